@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/ArchiveException.h"
+#include "platform/SectionMarkerSequence.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// Little-endian binary archive over memory. Storing appends to an owned buffer (written to a
+// file or the clipboard afterwards); loading reads from a byte span that must outlive the
+// archive. Every read is bounded by the bytes that remain: running past the end raises
+// CArchiveException::endOfFile, so a damaged count can never make a reader address memory
+// that is not there. Text is kept as 8-bit bytes (Windows-1252) in std::string.
+class CArchive
+{
+public:
+    enum Mode { store, load };
+
+    // A storing archive.
+    CArchive();
+    // A loading archive over bytes owned by the caller.
+    explicit CArchive(std::span<const uint8_t> bytes);
+
+    bool IsStoring() const { return m_mode == store; }
+    bool IsLoading() const { return m_mode == load; }
+
+    // The file version carried by the stream for every object's reader and writer.
+    // Unlike the framework this stands in for, reading it does not reset it.
+    void SetObjectSchema(uint32_t version) { m_objectSchema = version; }
+    uint32_t GetObjectSchema() const { return m_objectSchema; }
+
+    // Path of the file behind the archive, when there is one (the schema writer stores its name).
+    void SetFilePath(std::string path) { m_filePath = std::move(path); }
+    const std::string& GetFilePath() const { return m_filePath; }
+
+    // Storing.
+    void Write(const void* data, size_t size);
+    void WriteU8(uint8_t value);
+    void WriteU16(uint16_t value);
+    void WriteU32(uint32_t value);
+    void WriteI32(int32_t value) { WriteU32(static_cast<uint32_t>(value)); }
+    void WriteFloat(float value);
+    void WriteDouble(double value);
+    // The archive string form: a length prefix of one byte below 255; else 0xFF and a 16-bit
+    // length below 0xFFFE; else 0xFF, 0xFFFF and a 32-bit length; then the bytes.
+    void WriteString(const std::string& text);
+    // A u32 byte count and the bytes, no terminator.
+    void WriteCountedU32(const std::string& text);
+    // A u16 byte count and the bytes; text longer than 65,535 bytes cannot be represented.
+    void WriteCountedU16(const std::string& text);
+    // Exactly width bytes: the text cut or padded with zeros.
+    void WriteFixed(const std::string& text, size_t width);
+    void WriteMarker(SectionMarkerSequence& sequence) { WriteU32(sequence.Next()); }
+
+    const std::vector<uint8_t>& Buffer() const { return m_out; }
+    std::vector<uint8_t> TakeBuffer() { return std::move(m_out); }
+
+    // Loading.
+    void Read(void* data, size_t size);
+    uint8_t ReadU8();
+    uint16_t ReadU16();
+    uint32_t ReadU32();
+    int32_t ReadI32() { return static_cast<int32_t>(ReadU32()); }
+    float ReadFloat();
+    double ReadDouble();
+    std::string ReadString();
+    // maxLength bounds what a reader accepts beyond the remaining bytes (a field's own limit).
+    std::string ReadCountedU32(uint32_t maxLength = UINT32_MAX);
+    std::string ReadCountedU16();
+    std::string ReadFixed(size_t width);
+    // Reads a marker and compares it with the sequence's next value; a mismatch raises badIndex.
+    void CheckMarker(SectionMarkerSequence& sequence);
+
+    // Raises endOfFile unless count items of at least bytesPerItem bytes each can still be
+    // there. Readers call it before growing anything by a count read from the stream.
+    void RequireItems(uint64_t count, uint64_t bytesPerItem) const;
+
+    size_t Position() const { return m_pos; }
+    size_t Remaining() const { return m_in.size() - m_pos; }
+    bool AtEnd() const { return m_pos >= m_in.size(); }
+
+private:
+    void RequireLoading() const;
+    void RequireStoring() const;
+    void RequireBytes(size_t size) const;
+
+    Mode m_mode;
+    uint32_t m_objectSchema = 0;
+    std::string m_filePath;
+    std::vector<uint8_t> m_out;
+    std::span<const uint8_t> m_in;
+    size_t m_pos = 0;
+};
