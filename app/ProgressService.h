@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/CommProgressState.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// The shared state of the communication progress dialog. Workers call the setters from any
+// thread; the dialog is created, refreshed and destroyed only on the user-interface thread,
+// through tasks posted to the dispatcher, so a worker never touches the window.
+class IProgressView
+{
+public:
+    virtual ~IProgressView() = default;
+    // User-interface thread only.
+    virtual void OpenProgress() = 0;
+    virtual void RefreshProgress() = 0;
+    virtual void CloseProgress() = 0;
+};
+
+class CProgressService
+{
+public:
+    explicit CProgressService(IProgressView* view = nullptr);
+    ~CProgressService();
+    CProgressService(const CProgressService&) = delete;
+    CProgressService& operator=(const CProgressService&) = delete;
+
+    void SetView(IProgressView* view);
+
+    // Worker side; every call returns at once.
+    void OnCommOperationBegin(bool showCancel, bool showBar, bool useIrda);
+    void OnCommOperationEnd();
+    void SetProgressPercent(int percent);
+    void SetProgressText(int line, const std::string& text);
+    void ShowIrdaNotAligned();
+    void ShowIrdaAligned();
+
+    CommProgressState State() const;
+    bool IsOpen() const;
+
+private:
+    void ShowIrdaState(int state);
+    void Post(std::function<void(IProgressView&)> action);
+
+    struct Shared
+    {
+        std::mutex m_viewLock;
+        IProgressView* m_view = nullptr;
+    };
+    mutable std::mutex m_lock;
+    CommProgressState m_state;
+    std::shared_ptr<Shared> m_shared;
+};

@@ -1,0 +1,205 @@
+#include "app/SingleInstance.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+bool MakeAddress(const std::string& path, sockaddr_un& address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    return true;
+}
+
+// The folder must be a real folder of ours that nobody else can enter.
+bool EnsurePrivateFolder(const std::string& socketPath)
+{
+    size_t slash = socketPath.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return false;
+    std::string folder = socketPath.substr(0, slash);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info;
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return false;
+    return true;
+}
+
+bool WaitFor(int fd, short events, int timeoutMs)
+{
+    pollfd p{fd, events, 0};
+    int r;
+    do
+        r = ::poll(&p, 1, timeoutMs);
+    while (r < 0 && errno == EINTR);
+    return r > 0 && (p.revents & events);
+}
+
+int ConnectTo(const std::string& socketPath)
+{
+    sockaddr_un address;
+    if (!MakeAddress(socketPath, address))
+        return -1;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+} // namespace
+
+std::string CSingleInstance::DefaultSocketPath()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/')
+        return std::string(runtime) + "/quillstone/instance.sock";
+    return "/tmp/quillstone-" + std::to_string(::getuid()) + "/instance.sock";
+}
+
+bool CSingleInstance::SendCommand(const std::string& socketPath, const std::string& command, int timeoutMs)
+{
+    if (command.empty() || command.size() > kMaxCommandLength || command.find('\n') != std::string::npos)
+        return false;
+    int fd = ConnectTo(socketPath);
+    if (fd < 0)
+        return false;
+    std::string line = command + "\n";
+    bool ok = ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
+    char reply = 0;
+    ok = ok && WaitFor(fd, POLLIN, timeoutMs) && ::recv(fd, &reply, 1, 0) == 1 && reply == '1';
+    ::close(fd);
+    return ok;
+}
+
+CSingleInstance::CSingleInstance(std::string socketPath) : m_socketPath(std::move(socketPath)) {}
+
+CSingleInstance::~CSingleInstance()
+{
+    Stop();
+}
+
+bool CSingleInstance::Listen(std::function<void(const std::string&)> onCommand)
+{
+    if (m_listenFd >= 0 || !EnsurePrivateFolder(m_socketPath))
+        return false;
+    sockaddr_un address;
+    if (!MakeAddress(m_socketPath, address))
+        return false;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (errno != EADDRINUSE) {
+            ::close(fd);
+            return false;
+        }
+        // A socket file is there: a live instance answers, a stale one is replaced.
+        int probe = ConnectTo(m_socketPath);
+        if (probe >= 0) {
+            ::close(probe);
+            ::close(fd);
+            return false;
+        }
+        ::unlink(m_socketPath.c_str());
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return false;
+        }
+    }
+    if (::listen(fd, 8) != 0) {
+        ::close(fd);
+        ::unlink(m_socketPath.c_str());
+        return false;
+    }
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wakeFd < 0) {
+        ::close(fd);
+        ::unlink(m_socketPath.c_str());
+        return false;
+    }
+    m_listenFd = fd;
+    m_onCommand = std::move(onCommand);
+    m_thread = std::jthread([this](std::stop_token token) { Run(token); });
+    return true;
+}
+
+void CSingleInstance::Stop()
+{
+    if (m_listenFd < 0)
+        return;
+    m_thread.request_stop();
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+    if (m_thread.joinable())
+        m_thread.join();
+    ::close(m_listenFd);
+    ::close(m_wakeFd);
+    ::unlink(m_socketPath.c_str());
+    m_listenFd = -1;
+    m_wakeFd = -1;
+}
+
+void CSingleInstance::Run(std::stop_token token)
+{
+    while (!token.stop_requested()) {
+        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents || token.stop_requested())
+            return;
+        if (!(fds[0].revents & POLLIN))
+            continue;
+        int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            continue;
+        ucred peer{};
+        socklen_t length = sizeof peer;
+        if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) {
+            ::close(client);
+            continue;
+        }
+        // One line, bounded in size and time, so a stuck or hostile peer cannot hold us.
+        std::string command;
+        bool complete = false;
+        while (command.size() <= kMaxCommandLength && WaitFor(client, POLLIN, 2000)) {
+            char buffer[512];
+            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            command.append(buffer, static_cast<size_t>(n));
+            size_t end = command.find('\n');
+            if (end != std::string::npos) {
+                command.resize(end);
+                complete = true;
+                break;
+            }
+        }
+        if (complete && command.size() <= kMaxCommandLength) {
+            if (m_onCommand)
+                m_onCommand(command);
+            char ack = '1';
+            [[maybe_unused]] ssize_t s = ::send(client, &ack, 1, MSG_NOSIGNAL);
+        }
+        ::close(client);
+    }
+}

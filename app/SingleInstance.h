@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <thread>
+
+// One running program per user: the first start listens on a local socket in a folder that
+// only the user can enter; a later start hands its file to it as an open command
+// ("[open("path")]", see CDdeCommandParser) and ends. Connections from other users are refused.
+class CSingleInstance
+{
+public:
+    // The socket path: $XDG_RUNTIME_DIR/quillstone/instance.sock, else /tmp/quillstone-<uid>/.
+    static std::string DefaultSocketPath();
+
+    // Sends one command to a running instance and waits (up to timeoutMs) for its receipt.
+    // False when no instance listens or it did not confirm.
+    static bool SendCommand(const std::string& socketPath, const std::string& command, int timeoutMs = 3000);
+
+    explicit CSingleInstance(std::string socketPath);
+    ~CSingleInstance();
+    CSingleInstance(const CSingleInstance&) = delete;
+    CSingleInstance& operator=(const CSingleInstance&) = delete;
+
+    // Becomes the listening instance. False when another instance already listens or the
+    // socket folder is not safe. onCommand runs on the listener's thread: it must only post.
+    bool Listen(std::function<void(const std::string&)> onCommand);
+    void Stop();
+
+    static constexpr size_t kMaxCommandLength = 8192;
+
+private:
+    void Run(std::stop_token token);
+
+    std::string m_socketPath;
+    int m_listenFd = -1;
+    int m_wakeFd = -1;
+    std::function<void(const std::string&)> m_onCommand;
+    std::jthread m_thread;
+};

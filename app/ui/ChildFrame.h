@@ -1,0 +1,14 @@
+#pragma once
+
+#include <wx/aui/aui.h>
+#include <wx/aui/tabmdi.h>
+#include <wx/docview.h>
+
+using CChildFrameBase = wxDocChildFrameAny<wxAuiMDIChildFrame, wxAuiMDIParentFrame>;
+
+// The document window of both templates: a tab of the main window with the template's menus.
+class CChildFrame : public CChildFrameBase
+{
+public:
+    CChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent, bool hmi);
+};

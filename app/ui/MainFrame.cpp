@@ -1,0 +1,334 @@
+#include "app/ui/MainFrame.h"
+
+#include "app/ui/CommandIds.h"
+#include "app/ui/MenuFactory.h"
+#include "app/ui/MessageWnd.h"
+#include "app/ui/NetworkMonitorWnd.h"
+#include "app/ui/QuillstoneApp.h"
+#include "app/ui/SmallDialogs.h"
+#include "app/ui/ToolBitmaps.h"
+#include "platform/SettingsStore.h"
+
+#include <wx/artprov.h>
+#include <wx/notebook.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/treectrl.h>
+
+namespace {
+
+const char* PaneName(int barId)
+{
+    switch (barId) {
+    case cmd::WorkspaceBar:
+        return "Workspace";
+    case cmd::MessageBar:
+        return "Message";
+    default:
+        return "NetworkMonitor";
+    }
+}
+} // namespace
+
+CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
+    : m_monitorBuffer(monitor), m_autoSaveTimer(this, cmd::AutoSaveTimer), m_linkTimer(this, cmd::LinkTimer)
+{
+    Create(manager, nullptr, 110, "Quillstone", wxDefaultPosition, wxSize(1024, 768),
+           wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU, "Quillstone");
+    SetMenuBar(CMenuFactory::CreateMainMenuBar());
+    CreateToolbarAndStatus();
+    CreateBars();
+    LoadBarState();
+
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this);
+    Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, cmd::MessageBar, cmd::NetworkMonitorBar);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateBar, this, cmd::MessageBar, cmd::NetworkMonitorBar);
+    Bind(wxEVT_MENU, &CMainFrame::OnPreferences, this, cmd::Preferences);
+    Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, cmd::About);
+    Bind(wxEVT_MENU, &CMainFrame::OnNext, this, cmd::NextWindow);
+    Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, cmd::RecentFileFirst, cmd::RecentFileLast);
+    Bind(wxEVT_MENU, &CMainFrame::OnToggleToolbar, this, cmd::ViewToolbar);
+    Bind(wxEVT_MENU, &CMainFrame::OnToggleStatusBar, this, cmd::ViewStatusBar);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateToolbar, this, cmd::ViewToolbar);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStatusBar, this, cmd::ViewStatusBar);
+    // Commands of subsystems that are not built yet are shown disabled.
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, cmd::Preferences + 1, cmd::TestIrda);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, cmd::ControllerHardware, cmd::InsertLast);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, cmd::RecentWorkspaceFirst,
+         cmd::RecentWorkspaceLast);
+    for (int id :
+         {cmd::Cut, cmd::Copy, cmd::Paste, cmd::Print, cmd::PrintPreview, cmd::PrintSetup, cmd::HelpTopics}) {
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, id);
+        Bind(wxEVT_MENU, &CMainFrame::OnUnavailable, this, id);
+    }
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_autoSaveTimer.Stop();
+    m_linkTimer.Stop();
+    m_bars.UnInit();
+}
+
+void CMainFrame::CreateToolbarAndStatus()
+{
+    wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, wxID_ANY, "Toolbar");
+    wxSize size(16, 16);
+    bar->SetToolBitmapSize(size);
+    auto art = [&](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR, size); };
+    bar->AddTool(cmd::New, "New", art(wxART_NEW), "New Document");
+    bar->AddTool(cmd::Open, "Open", art(wxART_FILE_OPEN), "Open Document");
+    bar->AddTool(cmd::Save, "Save", art(wxART_FILE_SAVE), "Save");
+    bar->AddTool(cmd::Print, "Print", art(wxART_PRINT), "Print");
+    bar->AddSeparator();
+    bar->AddTool(cmd::WorkspaceBar, "Workspace", MakeToolBitmap("W"), "Workspace", wxITEM_CHECK);
+    bar->AddTool(cmd::MessageBar, "Message", MakeToolBitmap("M"), "Message Window", wxITEM_CHECK);
+    bar->AddTool(cmd::NetworkMonitorBar, "Monitor", MakeToolBitmap("N"), "Network Monitor", wxITEM_CHECK);
+    bar->AddSeparator();
+    bar->AddTool(cmd::Process, "Process", MakeToolBitmap("P"), "Process");
+    bar->AddTool(cmd::ProcessAll, "Process all", MakeToolBitmap("A"), "Process all schemas");
+    m_exportButtonId = cmd::ExportEnableImport;
+    bar->AddTool(m_exportButtonId, "Export", MakeToolBitmap("E"), "Export Schema");
+    bar->AddTool(cmd::StartSimulation, "Start", MakeToolBitmap(">"), "Start Simulation");
+    bar->AddTool(cmd::PauseSimulation, "Pause", MakeToolBitmap("="), "Pause Simulation");
+    bar->AddTool(cmd::StopSimulation, "Stop", MakeToolBitmap("#"), "Stop Simulation");
+    bar->AddSeparator();
+    const char* tools[] = {"S", "/", "+", "x", "r", "T"};
+    for (int i = 0; i < 6; ++i)
+        bar->AddTool(cmd::ToolSelect + i, tools[i], MakeToolBitmap(tools[i]), wxEmptyString, wxITEM_RADIO);
+    bar->Realize();
+
+    wxStatusBar* status = CreateStatusBar(4, wxSTB_DEFAULT_STYLE, cmd::ViewStatusBar);
+    int widths[] = {-1, 40, 40, 40};
+    status->SetStatusWidths(4, widths);
+    SetStatusText("Ready", 0);
+}
+
+void CMainFrame::CreateBars()
+{
+    m_bars.SetManagedWindow(this);
+
+    m_workspace = new wxNotebook(this, cmd::WorkspaceBar, wxDefaultPosition, wxSize(200, 200));
+    m_networkView = new wxTreeCtrl(m_workspace, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT, wxDefaultValidator, "NetworkView");
+    m_fileView = new wxTreeCtrl(m_workspace, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT, wxDefaultValidator, "FileView");
+    m_networkView->AddRoot("Networks");
+    m_fileView->AddRoot("Files");
+    m_workspace->AddPage(m_networkView, "NetworkView");
+    m_workspace->AddPage(m_fileView, "FileView");
+
+    m_messages = new CMessageWnd(this, 101);
+    m_monitor = new CNetworkMonitorWnd(this, 101, m_monitorBuffer);
+
+    m_bars.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("Documents").CenterPane());
+    m_bars.AddPane(m_workspace, wxAuiPaneInfo()
+                                    .Name(PaneName(cmd::WorkspaceBar))
+                                    .Caption("Workspace")
+                                    .Left()
+                                    .BestSize(200, 200)
+                                    .MinSize(125, 125)
+                                    .CloseButton(true));
+    m_bars.AddPane(m_messages, wxAuiPaneInfo()
+                                   .Name(PaneName(cmd::MessageBar))
+                                   .Caption("Message")
+                                   .Bottom()
+                                   .BestSize(300, 100)
+                                   .MinSize(125, 100)
+                                   .CloseButton(true));
+    m_bars.AddPane(m_monitor, wxAuiPaneInfo()
+                                  .Name(PaneName(cmd::NetworkMonitorBar))
+                                  .Caption("Network Monitor")
+                                  .Bottom()
+                                  .Position(1)
+                                  .BestSize(300, 100)
+                                  .MinSize(125, 100)
+                                  .CloseButton(true));
+    m_bars.Update();
+}
+
+wxAuiPaneInfo& CMainFrame::Pane(int barId)
+{
+    return m_bars.GetPane(PaneName(barId));
+}
+
+const wxAuiPaneInfo& CMainFrame::Pane(int barId) const
+{
+    return const_cast<wxAuiManager&>(m_bars).GetPane(PaneName(barId));
+}
+
+void CMainFrame::ShowBar(int barId, bool show)
+{
+    wxAuiPaneInfo& pane = Pane(barId);
+    if (pane.IsOk()) {
+        pane.Show(show);
+        m_bars.Update();
+    }
+}
+
+bool CMainFrame::IsBarShown(int barId) const
+{
+    const wxAuiPaneInfo& pane = Pane(barId);
+    return pane.IsOk() && pane.IsShown();
+}
+
+void CMainFrame::SaveBarState()
+{
+    CQuillstoneApp::Get().Settings().WriteString(kBarStateSection, "Layout",
+                                                 m_bars.SavePerspective().ToStdString());
+}
+
+void CMainFrame::LoadBarState()
+{
+    auto layout = CQuillstoneApp::Get().Settings().ReadString(kBarStateSection, "Layout");
+    if (!layout || layout->empty() || layout->size() > 16384)
+        return;
+    // A layout that does not name our panes is ignored; the defaults stay.
+    wxString text = wxString::FromUTF8(layout->c_str());
+    if (!text.Contains("name=Workspace;") || !text.Contains("name=Message;") ||
+        !text.Contains("name=NetworkMonitor;"))
+        return;
+    m_bars.LoadPerspective(text, true);
+    // The centre pane always shows.
+    m_bars.GetPane("Documents").Show();
+    m_bars.Update();
+}
+
+bool CMainFrame::SetAutoSaveTimer(bool start, int elapseMs)
+{
+    m_autoSaveTimer.Stop();
+    if (!start)
+        return true;
+    if (elapseMs <= 0)
+        return false;
+    return m_autoSaveTimer.Start(elapseMs);
+}
+
+bool CMainFrame::SetLinkTimeoutTimer(bool start, int elapseMs)
+{
+    m_linkTimer.Stop();
+    if (!start)
+        return true;
+    m_linkTimedOut = false;
+    if (elapseMs <= 0)
+        return false;
+    return m_linkTimer.Start(elapseMs, wxTIMER_ONE_SHOT);
+}
+
+void CMainFrame::SetExportButton(int usage)
+{
+    int id = usage == 0 ? cmd::ExportEnableImport : cmd::ExportDisableImport;
+    wxToolBar* bar = GetToolBar();
+    if (!bar || id == m_exportButtonId)
+        return;
+    bar->DeleteToolByPos(kExportButtonIndex);
+    bar->InsertTool(kExportButtonIndex, id, "Export", MakeToolBitmap("E"), wxNullBitmap, wxITEM_NORMAL,
+                    id == cmd::ExportEnableImport ? "Export Schema (enable import)"
+                                                  : "Export Schema (disable import)");
+    bar->Realize();
+    m_exportButtonId = id;
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event)
+{
+    CQuillstoneApp& app = CQuillstoneApp::Get();
+    if (event.CanVeto() && !app.QueryCloseWorkspace()) {
+        event.Veto();
+        return;
+    }
+    SaveBarState();
+    // The document manager asks about modified documents; a Cancel keeps the window.
+    if (GetDocumentManager() && !GetDocumentManager()->Clear(!event.CanVeto())) {
+        event.Veto();
+        return;
+    }
+    m_autoSaveTimer.Stop();
+    m_linkTimer.Stop();
+    app.SavePreferences();
+    Destroy();
+}
+
+void CMainFrame::OnTimer(wxTimerEvent& event)
+{
+    if (event.GetId() == cmd::LinkTimer)
+        m_linkTimedOut = true;
+    else if (event.GetId() == cmd::AutoSaveTimer)
+        CQuillstoneApp::Get().AutoSave();
+}
+
+void CMainFrame::OnToggleBar(wxCommandEvent& event)
+{
+    ShowBar(event.GetId(), !IsBarShown(event.GetId()));
+}
+
+void CMainFrame::OnUpdateBar(wxUpdateUIEvent& event)
+{
+    event.Check(IsBarShown(event.GetId()));
+}
+
+void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
+{
+    if (!CMenuFactory::IsCommandAvailable(event.GetId()))
+        event.Enable(false);
+    else
+        event.Skip();
+}
+
+void CMainFrame::OnUnavailable(wxCommandEvent&) {}
+
+void CMainFrame::OnPreferences(wxCommandEvent&)
+{
+    CQuillstoneApp::Get().ShowPreferences();
+}
+
+void CMainFrame::OnAbout(wxCommandEvent&)
+{
+    CAboutDialog dialog(this);
+    dialog.ShowModal();
+}
+
+void CMainFrame::OnNext(wxCommandEvent&)
+{
+    ActivateNext();
+}
+
+void CMainFrame::OnRecentFile(wxCommandEvent& event)
+{
+    CQuillstoneApp& app = CQuillstoneApp::Get();
+    CNumberedRecentFileList* list = app.RecentFiles();
+    int index = event.GetId() - cmd::RecentFileFirst;
+    if (!list || index < 0 || index >= list->Count())
+        return;
+    std::string path = (*list)[index];
+    if (!app.OpenDocumentFile(path)) {
+        list->Remove(index);
+        app.RefreshRecentMenus();
+    }
+}
+
+void CMainFrame::OnToggleToolbar(wxCommandEvent&)
+{
+    if (wxToolBar* bar = GetToolBar()) {
+        bar->Show(!bar->IsShown());
+        SendSizeEvent();
+    }
+}
+
+void CMainFrame::OnToggleStatusBar(wxCommandEvent&)
+{
+    if (wxStatusBar* bar = GetStatusBar()) {
+        bar->Show(!bar->IsShown());
+        SendSizeEvent();
+    }
+}
+
+void CMainFrame::OnUpdateToolbar(wxUpdateUIEvent& event)
+{
+    event.Check(GetToolBar() && GetToolBar()->IsShown());
+}
+
+void CMainFrame::OnUpdateStatusBar(wxUpdateUIEvent& event)
+{
+    event.Check(GetStatusBar() && GetStatusBar()->IsShown());
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <wx/aui/aui.h>
+#include <wx/aui/tabmdi.h>
+#include <wx/docview.h>
+#include <wx/timer.h>
+
+class CMessageWnd;
+class CNetworkMonitorWnd;
+class CNetworkMonitorBuffer;
+class wxNotebook;
+class wxTreeCtrl;
+
+using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
+
+// The main window: menus, toolbar, status bar and the three docking bars (workspace on the
+// left, message window and network monitor at the bottom), the auto-save and link timers, and
+// the bar layout kept between runs.
+class CMainFrame : public CMainFrameBase
+{
+public:
+    static constexpr const char* kBarStateSection = "Vorlimant Automation-Summary";
+    static constexpr int kExportButtonIndex = 11;
+
+    CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor);
+    ~CMainFrame() override;
+
+    wxAuiManager& Bars() { return m_bars; }
+    CMessageWnd* MessageWindow() const { return m_messages; }
+    CNetworkMonitorWnd* MonitorWindow() const { return m_monitor; }
+    wxNotebook* WorkspaceBar() const { return m_workspace; }
+
+    bool SetAutoSaveTimer(bool start, int elapseMs);
+    bool SetLinkTimeoutTimer(bool start, int elapseMs);
+    bool IsAutoSaveTimerRunning() const { return m_autoSaveTimer.IsRunning(); }
+    int AutoSaveTimerInterval() const { return m_autoSaveTimer.GetInterval(); }
+    bool LinkTimedOut() const { return m_linkTimedOut; }
+    void ClearLinkTimeout() { m_linkTimedOut = false; }
+
+    // 673 (import enabled) when usage is 0, else 674, at button index 11.
+    void SetExportButton(int usage);
+    void ShowBar(int barId, bool show);
+    bool IsBarShown(int barId) const;
+
+    void SaveBarState();
+    void LoadBarState();
+
+private:
+    void CreateToolbarAndStatus();
+    void CreateBars();
+    wxAuiPaneInfo& Pane(int barId);
+    const wxAuiPaneInfo& Pane(int barId) const;
+
+    void OnClose(wxCloseEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnToggleBar(wxCommandEvent& event);
+    void OnUpdateBar(wxUpdateUIEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+    void OnUnavailable(wxCommandEvent& event);
+    void OnPreferences(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnNext(wxCommandEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
+    void OnToggleToolbar(wxCommandEvent& event);
+    void OnToggleStatusBar(wxCommandEvent& event);
+    void OnUpdateToolbar(wxUpdateUIEvent& event);
+    void OnUpdateStatusBar(wxUpdateUIEvent& event);
+
+    wxAuiManager m_bars;
+    wxNotebook* m_workspace = nullptr;
+    wxTreeCtrl* m_networkView = nullptr;
+    wxTreeCtrl* m_fileView = nullptr;
+    CMessageWnd* m_messages = nullptr;
+    CNetworkMonitorWnd* m_monitor = nullptr;
+    CNetworkMonitorBuffer& m_monitorBuffer;
+    wxTimer m_autoSaveTimer;
+    wxTimer m_linkTimer;
+    bool m_linkTimedOut = false;
+    int m_exportButtonId = 0;
+};

@@ -1,0 +1,310 @@
+#include "app/ui/MenuFactory.h"
+
+#include "app/ui/CommandIds.h"
+
+namespace detail {
+std::set<CRecentListMenu*>& LiveRecentMenus()
+{
+    static std::set<CRecentListMenu*> menus;
+    return menus;
+}
+} // namespace detail
+
+CRecentListMenu::CRecentListMenu(RecentListKind kind) : m_kind(kind)
+{
+    detail::LiveRecentMenus().insert(this);
+}
+
+CRecentListMenu::~CRecentListMenu()
+{
+    detail::LiveRecentMenus().erase(this);
+}
+
+namespace {
+
+void AddFileItems(wxMenu* file, bool document, bool hmi)
+{
+    file->Append(cmd::New, "&New Document\tCtrl+N");
+    file->Append(cmd::Open, "&Open Document...\tCtrl+O");
+    if (document) {
+        file->Append(cmd::Close, hmi ? "&Close HMI File" : "&Close Schema File");
+        file->Append(cmd::Save, hmi ? "&Save HIM File\tCtrl+S" : "&Save Schema File\tCtrl+S");
+        file->Append(cmd::SaveAs, hmi ? "Save HMI File &As..." : "Save Schema File &As...");
+    }
+    file->AppendSeparator();
+    file->Append(cmd::NewWorkspace, "New &Workspace");
+    file->Append(cmd::OpenWorkspace, "Open Wor&kspace...");
+    file->Append(cmd::CloseWorkspace, "C&lose Workspace");
+    file->Append(cmd::SaveWorkspace, "Sa&ve Workspace");
+    file->Append(cmd::CopyWorkspace, "Copy Workspace as...");
+    file->AppendSeparator();
+    if (document) {
+        file->Append(cmd::Print, "&Print...\tCtrl+P");
+        file->Append(cmd::PrintPreview, "Print Pre&view");
+        file->Append(cmd::PrintOperatorProperties, "Print Operator Properties...");
+        file->Append(cmd::PreviewOperatorProperties, "Print Preview (Operator Properties)");
+    }
+    file->Append(cmd::PrintSetup, "P&rint Setup...");
+    file->AppendSeparator();
+    file->Append(cmd::Preferences, "&Preferences");
+    file->AppendSeparator();
+    file->AppendSubMenu(new CRecentListMenu(RecentListKind::Files), "Recent File");
+    file->AppendSubMenu(new CRecentListMenu(RecentListKind::Workspaces), "Recent Workspace");
+    file->AppendSeparator();
+    file->Append(cmd::Exit, "E&xit");
+}
+
+wxMenu* ViewMenu(bool document)
+{
+    auto* view = new wxMenu;
+    view->AppendCheckItem(cmd::ViewToolbar, "&Toolbar");
+    view->AppendCheckItem(cmd::ViewStatusBar, "&Status Bar");
+    view->AppendCheckItem(cmd::WorkspaceBar, "&Workspace");
+    view->AppendCheckItem(cmd::MessageBar, "&Message Window");
+    view->AppendCheckItem(cmd::NetworkMonitorBar, "&Network Monitor");
+    if (document) {
+        view->AppendSeparator();
+        view->AppendCheckItem(cmd::Grid, "&Grid");
+        view->AppendCheckItem(cmd::SignalHotSpots, "&Signal 'hot spots'");
+        view->AppendCheckItem(cmd::OperatorHotSpots, "&Operator 'hot spots'");
+        view->AppendSeparator();
+        view->AppendCheckItem(cmd::PerpendicularMode, "Perpendicular Signal Mode");
+        view->AppendCheckItem(cmd::OrthogonalMode, "Orthogonal Mode");
+        view->AppendSeparator();
+        view->Append(cmd::FrontPanel, "&Front Panel Window");
+        view->Append(cmd::RearPanel, "&Rear Panel Window");
+    }
+    return view;
+}
+
+wxMenu* ControllerMenu(bool withExport)
+{
+    auto* controller = new wxMenu;
+    if (withExport) {
+        controller->Append(cmd::ExportEnableImport, "Export Schema (enable import)");
+        controller->Append(cmd::ExportDisableImport, "Export Schema (disable import)");
+    }
+    controller->Append(cmd::ImportSchema, "&Import Schema");
+    controller->Append(cmd::EraseSchema, "&Erase Schema");
+    controller->AppendSeparator();
+    controller->Append(cmd::DownloadCode, "&Download Execution Code");
+    controller->Append(cmd::QueryVersion, "Query Execution Code &Version");
+    controller->Append(cmd::QuerySerial, "Query Serial &Number");
+    controller->Append(cmd::RestartDevice, "&Re-Start Device");
+    controller->Append(cmd::TestIrda, "Test &IRDA Alignment");
+    controller->AppendSeparator();
+    controller->Append(cmd::AutoCalibration, "&Automatic Calibration");
+    controller->Append(cmd::ManualCalibration, "&Manual Calibration");
+    return controller;
+}
+
+wxMenu* WindowMenu()
+{
+    auto* window = new wxMenu;
+    window->Append(cmd::NextWindow, "Ne&xt");
+    return window;
+}
+
+wxMenu* HelpMenu()
+{
+    auto* help = new wxMenu;
+    help->Append(cmd::HelpTopics, "&Help Topics");
+    help->AppendSeparator();
+    help->Append(cmd::About, "&About Quillstone...");
+    return help;
+}
+
+struct InsertItem
+{
+    int id;
+    const char* text;
+};
+
+wxMenu* InsertMenu(std::initializer_list<InsertItem> items)
+{
+    auto* menu = new wxMenu;
+    for (const auto& item : items)
+        menu->Append(item.id, item.text);
+    return menu;
+}
+
+wxMenu* OperatorsMenu()
+{
+    auto* ops = new wxMenu;
+    ops->Append(cmd::ControllerHardware, "Controller &Hardware...");
+    ops->AppendSeparator();
+    ops->AppendSubMenu(InsertMenu({{710, "PID Controller"},
+                                   {711, "PI Controller"},
+                                   {712, "PD Controller"},
+                                   {713, "PID w/External Feedback"},
+                                   {714, "Lead-Lag Controller"},
+                                   {715, "Set-Point Tracking"}}),
+                       "&Control");
+    ops->AppendSubMenu(InsertMenu({{727, "Unit Conversion"},
+                                   {721, "Characterizer"},
+                                   {724, "Moving Average"},
+                                   {726, "Track and Hold"},
+                                   {723, "Limiter"},
+                                   {725, "Rate Limiter"},
+                                   {720, "Bias"},
+                                   {722, "Gain"}}),
+                       "Signal &Conditioning");
+    ops->AppendSubMenu(InsertMenu({{730, "High/Low Alarm"},
+                                   {731, "Thresholding"},
+                                   {732, "Equality"},
+                                   {733, "Inequality"},
+                                   {734, "Greater"},
+                                   {735, "Greater-Equal"},
+                                   {736, "Less"},
+                                   {737, "Less-Equal"}}),
+                       "C&omparators and Alarms");
+    ops->AppendSubMenu(InsertMenu({{740, "Addition"},
+                                   {741, "Subtraction"},
+                                   {742, "Multiplication"},
+                                   {743, "Division"},
+                                   {744, "Absolute Value"},
+                                   {745, "Power"},
+                                   {746, "Exponential"},
+                                   {747, "Natural log"}}),
+                       "&Math");
+    ops->AppendSubMenu(InsertMenu({{748, "AND Gate"},
+                                   {750, "OR Gate"},
+                                   {749, "NAND Gate"},
+                                   {751, "NOR Gate"},
+                                   {754, "NOT Gate"},
+                                   {752, "XOR Gate"},
+                                   {753, "XNOR Gate"},
+                                   {755, "RS Flip-Flop"}}),
+                       "&Logic");
+    ops->AppendSubMenu(InsertMenu({{760, "A/B Switch"},
+                                   {761, "A/D Conversion"},
+                                   {762, "Decimal to Binary Conversion"},
+                                   {763, "Binary to Decimal Conversion"},
+                                   {764, "Binary Counter"},
+                                   {765, "D/A Conversion"},
+                                   {766, "Delay Element (Analog)"},
+                                   {767, "Delay Element (Digital)"},
+                                   {768, "Demultiplexer"},
+                                   {769, "Egde Trigger"},
+                                   {770, "Min/Max Selector"},
+                                   {771, "Multiplexer"},
+                                   {772, "PWM Signal"},
+                                   {773, "Ramp Profile"},
+                                   {774, "Timer"}}),
+                       "&General Purpose");
+    ops->AppendSubMenu(InsertMenu({{780, "Broadcast (Analog)"},
+                                   {781, "Broadcast (Digital)"},
+                                   {782, "Broadcast (Analog/Digital)"},
+                                   {783, "Receiver (Analog)"},
+                                   {784, "Receiver (Digital)"},
+                                   {785, "Receiver (Analog/Digital)"},
+                                   {786, "Remote A/M Button"},
+                                   {787, "Remote Constant (Analog)"},
+                                   {788, "Remote Constant (Digital)"}}),
+                       "&Network");
+    ops->AppendSeparator();
+    ops->Append(703, "Analog Constant");
+    ops->Append(704, "Digital Constant");
+    ops->Append(701, "Analog Signal &Probe");
+    ops->Append(702, "Digital Signal Probe");
+    return ops;
+}
+
+wxMenu* GeneratorsMenu()
+{
+    return InsertMenu({{800, "Impulse"},
+                       {801, "Step"},
+                       {802, "Ramp"},
+                       {803, "Sine"},
+                       {804, "Cosine"},
+                       {805, "Random (Uniform)"}});
+}
+
+wxMenu* ToolsMenu()
+{
+    auto* tools = new wxMenu;
+    tools->AppendRadioItem(630, "&Select");
+    tools->AppendRadioItem(631, "&New Signal");
+    tools->AppendRadioItem(632, "&Connection");
+    tools->AppendRadioItem(633, "Signal Segment &Zap");
+    tools->AppendRadioItem(634, "&Pin Rotate");
+    tools->AppendRadioItem(635, "&Text Block");
+    return tools;
+}
+} // namespace
+
+wxMenuBar* CMenuFactory::CreateMainMenuBar()
+{
+    auto* bar = new wxMenuBar;
+    auto* file = new wxMenu;
+    AddFileItems(file, false, false);
+    bar->Append(file, "&File");
+    bar->Append(ViewMenu(false), "&View");
+    bar->Append(ControllerMenu(false), "&Controller");
+    bar->Append(HelpMenu(), "&Help");
+    return bar;
+}
+
+wxMenuBar* CMenuFactory::CreateDocumentMenuBar(bool hmi)
+{
+    auto* bar = new wxMenuBar;
+    auto* file = new wxMenu;
+    AddFileItems(file, true, hmi);
+    bar->Append(file, "&File");
+    auto* edit = new wxMenu;
+    edit->Append(cmd::Cut, "Cu&t\tCtrl+X");
+    edit->Append(cmd::Copy, "&Copy\tCtrl+C");
+    edit->Append(cmd::Paste, "&Paste\tCtrl+V");
+    edit->Append(cmd::Delete, "&Delete\tDel");
+    edit->Append(cmd::SelectAll, "Select &All\tCtrl+A");
+    edit->AppendSeparator();
+    edit->Append(cmd::RemoveDisconnectedSignals, "Remove &Disconnected Signals");
+    bar->Append(edit, "&Edit");
+    bar->Append(ViewMenu(true), "&View");
+    bar->Append(ToolsMenu(), "&Tools");
+    bar->Append(OperatorsMenu(), "&Operators");
+    bar->Append(GeneratorsMenu(), "&Generators");
+    auto* schema = new wxMenu;
+    schema->Append(cmd::Process, hmi ? "&Process Simulation" : "&Process Schema");
+    schema->Append(cmd::ProcessAll, "Process &All Schemas");
+    schema->AppendSeparator();
+    schema->Append(cmd::StartSimulation, "Star&t Simulation");
+    schema->Append(cmd::PauseSimulation, "Pause Simulation");
+    schema->Append(cmd::StopSimulation, "Stop Simulation");
+    schema->AppendSeparator();
+    schema->Append(cmd::ControllerOptions, hmi ? "Virtual Controller &Options..." : "&Controller Options...");
+    schema->Append(cmd::SchemaProperties, hmi ? "&Simulation Properties..." : "Schema &Properties...");
+    schema->Append(cmd::PasswordLock, "Password &Lock...");
+    bar->Append(schema, hmi ? "&Simulation" : "&Schema");
+    bar->Append(ControllerMenu(!hmi), "&Controller");
+    bar->Append(WindowMenu(), "&Window");
+    bar->Append(HelpMenu(), "&Help");
+    return bar;
+}
+
+bool CMenuFactory::IsCommandAvailable(int id)
+{
+    switch (id) {
+    case cmd::New:
+    case cmd::Open:
+    case cmd::Close:
+    case cmd::Save:
+    case cmd::SaveAs:
+    case cmd::Exit:
+    case cmd::About:
+    case cmd::Preferences:
+    case cmd::Delete:
+    case cmd::SelectAll:
+    case cmd::RemoveDisconnectedSignals:
+    case cmd::WorkspaceBar:
+    case cmd::MessageBar:
+    case cmd::NetworkMonitorBar:
+    case cmd::NextWindow:
+    case cmd::ViewToolbar:
+    case cmd::ViewStatusBar:
+        return true;
+    default:
+        break;
+    }
+    return (id >= cmd::RecentFileFirst && id <= cmd::RecentFileLast);
+}

@@ -1,0 +1,600 @@
+#include "app/ui/QuillstoneApp.h"
+
+#include "app/DdeCommand.h"
+#include "app/FileNameRules.h"
+#include "app/StartupDecisions.h"
+#include "app/UserPrompts.h"
+#include "app/ui/CommandIds.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MenuFactory.h"
+#include "app/ui/MessageWnd.h"
+#include "app/ui/NetworkMonitorWnd.h"
+#include "app/ui/PreferencesSheet.h"
+#include "app/ui/SchemaCanvasView.h"
+#include "app/ui/SchemaDocument.h"
+#include "app/ui/WxConfigSettingsStore.h"
+#include "app/ui/WxDispatcher.h"
+#include "app/ui/WxText.h"
+#include "app/ui/WxUserPrompts.h"
+#include "platform/SettingsStore.h"
+#include "platform/StringTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/thread.h>
+
+AppTestHooks CQuillstoneApp::s_hooks;
+
+namespace {
+// Workspaces arrive with their own issue; until then opening one is refused.
+constexpr bool kWorkspacesAvailable = false;
+constexpr int kWorkspaceOpenError = 28801;
+
+// The document manager keeps our numbered recent-file list in place of its own history, and
+// starts the open-file dialog in the schema folder.
+class CDocManager : public wxDocManager
+{
+public:
+    CDocManager()
+    {
+        Bind(
+            wxEVT_MENU,
+            [this](wxCommandEvent& event) {
+                const std::string& folder = CQuillstoneApp::Get().Preferences().m_schemaPath;
+                if (!folder.empty() && wxDirExists(PathToWx(folder))) {
+                    wxSetWorkingDirectory(PathToWx(folder));
+                    SetLastDirectory(PathToWx(folder));
+                }
+                event.Skip();
+            },
+            cmd::Open);
+        // Printing arrives with the schema view; until then its commands are disabled.
+        for (int id : {cmd::Print, cmd::PrintPreview}) {
+            Bind(
+                wxEVT_MENU, [](wxCommandEvent&) {}, id);
+            Bind(
+                wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
+        }
+    }
+    void AddFileToHistory(const wxString& file) override
+    {
+        CQuillstoneApp::Get().AddToRecentFiles(PathFromWx(file));
+    }
+};
+
+// The template's description parts from its string-table entry (111, 112).
+wxArrayString TemplateParts(int id)
+{
+    return wxSplit(wxString::FromUTF8(LoadStringById(id)), '\n', 0);
+}
+
+wxDocTemplate* MakeTemplate(wxDocManager* manager, int id, wxClassInfo* docClass, wxClassInfo* viewClass)
+{
+    wxArrayString parts = TemplateParts(id);
+    while (parts.size() < 7)
+        parts.Add(wxString());
+    wxString extension = parts[4].StartsWith(".") ? parts[4].Mid(1) : parts[4];
+    return new wxDocTemplate(manager, parts[3], "*." + extension, wxString(), extension, parts[1],
+                             parts[2] + " View", docClass, viewClass);
+}
+} // namespace
+
+CQuillstoneApp::CQuillstoneApp() : m_monitor([this] { OnMonitorChanged(); }) {}
+
+CQuillstoneApp::~CQuillstoneApp()
+{
+    ReleaseServices();
+}
+
+void CQuillstoneApp::ReleaseServices()
+{
+    // Nothing may reach this object through the process-wide hooks once it is going.
+    m_instance.reset();
+    m_workers.StopAndJoinAll();
+    SetErrorReporter(nullptr);
+    SetMessageSink(nullptr);
+    SetDispatcher(nullptr);
+}
+
+CQuillstoneApp& CQuillstoneApp::Get()
+{
+    return *static_cast<CQuillstoneApp*>(wxTheApp);
+}
+
+void CQuillstoneApp::SetTestHooks(const AppTestHooks& hooks)
+{
+    s_hooks = hooks;
+}
+
+std::vector<std::string> CQuillstoneApp::CommandLineArgs() const
+{
+    if (s_hooks.m_useArgs)
+        return s_hooks.m_args;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(PathFromWx(argv[i]));
+    return args;
+}
+
+bool CQuillstoneApp::HandOverToRunningInstance(const std::vector<std::string>& args)
+{
+    CommandLineRequest request = CStartupDecisions::ParseCommandLine(args);
+    if (request.m_kind != CommandLineKind::Open)
+        return false;
+    wxFileName name(PathToWx(request.m_path));
+    name.MakeAbsolute();
+    std::string command = CDdeCommandParser::FormatOpen(PathFromWx(name.GetFullPath()));
+    std::string socket =
+        s_hooks.m_instanceSocket.empty() ? CSingleInstance::DefaultSocketPath() : s_hooks.m_instanceSocket;
+    return !command.empty() && CSingleInstance::SendCommand(socket, command);
+}
+
+bool CQuillstoneApp::OnInit()
+{
+    m_settings = s_hooks.m_settings;
+    if (!m_settings) {
+        m_ownedSettings = std::make_unique<CWxConfigSettingsStore>();
+        m_settings = m_ownedSettings.get();
+    }
+    m_prompts = s_hooks.m_prompts;
+    if (!m_prompts) {
+        m_ownedPrompts = std::make_unique<CWxUserPrompts>();
+        m_prompts = m_ownedPrompts.get();
+    }
+    m_dispatcher = std::make_unique<CWxDispatcher>();
+    SetDispatcher(m_dispatcher.get());
+    m_reporter = std::make_unique<CAppErrorReporter>(*m_prompts);
+    SetErrorReporter(m_reporter.get());
+    SetMessageSink(this);
+    m_progress.SetView(this);
+
+    const std::vector<std::string> args = CommandLineArgs();
+    if (s_hooks.m_singleInstance && HandOverToRunningInstance(args))
+    {
+        ReleaseServices();
+        return false;
+    }
+
+    // 2: the settings live under the vendor and application names.
+    SetVendorName("Vorlimant Automation");
+    SetAppName("Quillstone");
+
+    // 3: the two document templates.
+    m_docManager = new CDocManager;
+    m_schemaTemplate = MakeTemplate(m_docManager, cmd::SchemaTemplate, CLASSINFO(CSchemaDocument),
+                                    CLASSINFO(CSchemaCanvasView));
+    m_hmiTemplate = MakeTemplate(m_docManager, cmd::HmiTemplate, CLASSINFO(CSchemaHMIDocument),
+                                 CLASSINFO(CSchemaHMICanvasView));
+
+    // 4: the main frame with its toolbar, status bar and bars. It reads the bar layout, which
+    // needs the preferences object to exist.
+    m_preferences = std::make_unique<CPreferencesData>(PathFromWx(wxGetCwd()));
+    m_mainFrame = new CMainFrame(m_docManager, m_monitor);
+    SetTopWindow(m_mainFrame);
+    m_frameAlive = true;
+    m_mainFrame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == m_mainFrame) {
+            m_frameAlive = false;
+            m_mainFrame = nullptr;
+        }
+        event.Skip();
+    });
+
+    // A double-click on a message line opens its document; selecting the objects it names
+    // arrives with schema processing.
+    m_mainFrame->MessageWindow()->SetLocateHandler(
+        [this](const CMessageRecord& record) { OpenDocumentFile(record.m_documentPath); });
+
+    // 5: dropped files open like the command line's; the desktop hands files over through
+    // the single-instance socket.
+    m_mainFrame->DragAcceptFiles(true);
+    m_mainFrame->Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& event) {
+        for (int i = 0; i < event.GetNumberOfFiles(); ++i) {
+            std::string path = PathFromWx(event.GetFiles()[i]);
+            if (IsWorkspaceFileName(path))
+                ReportError(OpenWorkspaceFile(path));
+            else
+                OpenDocumentFile(path);
+        }
+    });
+    if (s_hooks.m_singleInstance) {
+        m_instance = std::make_unique<CSingleInstance>(s_hooks.m_instanceSocket.empty()
+                                                           ? CSingleInstance::DefaultSocketPath()
+                                                           : s_hooks.m_instanceSocket);
+        // The listener thread only posts; the command runs on this thread.
+        m_instance->Listen([](const std::string& command) {
+            Dispatcher().Post([command] { CQuillstoneApp::Get().OnDDECommand(command); });
+        });
+    }
+
+    // 6
+    m_mainFrame->Show();
+
+    // 7
+    m_fonts[0] = wxFont(wxFontInfo(6).Family(wxFONTFAMILY_SWISS));
+    m_fonts[1] = wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS));
+    m_fonts[2] = wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS).Weight(wxFONTWEIGHT_SEMIBOLD));
+
+    // 8: the calibration record, the single-thread link and the communication thread belong to
+    // the communications issue.
+
+    // 9
+    LoadPreferences();
+    ApplyPreferences();
+
+    // 10
+    m_recentWorkspaces = std::make_unique<CNumberedRecentFileList>(
+        0, "Recent Workspace List", "Workspace%d", m_preferences->m_recentWorkspaceListSize, 30);
+    if (m_preferences->m_recentFileListSize != 0) {
+        m_recentFiles = std::make_unique<CNumberedRecentFileList>(0, "Recent File List", "File%d",
+                                                                  m_preferences->m_recentFileListSize, 30);
+        m_recentFiles->ReadList(*m_settings);
+    }
+    m_recentWorkspaces->ReadList(*m_settings);
+    if (auto pages = m_settings->ReadInt("Settings", "PreviewPages"); pages && *pages >= 0 && *pages <= 2)
+        m_previewPages = static_cast<int>(*pages);
+    RefreshRecentMenus();
+
+    // 11
+    m_workspaceOpen = false;
+
+    // 12
+    CommandLineRequest request = CStartupDecisions::ParseCommandLine(args);
+    switch (CStartupDecisions::DecideOpenAction(request)) {
+    case StartupOpenAction::OpenWorkspace:
+        if (int error = OpenWorkspaceFile(request.m_path))
+            ReportError(error);
+        else
+            m_workspaceOpen = true;
+        break;
+    case StartupOpenAction::OpenDocument:
+    case StartupOpenAction::PrintDocument:
+        if (!OpenDocumentFile(request.m_path))
+        {
+            ReleaseServices();
+            return false;
+        }
+        break;
+    case StartupOpenAction::None:
+        break;
+    }
+
+    // 13, 14
+    const bool hadRecoveryEntries =
+        !m_preferences->m_activeSchemas.empty() || !m_preferences->m_activeWorkspace.empty();
+    OfferSchemaRecovery();
+    if (request.m_kind == CommandLineKind::Nothing && !OfferWorkspaceRecovery() &&
+        !m_preferences->m_lastWorkspace.empty() && kWorkspacesAvailable) {
+        if (int error = OpenWorkspaceFile(m_preferences->m_lastWorkspace))
+            ReportError(error);
+        else
+            m_workspaceOpen = true;
+    }
+
+    // 15
+    if (hadRecoveryEntries) {
+        m_preferences->m_activeSchemas.clear();
+        m_preferences->m_activeWorkspace.clear();
+        SavePreferences();
+    }
+    ApplyPreferences();
+    return true;
+}
+
+void CQuillstoneApp::OfferSchemaRecovery()
+{
+    for (const RecoveryOffer& offer :
+         CStartupDecisions::FindSchemaRecoveryOffers(m_preferences->m_activeSchemas)) {
+        if (!m_prompts->AskYesNo(CStartupDecisions::SchemaRecoveryQuestion(offer.m_documentPath)))
+            continue;
+        if (!CStartupDecisions::RestoreRecoveryCopy(offer, "bak"))
+            continue;
+        if (OpenDocumentFile(offer.m_documentPath))
+            std::remove(offer.m_recoveryPath.c_str());
+    }
+}
+
+bool CQuillstoneApp::OfferWorkspaceRecovery()
+{
+    if (m_preferences->m_activeWorkspace.empty())
+        return false;
+    // Without workspaces the copy stays on disk for a later version to offer.
+    if (!kWorkspacesAvailable)
+        return true;
+    auto offer = CStartupDecisions::FindWorkspaceRecoveryOffer(m_preferences->m_activeWorkspace);
+    if (offer && m_prompts->AskYesNo(CStartupDecisions::WorkspaceRecoveryQuestion(offer->m_documentPath)) &&
+        CStartupDecisions::RestoreRecoveryCopy(*offer, "wbk")) {
+        if (int error = OpenWorkspaceFile(offer->m_documentPath))
+            ReportError(error);
+        else {
+            m_workspaceOpen = true;
+            std::remove(offer->m_recoveryPath.c_str());
+        }
+    }
+    return true;
+}
+
+int CQuillstoneApp::OnExit()
+{
+    // Stop and join every worker first: nothing they use may go before them.
+    m_instance.reset();
+    m_workers.StopAndJoinAll();
+
+    if (m_recentWorkspaces && m_settings)
+        m_recentWorkspaces->WriteList(*m_settings);
+    m_recentWorkspaces.reset();
+
+    CloseProgress();
+    m_progress.SetView(nullptr);
+
+    if (m_settings) {
+        if (m_recentFiles)
+            m_recentFiles->WriteList(*m_settings);
+        m_settings->WriteInt("Settings", "PreviewPages", m_previewPages);
+        m_settings->Flush();
+    }
+    m_recentFiles.reset();
+
+    delete m_docManager;
+    m_docManager = nullptr;
+    m_preferences.reset();
+
+    ReleaseServices();
+    m_reporter.reset();
+    return wxApp::OnExit();
+}
+
+void CQuillstoneApp::LoadPreferences()
+{
+    m_preferences->Load(*m_settings);
+    OpenDefaultChannel(false);
+}
+
+void CQuillstoneApp::SavePreferences()
+{
+    if (!m_preferences || !m_settings)
+        return;
+    m_preferences->Save(*m_settings);
+    m_settings->Flush();
+}
+
+void CQuillstoneApp::ApplyPreferences()
+{
+    const std::string& folder = m_preferences->m_schemaPath;
+    if (!folder.empty() && wxDirExists(PathToWx(folder)))
+        wxSetWorkingDirectory(PathToWx(folder));
+    if (m_mainFrame) {
+        m_mainFrame->SetExportButton(m_preferences->m_defaultSchemaExportButtonUsage);
+        m_mainFrame->SetAutoSaveTimer(m_preferences->m_autoSave != 0, m_preferences->AutoSaveIntervalMs());
+    }
+}
+
+void CQuillstoneApp::OpenDefaultChannel(bool reopen)
+{
+    // Hardware modes 0 and 2 make a point-to-point channel with own station 126, mode 1 a
+    // multi-drop channel with own station 32. The channel manager of the communications issue
+    // opens (after closing the old one when reopen is set), pauses and stores it here.
+    (void)reopen;
+    m_defaultChannel = kNoChannel;
+}
+
+void CQuillstoneApp::ShowPreferences()
+{
+    CPreferencesSheet sheet(m_mainFrame, *m_preferences, *m_prompts);
+    if (sheet.ShowModal() != wxID_OK)
+        return;
+    CPreferencesData result = sheet.Result();
+    // What changed while the sheet was open (auto-save records) is kept.
+    result.m_autoSaveInProgress = m_preferences->m_autoSaveInProgress;
+    result.m_activeSchemas = m_preferences->m_activeSchemas;
+    result.m_activeWorkspace = m_preferences->m_activeWorkspace;
+    result.m_lastWorkspace = m_preferences->m_lastWorkspace;
+    bool reopen = result.m_defaultCommPort != m_preferences->m_defaultCommPort ||
+                  result.m_defaultCommHardwareMode != m_preferences->m_defaultCommHardwareMode;
+    *m_preferences = result;
+    if (reopen)
+        OpenDefaultChannel(true);
+    SavePreferences();
+    ApplyPreferences();
+}
+
+void CQuillstoneApp::AddNetMonitorLine(const std::string& text)
+{
+    if (m_frameAlive)
+        m_monitor.AddLine(text);
+}
+
+void CQuillstoneApp::OnMonitorChanged()
+{
+    if (m_mainFrame && m_mainFrame->MonitorWindow())
+        m_mainFrame->MonitorWindow()->Reload();
+}
+
+void CQuillstoneApp::AddMessageText(const std::string& text)
+{
+    if (!wxThread::IsMain()) {
+        Dispatcher().Post([text] { MessageSink().AddMessageText(text); });
+        return;
+    }
+    if (m_mainFrame && m_mainFrame->MessageWindow())
+        m_mainFrame->MessageWindow()->AddText(text);
+}
+
+void CQuillstoneApp::AddMessageRecord(const CMessageRecord& record)
+{
+    if (!wxThread::IsMain()) {
+        Dispatcher().Post([record] { MessageSink().AddMessageRecord(record); });
+        return;
+    }
+    if (m_mainFrame && m_mainFrame->MessageWindow())
+        m_mainFrame->MessageWindow()->AddRecord(record);
+}
+
+void CQuillstoneApp::ClearMessageWindow()
+{
+    if (!wxThread::IsMain()) {
+        Dispatcher().Post([] { MessageSink().ClearMessageWindow(); });
+        return;
+    }
+    if (m_mainFrame && m_mainFrame->MessageWindow())
+        m_mainFrame->MessageWindow()->ClearAll();
+}
+
+void CQuillstoneApp::OpenProgress()
+{
+    if (m_progressDialog) {
+        m_progressDialog->Show();
+        m_progressDialog->Raise();
+        RefreshProgress();
+        return;
+    }
+    auto* dialog = new wxDialog(m_mainFrame, 238, "Quillstone", wxDefaultPosition, wxDefaultSize, wxCAPTION);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    for (int i = 0; i < 3; ++i)
+        sizer->Add(new wxStaticText(dialog, 1000 + i, wxString(), wxDefaultPosition, wxSize(320, -1)), 0,
+                   wxALL, 4);
+    sizer->Add(new wxGauge(dialog, 1003, 100), 0, wxALL | wxEXPAND, 4);
+    auto* cancel = new wxButton(dialog, wxID_CANCEL, "Cancel");
+    sizer->Add(cancel, 0, wxALL | wxALIGN_RIGHT, 4);
+    dialog->SetSizerAndFit(sizer);
+    m_progressDialog = dialog;
+    RefreshProgress();
+    dialog->Show();
+}
+
+void CQuillstoneApp::RefreshProgress()
+{
+    if (!m_progressDialog)
+        return;
+    CommProgressState state = m_progress.State();
+    for (int i = 0; i < 3; ++i)
+        if (auto* text = dynamic_cast<wxStaticText*>(m_progressDialog->FindWindow(1000 + i)))
+            text->SetLabel(ToWxText(state.m_text[i]));
+    if (auto* gauge = dynamic_cast<wxGauge*>(m_progressDialog->FindWindow(1003))) {
+        gauge->Show(state.m_showBar);
+        gauge->SetValue(std::clamp(state.m_percent, 0, 100));
+    }
+    if (wxWindow* cancel = m_progressDialog->FindWindow(wxID_CANCEL))
+        cancel->Show(state.m_showCancel);
+}
+
+void CQuillstoneApp::CloseProgress()
+{
+    if (m_progressDialog) {
+        m_progressDialog->Destroy();
+        m_progressDialog = nullptr;
+    }
+}
+
+wxDocument* CQuillstoneApp::CreateDocumentWith(wxDocTemplate* docTemplate, const std::string& path)
+{
+    if (!docTemplate)
+        return nullptr;
+    long flags = path.empty() ? wxDOC_NEW : wxDOC_SILENT;
+    wxString wxPath = PathToWx(path);
+    wxDocument* document = docTemplate->CreateDocument(wxPath, flags);
+    if (!document)
+        return nullptr;
+    document->SetDocumentName(docTemplate->GetDocumentName());
+    document->SetDocumentTemplate(docTemplate);
+    if (!(path.empty() ? document->OnNewDocument() : document->OnOpenDocument(wxPath))) {
+        document->DeleteAllViews();
+        return nullptr;
+    }
+    if (!path.empty())
+        AddToRecentFiles(path);
+    document->Activate();
+    return document;
+}
+
+wxDocument* CQuillstoneApp::NewDocumentOf(wxDocTemplate* docTemplate)
+{
+    return CreateDocumentWith(docTemplate, std::string());
+}
+
+wxDocument* CQuillstoneApp::OpenDocumentFile(const std::string& path)
+{
+    if (!m_docManager || path.empty())
+        return nullptr;
+    wxFileName name(PathToWx(path));
+    name.MakeAbsolute();
+    if (wxDocument* open = m_docManager->FindDocumentByPath(name.GetFullPath())) {
+        open->Activate();
+        return open;
+    }
+    // Unknown extensions open as schemas, as the first template takes them.
+    wxDocTemplate* docTemplate = name.GetExt() == "hmi" ? m_hmiTemplate : m_schemaTemplate;
+    return CreateDocumentWith(docTemplate, PathFromWx(name.GetFullPath()));
+}
+
+void CQuillstoneApp::AutoSave()
+{
+    if (!m_docManager || !m_preferences)
+        return;
+    m_preferences->m_autoSaveInProgress = 1;
+    // Schema documents only: HMI documents are not auto-saved.
+    for (wxDocument* document : m_docManager->GetDocumentsVector())
+        if (document->GetDocumentTemplate() == m_schemaTemplate)
+            static_cast<CSchemaDocument*>(document)->SaveRecoveryCopy();
+    m_preferences->m_autoSaveInProgress = 0;
+    SavePreferences();
+}
+
+int CQuillstoneApp::OpenWorkspaceFile(const std::string&)
+{
+    return kWorkspacesAvailable ? 0 : kWorkspaceOpenError;
+}
+
+bool CQuillstoneApp::OnDDECommand(const std::string& command)
+{
+    DdeCommand parsed = CDdeCommandParser::Parse(command);
+    if (parsed.m_kind == DdeCommandKind::Refused)
+        return false;
+    if (m_mainFrame) {
+        if (m_mainFrame->IsIconized())
+            m_mainFrame->Restore();
+        m_mainFrame->Show();
+        m_mainFrame->Raise();
+    }
+    if (parsed.m_kind == DdeCommandKind::OpenWorkspace) {
+        if (int error = OpenWorkspaceFile(parsed.m_path))
+            ReportError(error);
+        else
+            m_workspaceOpen = true;
+        return true;
+    }
+    return OpenDocumentFile(parsed.m_path) != nullptr;
+}
+
+void CQuillstoneApp::AddToRecentFiles(const std::string& path)
+{
+    if (m_recentFiles) {
+        m_recentFiles->Add(path);
+        RefreshRecentMenus();
+    }
+}
+
+void CQuillstoneApp::RefreshRecentMenus()
+{
+    std::string cwd = PathFromWx(wxGetCwd());
+    CRecentListMenu::ForEach([&](CRecentListMenu& menu) {
+        while (menu.GetMenuItemCount() > 0)
+            menu.Destroy(menu.FindItemByPosition(0));
+        bool files = menu.Kind() == RecentListKind::Files;
+        CNumberedRecentFileList* list = files ? m_recentFiles.get() : m_recentWorkspaces.get();
+        int first = files ? cmd::RecentFileFirst : cmd::RecentWorkspaceFirst;
+        if (!list || list->Count() == 0) {
+            menu.Append(first, files ? "Recent File" : "Recent Workspace")->Enable(false);
+            return;
+        }
+        for (const RecentMenuItem& item : list->MenuItems(cwd))
+            menu.Append(first + item.m_commandOffset, PathToWx(item.m_text));
+    });
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "app/AppErrorReporter.h"
+#include "app/NetworkMonitorBuffer.h"
+#include "app/NumberedRecentFileList.h"
+#include "app/PreferencesData.h"
+#include "app/ProgressService.h"
+#include "app/SingleInstance.h"
+#include "app/WorkerThreads.h"
+#include "platform/Reporting.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+#include <wx/app.h>
+#include <wx/font.h>
+
+class CMainFrame;
+class CWxDispatcher;
+class ISettingsStore;
+class IUserPrompts;
+class wxDocManager;
+class wxDocTemplate;
+class wxDocument;
+
+// What a window test injects before start-up: the settings store, the answers to questions,
+// the command line and the single-instance socket (none: no single-instance check).
+struct AppTestHooks
+{
+    ISettingsStore* m_settings = nullptr;
+    IUserPrompts* m_prompts = nullptr;
+    std::vector<std::string> m_args;
+    bool m_useArgs = false;
+    std::string m_instanceSocket;
+    bool m_singleInstance = true;
+};
+
+// The application object: start-up and shut-down, the preferences, the services behind the
+// reporting interfaces, the document templates and the recent lists.
+class CQuillstoneApp : public wxApp, private IMessageSink, private IProgressView
+{
+public:
+    static constexpr uint8_t kNoChannel = 0xFF;
+    static constexpr uint16_t kStationVersion = 212;
+
+    CQuillstoneApp();
+    ~CQuillstoneApp() override;
+
+    static CQuillstoneApp& Get();
+    static void SetTestHooks(const AppTestHooks& hooks);
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    // Preferences.
+    CPreferencesData& Preferences() { return *m_preferences; }
+    ISettingsStore& Settings() { return *m_settings; }
+    void LoadPreferences();
+    void SavePreferences();
+    void ApplyPreferences();
+    // Opens the default communication channel for the stored port and hardware mode and
+    // pauses it at once; reopen closes the old one first. The communications layer plugs in
+    // here; until then there is no channel.
+    void OpenDefaultChannel(bool reopen);
+    uint8_t DefaultChannel() const { return m_defaultChannel; }
+    void ShowPreferences();
+
+    // Services.
+    IUserPrompts& Prompts() { return *m_prompts; }
+    int ReportError(int id) { return m_reporter->Report(id); }
+    // Any thread.
+    void AddNetMonitorLine(const std::string& text);
+    CNetworkMonitorBuffer& Monitor() { return m_monitor; }
+    CProgressService& Progress() { return m_progress; }
+    CWorkerThreads& Workers() { return m_workers; }
+
+    // Documents.
+    wxDocManager* DocManager() const { return m_docManager; }
+    wxDocTemplate* SchemaTemplate() const { return m_schemaTemplate; }
+    wxDocTemplate* HmiTemplate() const { return m_hmiTemplate; }
+    wxDocument* NewDocumentOf(wxDocTemplate* docTemplate);
+    // An open document is activated rather than opened again.
+    wxDocument* OpenDocumentFile(const std::string& path);
+    void AutoSave();
+
+    // Workspaces are not built yet: opening one reports the workspace error.
+    int OpenWorkspaceFile(const std::string& path);
+    bool QueryCloseWorkspace() { return true; }
+    bool IsWorkspaceOpen() const { return m_workspaceOpen; }
+
+    // The desktop's open command, as handed over by a second start.
+    bool OnDDECommand(const std::string& command);
+
+    CNumberedRecentFileList* RecentFiles() { return m_recentFiles.get(); }
+    CNumberedRecentFileList* RecentWorkspaces() { return m_recentWorkspaces.get(); }
+    void AddToRecentFiles(const std::string& path);
+    void RefreshRecentMenus();
+
+    CMainFrame* MainFrame() const { return m_mainFrame; }
+    // The three shared fonts: "Small Fonts" 6 pt, "MS Sans Serif" 8 pt and its semibold copy,
+    // mapped to a sans font of the same size.
+    const wxFont& SharedFont(int index) const { return m_fonts[index < 0 || index > 2 ? 1 : index]; }
+
+    // Creates a document of the template: opened from path, or new when path is empty.
+    wxDocument* CreateDocumentWith(wxDocTemplate* docTemplate, const std::string& path);
+
+private:
+    void AddMessageText(const std::string& text) override;
+    void AddMessageRecord(const CMessageRecord& record) override;
+    void ClearMessageWindow() override;
+    void OpenProgress() override;
+    void RefreshProgress() override;
+    void CloseProgress() override;
+
+    std::vector<std::string> CommandLineArgs() const;
+    bool HandOverToRunningInstance(const std::vector<std::string>& args);
+    void OfferSchemaRecovery();
+    bool OfferWorkspaceRecovery();
+    void OnMonitorChanged();
+    void ReleaseServices();
+
+    static AppTestHooks s_hooks;
+
+    std::unique_ptr<ISettingsStore> m_ownedSettings;
+    ISettingsStore* m_settings = nullptr;
+    std::unique_ptr<IUserPrompts> m_ownedPrompts;
+    IUserPrompts* m_prompts = nullptr;
+    std::unique_ptr<CWxDispatcher> m_dispatcher;
+    std::unique_ptr<CAppErrorReporter> m_reporter;
+    std::unique_ptr<CPreferencesData> m_preferences;
+    uint8_t m_defaultChannel = kNoChannel;
+    CNetworkMonitorBuffer m_monitor;
+    CProgressService m_progress;
+    CWorkerThreads m_workers;
+    std::unique_ptr<CSingleInstance> m_instance;
+    bool m_workspaceOpen = false;
+    std::unique_ptr<CNumberedRecentFileList> m_recentWorkspaces;
+    std::unique_ptr<CNumberedRecentFileList> m_recentFiles;
+    int m_previewPages = 0;
+    wxDocManager* m_docManager = nullptr;
+    wxDocTemplate* m_schemaTemplate = nullptr;
+    wxDocTemplate* m_hmiTemplate = nullptr;
+    CMainFrame* m_mainFrame = nullptr;
+    std::atomic<bool> m_frameAlive{false};
+    wxFont m_fonts[3];
+    class wxDialog* m_progressDialog = nullptr;
+};

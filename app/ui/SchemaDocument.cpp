@@ -1,0 +1,180 @@
+#include "app/ui/SchemaDocument.h"
+
+#include "app/DocumentSaveRules.h"
+#include "app/SchemaDocCommands.h"
+#include "app/SchemaHMIDoc.h"
+#include "app/UserPrompts.h"
+#include "app/ui/CommandIds.h"
+#include "app/ui/QuillstoneApp.h"
+#include "app/ui/WxText.h"
+#include "platform/ArchiveException.h"
+
+#include <exception>
+#include <wx/utils.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CSchemaDocument, wxDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(CSchemaHMIDocument, CSchemaDocument);
+
+namespace {
+const char* kFailedToSave = "Failed to save document.";
+} // namespace
+
+CSchemaDocument::CSchemaDocument() : CSchemaDocument(std::make_unique<CSchemaDoc>()) {}
+
+CSchemaDocument::CSchemaDocument(std::unique_ptr<CSchemaDoc> model) : m_model(std::move(model))
+{
+    Bind(wxEVT_MENU, &CSchemaDocument::OnSelectAll, this, cmd::SelectAll);
+    Bind(wxEVT_MENU, &CSchemaDocument::OnDelete, this, cmd::Delete);
+    Bind(wxEVT_MENU, &CSchemaDocument::OnRemoveDisconnected, this, cmd::RemoveDisconnectedSignals);
+    for (int id : {cmd::SelectAll, cmd::Delete, cmd::RemoveDisconnectedSignals})
+        Bind(wxEVT_UPDATE_UI, &CSchemaDocument::OnUpdateEditCommand, this, id);
+}
+
+CSchemaDocument::~CSchemaDocument() = default;
+
+CSchemaHMIDocument::CSchemaHMIDocument() : CSchemaDocument(std::make_unique<CSchemaHMIDoc>()) {}
+
+bool CSchemaDocument::IsHMI() const
+{
+    return m_model->IsHMI();
+}
+
+bool CSchemaDocument::OnNewDocument()
+{
+    return wxDocument::OnNewDocument();
+}
+
+bool CSchemaDocument::IsModified() const
+{
+    return wxDocument::IsModified() || m_model->IsModified();
+}
+
+void CSchemaDocument::Modify(bool modified)
+{
+    m_model->SetModifiedFlag(modified);
+    wxDocument::Modify(modified);
+}
+
+bool CSchemaDocument::OnSaveModified()
+{
+    if (!IsModified())
+        return true;
+    std::string question = "Save changes to " + PathFromWx(GetUserReadableName()) + "?";
+    switch (CQuillstoneApp::Get().Prompts().AskYesNoCancel(question)) {
+    case SaveAnswer::Yes:
+        return Save();
+    case SaveAnswer::No:
+        Modify(false);
+        return true;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool CSchemaDocument::DoSaveDocument(const wxString& file)
+{
+    CQuillstoneApp& app = CQuillstoneApp::Get();
+    DocumentSaveResult result;
+    try {
+        wxBusyCursor wait;
+        result = CDocumentSaveRules::Save(PathFromWx(file), m_model->SaveToBytes(), app.Preferences());
+    } catch (const std::exception&) {
+        result.m_written = false;
+    }
+    if (!result.m_written)
+        app.Prompts().ShowWarning(kFailedToSave);
+    return result.m_written;
+}
+
+bool CSchemaDocument::SaveRecoveryCopy()
+{
+    // An untitled document has only a made-up name, not a path.
+    wxString path = GetFilename();
+    if (!GetDocumentSaved() || path.empty() || !IsModified())
+        return false;
+    CQuillstoneApp& app = CQuillstoneApp::Get();
+    CPreferencesData& prefs = app.Preferences();
+    bool wasInProgress = prefs.m_autoSaveInProgress != 0;
+    prefs.m_autoSaveInProgress = 1;
+    DocumentSaveResult result;
+    try {
+        result = CDocumentSaveRules::Save(PathFromWx(path), m_model->SaveToBytes(), prefs);
+    } catch (const std::exception&) {
+        result.m_written = false;
+    }
+    prefs.m_autoSaveInProgress = wasInProgress ? 1 : 0;
+    // The document itself is not saved: it stays modified.
+    Modify(true);
+    return result.m_written;
+}
+
+bool CSchemaDocument::DoOpenDocument(const wxString& file)
+{
+    CQuillstoneApp& app = CQuillstoneApp::Get();
+    std::string error;
+    bool loaded = false;
+    {
+        wxBusyCursor wait;
+        loaded = m_model->LoadFromFile(PathFromWx(file), &error);
+    }
+    if (!loaded) {
+        // An empty text means the user was already told.
+        if (!error.empty())
+            app.Prompts().ShowWarning(error);
+        return false;
+    }
+    RepairBadWiring();
+    return true;
+}
+
+void CSchemaDocument::RepairBadWiring()
+{
+    CSchemaDocCommands::RepairBadWiring(*m_model, CQuillstoneApp::Get().Prompts());
+}
+
+bool CSchemaDocument::OnCloseDocument()
+{
+    CQuillstoneApp& app = CQuillstoneApp::Get();
+    if (GetDocumentSaved() && !GetFilename().empty() &&
+        CDocumentSaveRules::DiscardRecoveryCopy(PathFromWx(GetFilename()), app.Preferences()))
+        app.SavePreferences();
+    return wxDocument::OnCloseDocument();
+}
+
+void CSchemaDocument::DeleteSelection()
+{
+    CSchemaDocCommands::DeleteSelection(*m_model);
+    Modify(true);
+    UpdateAllViews();
+}
+
+void CSchemaDocument::RemoveDisconnectedSignals()
+{
+    CSchemaDocCommands::RemoveDisconnectedSignals(*m_model);
+    Modify(true);
+    UpdateAllViews();
+}
+
+void CSchemaDocument::OnSelectAll(wxCommandEvent&)
+{
+    m_model->SelectAll();
+    if (m_model->GetObjectCount() > 0)
+        m_model->SetCurrentObjectIndex(0);
+    UpdateAllViews();
+}
+
+void CSchemaDocument::OnDelete(wxCommandEvent&)
+{
+    DeleteSelection();
+}
+
+void CSchemaDocument::OnRemoveDisconnected(wxCommandEvent&)
+{
+    RemoveDisconnectedSignals();
+}
+
+void CSchemaDocument::OnUpdateEditCommand(wxUpdateUIEvent& event)
+{
+    event.Enable(!m_model->IsLocked());
+}

@@ -1,0 +1,70 @@
+#include "app/ui/WxUserPrompts.h"
+
+#include "app/ui/WxText.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+namespace {
+wxWindow* Owner()
+{
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+} // namespace
+
+void CWxUserPrompts::Beep()
+{
+    wxBell();
+}
+
+int CWxUserPrompts::ShowWarning(const std::string& text)
+{
+    wxMessageDialog box(Owner(), ToWxText(text), "Quillstone", wxOK | wxICON_WARNING);
+    box.ShowModal();
+    return 1;
+}
+
+bool CWxUserPrompts::AskYesNo(const std::string& text)
+{
+    wxMessageDialog box(Owner(), ToWxText(text), "Quillstone", wxYES_NO | wxICON_WARNING);
+    return box.ShowModal() == wxID_YES;
+}
+
+SaveAnswer CWxUserPrompts::AskYesNoCancel(const std::string& text)
+{
+    wxMessageDialog box(Owner(), ToWxText(text), "Quillstone", wxYES_NO | wxCANCEL | wxICON_EXCLAMATION);
+    switch (box.ShowModal()) {
+    case wxID_YES:
+        return SaveAnswer::Yes;
+    case wxID_NO:
+        return SaveAnswer::No;
+    default:
+        return SaveAnswer::Cancel;
+    }
+}
+
+void CWxUserPrompts::ShowCodeVersionDialog()
+{
+    wxMessageDialog box(
+        Owner(),
+        "Schema export failed!  The schema contains one or more operators that are not compatible "
+        "with the execution code in the KTX4100 controller.  \n\nTo execute this schema file in the "
+        "controller, download the updated controller code file located in the same directory as the "
+        "Quillstone.exe file (choose Download Execution Code from the Controller menu).",
+        "Updating Controller Code Version", wxOK);
+    box.ShowModal();
+}
+
+void CWxUserPrompts::ShowImportFailureDialog()
+{
+    wxMessageDialog box(
+        Owner(),
+        "The schema was successfully exported to the controller, but you will not be able to import "
+        "it back into Quillstone or Lookglass.  \n\nThe control code version executing in the "
+        "controller does not support schema importing.  To allow schema importing, download the "
+        "updated controller code file located in the same directory as the Quillstone.exe file "
+        "(choose Download Execution Code from the Controller menu).",
+        "Schema Import Failure", wxOK);
+    box.ShowModal();
+}

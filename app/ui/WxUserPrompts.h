@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/UserPrompts.h"
+
+class wxWindow;
+
+// Message boxes and the two small report dialogs over the main window.
+class CWxUserPrompts : public IUserPrompts
+{
+public:
+    void Beep() override;
+    int ShowWarning(const std::string& text) override;
+    bool AskYesNo(const std::string& text) override;
+    SaveAnswer AskYesNoCancel(const std::string& text) override;
+    void ShowCodeVersionDialog() override;
+    void ShowImportFailureDialog() override;
+};

@@ -1,0 +1,66 @@
+// Reads bytes as a schema file and as a clipboard paste. Damaged input must end in an archive
+// error, never a crash; a schema that loads and saves must read back.
+#include "operators/RegisterOperators.h"
+#include "platform/Archive.h"
+#include "schema/DisplayObject.h"
+#include "schema/DisplayObjectFactory.h"
+#include "schema/SchemaDoc.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+namespace {
+bool Register()
+{
+    RegisterSchemaObjectTypes();
+    RegisterBuiltOperators();
+    return true;
+}
+
+void Exercise(CSchemaDoc& doc)
+{
+    doc.SelectBadWiring();
+    std::vector<uint8_t> saved;
+    try {
+        saved = doc.SaveToBytes();
+    } catch (const CArchiveException&) {
+        return; // refusing to save what cannot be stored is allowed
+    }
+    CSchemaDoc again;
+    try {
+        again.LoadFromBytes(saved);
+    } catch (...) {
+        std::abort(); // the writer produced a file its reader refuses
+    }
+    // Deleting objects one by one must not follow a link into a deleted object.
+    while (doc.GetObjectCount() != 0)
+        doc.DeleteObjectAt(doc.GetObjectCount() / 2);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool registered = Register();
+    (void)registered;
+    const std::span<const uint8_t> bytes(data, size);
+    {
+        CSchemaDoc doc;
+        try {
+            doc.LoadFromBytes(bytes);
+            Exercise(doc);
+        } catch (const CArchiveException&) {
+        } catch (const CUserException&) {
+        }
+    }
+    {
+        CSchemaDoc doc;
+        if (doc.PasteFromBytes(bytes)) {
+            try {
+                doc.CopySelectionToBytes();
+            } catch (const CArchiveException&) {
+            }
+        }
+    }
+    return 0;
+}

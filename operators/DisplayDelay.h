@@ -1,0 +1,60 @@
+#pragma once
+
+#include "schema/DisplayOperation.h"
+
+#include <cstdint>
+#include <string>
+
+class CArchive;
+
+// The delay element: its output follows its input a number of loop samples later. It comes in an
+// analog and a digital kind (its pin signal type) and is drawn reversed, the input on the right and
+// the output on the left. Feedback loops through a delay are allowed.
+class CDisplayDelay : public CDisplayOperation
+{
+  public:
+    static constexpr int kTypeCode = kDelayTypeCode;
+    static constexpr float kDefaultMultiple = 1.0f;
+    static constexpr int kMinMultiple = 1;
+    static constexpr int kMaxMultiple = 100;
+
+    // pinSignalType: SIGNAL_ANALOG or SIGNAL_DIGITAL; the file reader passes 0 and the stored
+    // fields supply it.
+    explicit CDisplayDelay(uint16_t pinSignalType);
+
+    std::string GetTypeName() const override;
+    uint16_t GetRequiredVersion() const override { return 100; }
+    int GetMemorySize() const override;
+    int GetHelpContextId() const override { return 140; }
+    void PlaceAt(CPoint origin) override;
+    void Serialize(CArchive& ar) override;
+    // Files before version 100 stored the delay in seconds: it becomes the number of loop samples,
+    // truncated and kept within 1..100. A loop time of 0 cannot convert anything and leaves one
+    // sample.
+    void ConvertDelayFromSeconds(uint32_t loopTimeMs) override;
+
+    using CDisplayOperation::CopyFrom;
+    CDisplayOperation& CopyFrom(const CDisplayOperation& other) override;
+
+    float GetDelayMultiple() const { return m_delayMultiple; }
+    void SetDelayMultiple(float multiple) { m_delayMultiple = multiple; }
+    // The multiple as the whole number of samples the controller uses (truncated).
+    int GetDelayScans() const;
+    // The property rule for a typed-in multiple: truncated to an integer; outside 1..100 reports
+    // 28718 and returns 2 (unchanged); else stores it and returns 1, or 0 when it was already so.
+    int ApplyDelayMultiple(double value);
+
+    // "Object name", "Time delay multiple" and the initial output: "Initial condition" (analog)
+    // or "Initial state" (digital, drop list "Low", "High").
+    PropertyList BuildProperties() const override;
+    // An invalid multiple reports 28718 and gives 2; the initial value is still taken.
+    int ApplyProperties(PropertyList& properties) override;
+    std::vector<std::string> GetPropertyListing() const override;
+
+    // Sets the operator's pin signal type and that of both its pins.
+    void SetPinSignalType(uint16_t pinSignalType) override;
+    bool IsDigital() const { return m_pinSignalType == SIGNAL_DIGITAL; }
+
+  private:
+    float m_delayMultiple = kDefaultMultiple;
+};

@@ -1,0 +1,132 @@
+#include "schema/DisplayOperation.h"
+
+#include "res/ArtworkTable.h"
+
+#include <string>
+
+namespace {
+constexpr int kOperatorHotSpotRadius = 4;
+constexpr int kNumberFontHeight = 11; // 8 points on a 96-dpi surface
+const char* const kNumberFontFace = "MS Sans Serif";
+
+CRect Offset(CRect r, CPoint origin)
+{
+    r.Offset(-origin.x, -origin.y);
+    return r;
+}
+} // namespace
+
+void DrawFocusRect(DrawContext& dc, const CRect& rect)
+{
+    dc.SetPen(kBlackColour, PenStyle::dotted, 1);
+    dc.SetBrush(kBlackColour, BrushStyle::none);
+    dc.DrawRectangle(rect);
+}
+
+void DrawHotSpotMark(DrawContext& dc, CPoint point, int radius, Rgb pen, const Rgb* fill)
+{
+    if (auto* fast = dynamic_cast<IDrawAccelerator*>(&dc)) {
+        fast->DrawHotSpot(CPoint{point.x - 2, point.y - 2}, radius, pen, fill);
+        return;
+    }
+    dc.SetPen(pen, PenStyle::solid, 1);
+    if (fill)
+        dc.SetBrush(*fill, BrushStyle::solid);
+    else
+        dc.SetBrush(kBackgroundColour, BrushStyle::none);
+    dc.DrawRoundedRectangle(CRect{point.x - 2, point.y - 2, point.x + 3, point.y + 3}, radius);
+}
+
+void CDisplayOperation::Draw(DrawContext& dc, CPoint scrollOrigin, bool hotSpots, int number)
+{
+    if (!Offset(m_bounds, scrollOrigin).Intersects(dc.ClipBox()))
+        return;
+    DrawPins(dc, scrollOrigin, hotSpots, number);
+    DrawBody(dc, scrollOrigin, number);
+    if (number == 0)
+        DrawExtras(dc, scrollOrigin);
+}
+
+void CDisplayOperation::DrawPinStub(DrawContext& dc, const PinRecord& pin, CPoint scrollOrigin, bool hotSpots, Rgb pen,
+                                    const Rgb* fill)
+{
+    const CPoint p{pin.m_x - scrollOrigin.x, pin.m_y - scrollOrigin.y};
+    CPoint end = p;
+    switch (pin.m_side) {
+    case SIDE_LEFT:
+        end.x += kPinStubLength;
+        break;
+    case SIDE_RIGHT:
+        end.x -= kPinStubLength;
+        break;
+    case SIDE_TOP:
+        end.y += kPinStubLength;
+        break;
+    case SIDE_BOTTOM:
+        end.y -= kPinStubLength;
+        break;
+    default:
+        break;
+    }
+    dc.SetPen(pen, PenStyle::solid, 1);
+    if (!(end == p))
+        dc.DrawLine(p, end);
+    if (hotSpots)
+        DrawHotSpotMark(dc, p, kOperatorHotSpotRadius, pen, fill);
+}
+
+void CDisplayOperation::DrawPins(DrawContext& dc, CPoint scrollOrigin, bool hotSpots, int number)
+{
+    const size_t count = std::min<size_t>(m_pinCount, m_pins.size());
+    for (size_t i = 0; i < count; ++i) {
+        const PinRecord& pin = m_pins[i];
+        if (!pin.IsVisible())
+            continue;
+        Rgb pen = kBlackColour;
+        Rgb fill = kBackgroundColour;
+        if (number <= 0) {
+            if (pin.m_signalType == SIGNAL_ANALOG)
+                pen = kAnalogColour;
+            else if (pin.m_signalType == SIGNAL_DIGITAL)
+                pen = kDigitalColour;
+            if (pin.m_link && pin.m_signalType != 0)
+                fill = pen;
+        }
+        DrawPinStub(dc, pin, scrollOrigin, hotSpots, pen, &fill);
+    }
+}
+
+void CDisplayOperation::DrawBody(DrawContext& dc, CPoint scrollOrigin, int number)
+{
+    const CRect body = Offset(OutlineRect(), scrollOrigin);
+    const ArtworkEntry* art = FindArtwork(GetTypeId());
+    const bool picture = art && art->draw && (number <= 0 || GetPrintBitmapFlag());
+    if (picture) {
+        if (auto* fast = dynamic_cast<IDrawAccelerator*>(&dc))
+            fast->DrawCachedPicture(GetTypeId(), IsFlipped(), body, art->draw);
+        else
+            art->draw(dc, body, IsFlipped());
+    } else if (!m_outline.empty()) {
+        // Printed numbered, or a type without art: the outline, a flipped triangle pointing left.
+        const bool mirror = IsFlipped() && GetOutlineKind() == OutlineKind::triangle;
+        std::vector<CPoint> points;
+        points.reserve(m_outline.size());
+        for (CPoint p : m_outline) {
+            if (mirror)
+                p.x = OutlineRect().left + OutlineRect().right - p.x;
+            points.push_back(CPoint{p.x - scrollOrigin.x, p.y - scrollOrigin.y});
+        }
+        dc.SetPen(kBlackColour, PenStyle::solid, 1);
+        dc.SetBrush(kBackgroundColour, BrushStyle::none);
+        dc.DrawPolygon(points);
+        if (number > 0) {
+            const std::string text = std::to_string(number);
+            dc.SetFont(kNumberFontFace, kNumberFontHeight);
+            dc.SetTextColour(kBlackColour);
+            const bool fits = dc.MeasureText(text, kNumberFontFace, kNumberFontHeight).x <= body.Width();
+            dc.DrawText(text, body, fits ? TextAlign::center : TextAlign::left);
+        }
+    }
+    if (number <= 0 && IsSelected())
+        DrawFocusRect(dc, body);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Limits shared by the schema file's reader and writer, so that the writer refuses exactly
+// what the reader would refuse.
+namespace SchemaFileRules {
+// String-table text 100 formats the header; the reader skips its prefix (up to the "=").
+inline constexpr int kHeaderStringId = 100;
+inline constexpr size_t kHeaderPrefixLength = 42;
+
+// Classes created with the header's input count take 1 to 6 inputs (probes 1..5, the others 2..6).
+inline constexpr uint32_t kMinInputs = 1;
+inline constexpr uint32_t kMaxInputs = 6;
+
+inline constexpr bool UsesInputCount(int typeCode)
+{
+    switch (typeCode) {
+    case 8194: // digital probe
+    case 8195: // analog probe
+    case 8272: // addition
+    case 8273: // subtraction
+    case 8274: // multiplication
+    case 8288: // AND
+    case 8289: // OR
+    case 8290: // NAND
+    case 8291: // NOR
+    case 8308: // signal selector
+        return true;
+    default:
+        return false;
+    }
+}
+
+inline constexpr bool UsesProbeNumber(int typeCode)
+{
+    return typeCode == 8194 || typeCode == 8195;
+}
+
+inline constexpr int kAMButtonTypeCode = 8214;
+inline constexpr int kDelayTypeCode = 8304;
+
+// Hardware operators created with "no channel" (the body supplies the channel code).
+inline constexpr bool IsHardwareTypeCode(int typeCode)
+{
+    return (typeCode >= 8208 && typeCode <= 8213) || typeCode == 8215 || typeCode == 8216;
+}
+
+// Minimum bytes one object takes in a file: its header (5 words and a marker), an empty pin
+// block with its marker, and the marker after its body.
+inline constexpr uint64_t kMinBytesPerObject = 24 + 8 + 4;
+// A stored password character is two words.
+inline constexpr uint64_t kBytesPerPasswordCharacter = 8;
+// A menu entry is an index and a marker.
+inline constexpr uint64_t kBytesPerMenuEntry = 8;
+} // namespace SchemaFileRules

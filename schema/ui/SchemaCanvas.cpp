@@ -1,0 +1,262 @@
+#include "schema/ui/SchemaCanvas.h"
+
+#include "platform/Reporting.h"
+#include "schema/DisplayTextBlock.h"
+#include "schema/SchemaDoc.h"
+#include "schema/ui/SchemaCursors.h"
+#include "schema/ui/TextBlockDialog.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/msgdlg.h>
+#include <wx/settings.h>
+#include <wx/textdlg.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+namespace {
+constexpr int kInvalidPasswordMessage = 28685;
+constexpr unsigned long kSchemaPasswordLength = 12;
+
+int ToCommandId(int wxId)
+{
+    switch (wxId) {
+    case wxID_CUT:
+        return SchemaViewCommand::cut;
+    case wxID_COPY:
+        return SchemaViewCommand::copy;
+    case wxID_PASTE:
+        return SchemaViewCommand::paste;
+    default:
+        return wxId;
+    }
+}
+} // namespace
+
+CSchemaCanvas::CSchemaCanvas(wxWindow* parent, CSchemaDoc& document, const EditControllerSettings& settings,
+                             ISchemaClipboard* clipboard)
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL | wxWANTS_CHARS),
+      m_doc(document), m_timer(this, kAutoScrollTimerId)
+{
+    if (!clipboard) {
+        m_systemClipboard = std::make_unique<CWxSchemaClipboard>();
+        clipboard = m_systemClipboard.get();
+    }
+    m_controller = std::make_unique<CEditController>(document, static_cast<IEditViewport&>(*this), clipboard, settings);
+    // The drawing covers the whole window: no background erasing.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetScrollRate(kScrollUnit, kScrollUnit);
+    SetVirtualSize(CEditController::kCanvasSize, CEditController::kCanvasSize);
+    Bind(wxEVT_PAINT, &CSchemaCanvas::OnPaint, this);
+    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_DCLICK,
+                      wxEVT_MOTION})
+        Bind(type, &CSchemaCanvas::OnMouse, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CSchemaCanvas::OnCaptureLost, this);
+    Bind(wxEVT_TIMER, &CSchemaCanvas::OnTimer, this, kAutoScrollTimerId);
+}
+
+CSchemaCanvas::~CSchemaCanvas()
+{
+    m_timer.Stop();
+    if (HasCapture())
+        wxScrolledWindow::ReleaseMouse();
+}
+
+CPoint CSchemaCanvas::GetScrollPosition() const
+{
+    const wxPoint p = CalcUnscrolledPosition(wxPoint(0, 0));
+    return CPoint{p.x, p.y};
+}
+
+CPoint CSchemaCanvas::GetClientSize() const
+{
+    const wxSize s = wxScrolledWindow::GetClientSize();
+    return CPoint{s.x, s.y};
+}
+
+void CSchemaCanvas::ScrollBy(CPoint step)
+{
+    m_scrollRemainder.x += step.x;
+    m_scrollRemainder.y += step.y;
+    const int ux = m_scrollRemainder.x / kScrollUnit;
+    const int uy = m_scrollRemainder.y / kScrollUnit;
+    m_scrollRemainder.x -= ux * kScrollUnit;
+    m_scrollRemainder.y -= uy * kScrollUnit;
+    const wxPoint start = GetViewStart();
+    Scroll(std::max(0, start.x + ux), std::max(0, start.y + uy));
+}
+
+void CSchemaCanvas::CaptureMouse()
+{
+    if (!HasCapture())
+        wxScrolledWindow::CaptureMouse();
+}
+
+void CSchemaCanvas::ReleaseMouse()
+{
+    if (HasCapture())
+        wxScrolledWindow::ReleaseMouse();
+}
+
+void CSchemaCanvas::StartAutoScrollTimer()
+{
+    m_timer.Start(kAutoScrollPeriodMs);
+}
+
+void CSchemaCanvas::StopAutoScrollTimer()
+{
+    m_timer.Stop();
+    m_scrollRemainder = {};
+}
+
+void CSchemaCanvas::InvalidateDocRect(const CRect& rect)
+{
+    const wxPoint topLeft = CalcScrolledPosition(wxPoint(rect.left, rect.top));
+    RefreshRect(wxRect(topLeft.x, topLeft.y, rect.Width() + 1, rect.Height() + 1), false);
+}
+
+void CSchemaCanvas::InvalidateAll()
+{
+    Refresh(false);
+}
+
+void CSchemaCanvas::SetToolCursor(EditTool tool)
+{
+    SetCursor(ToolCursor(tool));
+}
+
+void CSchemaCanvas::Beep()
+{
+    wxBell();
+}
+
+bool CSchemaCanvas::PromptUnlock(CSchemaDoc& document)
+{
+    const std::string title = m_title ? m_title() : std::string();
+    wxPasswordEntryDialog dialog(this, ToWxString(title + " is locked.") + "\n\nEnter Password:", "Quillstone");
+    dialog.SetMaxLength(kSchemaPasswordLength);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    if (document.UnlockWithPassword(FromWxString(dialog.GetValue())))
+        return true;
+    ReportErrorById(kInvalidPasswordMessage);
+    return false;
+}
+
+bool CSchemaCanvas::EditTextBlock(CDisplayTextBlock& block)
+{
+    CTextBlockDialog dialog(this, block);
+    return dialog.ShowModal() == wxID_OK;
+}
+
+void CSchemaCanvas::UpdateAllViews()
+{
+    if (m_updateAllViews)
+        m_updateAllViews();
+    else
+        Refresh(false);
+}
+
+void CSchemaCanvas::ShowError(const std::string& text)
+{
+    wxMessageBox(ToWxString(text), "Quillstone", wxOK | wxICON_WARNING, this);
+}
+
+bool CSchemaCanvas::IsFrameMaximized() const
+{
+    const auto* frame = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(const_cast<CSchemaCanvas*>(this)));
+    return frame && frame->IsMaximized();
+}
+
+int CSchemaCanvas::CaptionHeight() const
+{
+    const int h = wxSystemSettings::GetMetric(wxSYS_CAPTION_Y, const_cast<CSchemaCanvas*>(this));
+    return h > 0 ? h : 20;
+}
+
+void CSchemaCanvas::RenderTo(wxDC& dc, CPoint origin, CPoint size)
+{
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    if (!m_backBuffer.IsOk() || m_backBuffer.GetWidth() < size.x || m_backBuffer.GetHeight() < size.y)
+        m_backBuffer = wxBitmap(std::max(size.x, m_backBuffer.IsOk() ? m_backBuffer.GetWidth() : 0),
+                                std::max(size.y, m_backBuffer.IsOk() ? m_backBuffer.GetHeight() : 0));
+    wxMemoryDC memory(m_backBuffer);
+    memory.SetBrush(*wxWHITE_BRUSH);
+    memory.SetPen(*wxTRANSPARENT_PEN);
+    memory.DrawRectangle(0, 0, size.x, size.y);
+    memory.SetClippingRegion(0, 0, size.x, size.y);
+    {
+        WxDrawContext surface(memory, CRect{0, 0, size.x, size.y}, &m_cache);
+        m_controller->Draw(surface, origin);
+    }
+    memory.DestroyClippingRegion();
+    dc.Blit(0, 0, size.x, size.y, &memory, 0, 0);
+}
+
+void CSchemaCanvas::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    wxRect box = GetUpdateRegion().GetBox();
+    if (box.IsEmpty())
+        box = wxRect(wxScrolledWindow::GetClientSize());
+    const CPoint scroll = GetScrollPosition();
+    dc.SetDeviceOrigin(box.x, box.y);
+    RenderTo(dc, CPoint{scroll.x + box.x, scroll.y + box.y}, CPoint{box.width, box.height});
+}
+
+CPoint CSchemaCanvas::ClientPoint(const wxMouseEvent& event) const
+{
+    return CPoint{event.GetX(), event.GetY()};
+}
+
+void CSchemaCanvas::OnMouse(wxMouseEvent& event)
+{
+    const CPoint p = ClientPoint(event);
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN) {
+        SetFocus();
+        m_controller->OnLButtonDown(p, event.ShiftDown());
+    } else if (type == wxEVT_LEFT_UP) {
+        m_controller->OnLButtonUp(p);
+    } else if (type == wxEVT_LEFT_DCLICK) {
+        m_controller->OnLButtonDblClk(p);
+    } else if (type == wxEVT_RIGHT_DOWN) {
+        m_controller->OnRButtonDown(p);
+    } else if (type == wxEVT_RIGHT_DCLICK) {
+        m_controller->OnRButtonDblClk(p);
+    } else if (type == wxEVT_MOTION) {
+        m_controller->OnMouseMove(p);
+    }
+    event.Skip(type == wxEVT_LEFT_DOWN);
+}
+
+void CSchemaCanvas::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    m_controller->OnCaptureLost();
+}
+
+void CSchemaCanvas::OnTimer(wxTimerEvent&)
+{
+    m_controller->OnAutoScrollTimer();
+}
+
+bool CSchemaCanvas::HandleCommand(int id)
+{
+    const int command = ToCommandId(id);
+    if (!m_controller->GetCommandState(command).enabled)
+        return false;
+    const wxPoint pointer = ScreenToClient(wxGetMousePosition());
+    const bool done = m_controller->OnCommand(command, CPoint{pointer.x, pointer.y});
+    Refresh(false);
+    return done;
+}
+
+bool CSchemaCanvas::UpdateCommand(int id, bool& enabled, bool& checked)
+{
+    const CommandUiState state = m_controller->GetCommandState(ToCommandId(id));
+    enabled = state.enabled;
+    checked = state.checked;
+    return true;
+}

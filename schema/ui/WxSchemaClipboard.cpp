@@ -1,0 +1,47 @@
+#include "schema/ui/WxSchemaClipboard.h"
+
+#include "schema/SchemaDoc.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+namespace {
+wxDataFormat SchemaFormat()
+{
+    return wxDataFormat(kSchemaClipboardFormat);
+}
+} // namespace
+
+bool CWxSchemaClipboard::SetSchemaData(const std::vector<uint8_t>& bytes)
+{
+    wxClipboardLocker locker;
+    if (!locker)
+        return false;
+    auto* object = new wxCustomDataObject(SchemaFormat());
+    object->SetData(bytes.size(), bytes.data());
+    return wxTheClipboard->SetData(object);
+}
+
+std::optional<std::vector<uint8_t>> CWxSchemaClipboard::GetSchemaData()
+{
+    wxClipboardLocker locker;
+    if (!locker || !wxTheClipboard->IsSupported(SchemaFormat()))
+        return std::nullopt;
+    wxCustomDataObject object(SchemaFormat());
+    if (!wxTheClipboard->GetData(object))
+        return std::nullopt;
+    const size_t size = object.GetSize();
+    // Another program may have put anything under our format's name.
+    if (size > CSchemaDoc::kMaxFileSize)
+        return std::nullopt;
+    const auto* data = static_cast<const uint8_t*>(object.GetData());
+    if (!data)
+        return std::vector<uint8_t>{};
+    return std::vector<uint8_t>(data, data + size);
+}
+
+bool CWxSchemaClipboard::HasSchemaData()
+{
+    wxClipboardLocker locker;
+    return !!locker && wxTheClipboard->IsSupported(SchemaFormat());
+}

@@ -1,0 +1,60 @@
+#include "app/AppErrorReporter.h"
+#include "FakeUserPrompts.h"
+#include "platform/Dispatcher.h"
+#include "platform/StringTable.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+TEST(AppErrorReporter, SilentIdsDialogIdsAndBoxes)
+{
+    struct
+    {
+        int id;
+        int result;
+        int beeps;
+        std::string shown; // empty: nothing shown
+    } cases[] = {
+        {0, 1, 0, ""},
+        {1, 1, 0, ""},
+        {28772, 1, 0, ""},
+        {28738, 1, 1, "dialog:220"},
+        {28739, 1, 1, "dialog:221"},
+        {28801, 1, 1, "warning:" + LoadStringById(28801)},
+        {-5, 1, 1, "warning:"},    // negative ids show a box too, empty without a text
+        {99999, 1, 1, "warning:"}, // an id without text gives an empty box
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        FakeUserPrompts prompts;
+        CAppErrorReporter reporter(prompts);
+        EXPECT_EQ(reporter.Report(c.id), c.result);
+        EXPECT_EQ(prompts.m_beeps, c.beeps);
+        if (c.shown.empty())
+            EXPECT_TRUE(prompts.m_shown.empty());
+        else
+            EXPECT_EQ(prompts.m_shown, std::vector<std::string>{c.shown});
+    }
+    EXPECT_EQ(LoadStringById(28801), "Could not open workspace file.");
+}
+
+TEST(AppErrorReporter, ReportsFromAWorkerAreShownOnTheUserInterfaceThread)
+{
+    CQueueDispatcher dispatcher;
+    SetDispatcher(&dispatcher);
+    FakeUserPrompts prompts;
+    CAppErrorReporter reporter(prompts);
+    SetErrorReporter(&reporter);
+    std::thread worker([] {
+        ReportErrorById(28682);
+        ReportErrorById(28772);
+    });
+    worker.join();
+    EXPECT_TRUE(prompts.m_shown.empty());
+    EXPECT_EQ(dispatcher.RunPending(), 1u);
+    EXPECT_EQ(prompts.m_shown, std::vector<std::string>{"warning:File has been corrupted"});
+    SetErrorReporter(nullptr);
+    SetDispatcher(nullptr);
+}
+} // namespace

@@ -1,0 +1,113 @@
+#include "TempFolder.h"
+#include "app/DdeCommand.h"
+#include "app/SingleInstance.h"
+#include "app/WorkerThreads.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+namespace {
+// Shut-down joins the workers before what they use goes away: after StopAndJoinAll no worker
+// touches the shared object any more, so deleting it is safe.
+TEST(WorkerThreads, StopAndJoinAllWaitsForEveryWorker)
+{
+    auto shared = std::make_unique<std::atomic<int>>(0);
+    std::atomic<int> finished{0};
+    CWorkerThreads workers;
+    for (int i = 0; i < 3; ++i)
+        workers.Start([&, counter = shared.get()](std::stop_token token) {
+            while (!token.stop_requested()) {
+                counter->fetch_add(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            // Work after the stop request must still finish before the join returns.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            counter->fetch_add(1);
+            finished.fetch_add(1);
+        });
+    EXPECT_EQ(workers.Count(), 3u);
+    workers.StopAndJoinAll();
+    EXPECT_EQ(finished.load(), 3);
+    EXPECT_EQ(workers.Count(), 0u);
+    shared.reset();
+    workers.StopAndJoinAll();
+}
+
+class SingleInstanceTest : public ::testing::Test
+{
+protected:
+    std::string SocketPath() const { return m_folder.Path("run/instance.sock"); }
+    std::vector<std::string> WaitForCommands(size_t count)
+    {
+        std::unique_lock lock(m_lock);
+        m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_commands.size() >= count; });
+        return m_commands;
+    }
+    std::function<void(const std::string&)> Recorder()
+    {
+        return [this](const std::string& command) {
+            std::lock_guard lock(m_lock);
+            m_commands.push_back(command);
+            m_changed.notify_all();
+        };
+    }
+    TempFolder m_folder;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_commands;
+};
+
+TEST_F(SingleInstanceTest, SecondStartHandsItsFileToTheFirst)
+{
+    CSingleInstance first(SocketPath());
+    ASSERT_TRUE(first.Listen(Recorder()));
+    struct stat info;
+    ASSERT_EQ(::stat(m_folder.Path("run").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    CSingleInstance second(SocketPath());
+    EXPECT_FALSE(second.Listen(Recorder()));
+
+    std::string command = CDdeCommandParser::FormatOpen("/w/plant.qsw");
+    EXPECT_TRUE(CSingleInstance::SendCommand(SocketPath(), command));
+    auto received = WaitForCommands(1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(CDdeCommandParser::Parse(received[0]).m_path, "/w/plant.qsw");
+
+    // A command too long or spanning lines is refused by the sender.
+    EXPECT_FALSE(CSingleInstance::SendCommand(SocketPath(), "a\nb"));
+    EXPECT_FALSE(
+        CSingleInstance::SendCommand(SocketPath(), std::string(CSingleInstance::kMaxCommandLength + 1, 'x')));
+
+    first.Stop();
+    EXPECT_FALSE(CSingleInstance::SendCommand(SocketPath(), command, 200));
+}
+
+TEST_F(SingleInstanceTest, StaleSocketIsReplacedAndAPeerThatNeverSendsIsDropped)
+{
+    ::mkdir(m_folder.Path("run").c_str(), 0700);
+    // A socket file left by a program that died.
+    int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", SocketPath().c_str());
+    ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(stale);
+
+    CSingleInstance instance(SocketPath());
+    ASSERT_TRUE(instance.Listen(Recorder()));
+
+    // A peer that connects and stays silent does not block the next one for long.
+    int silent = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_TRUE(CSingleInstance::SendCommand(SocketPath(), "[open(\"/w/a.scm\")]", 5000));
+    ::close(silent);
+    EXPECT_EQ(WaitForCommands(1).size(), 1u);
+}
+} // namespace

@@ -1,0 +1,255 @@
+#include "res/ArtworkTable.h"
+#include "schema/DisplayObjectFactory.h"
+#include "support/RecordingDrawContext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWireCode = 8193;
+constexpr int kTextBlockCode = 8199;
+constexpr int kMargin = 10; // bounds reach this far beyond the body on a side with pins
+
+TEST(ArtworkTable, EveryOperatorTypeCodeOfTheFileFormatHasAnEntryAndNothingElseHas)
+{
+    for (int code = 8000; code <= 9000; ++code) {
+        const bool isOperator = IsSchemaTypeCode(code) && code != kWireCode && code != kTextBlockCode;
+        const ArtworkEntry* e = FindArtwork(code);
+        EXPECT_EQ(e != nullptr, isOperator) << code;
+        if (e) {
+            EXPECT_EQ(e->typeCode, code);
+            EXPECT_GT(e->bodyWidth, 0) << code;
+            EXPECT_GT(e->bodyHeight, 0) << code;
+            EXPECT_GT(e->propertyWidth, 0) << code;
+            EXPECT_GT(e->printWidth, 0) << code;
+        }
+    }
+    EXPECT_EQ(ArtworkBodySize(kWireCode), (CPoint{0, 0}));
+    EXPECT_EQ(ArtworkBodySize(8288), (CPoint{40, 40}));
+}
+
+TEST(ArtworkTable, PrintPicturesCoverTheBodyTheyReplace)
+{
+    for (const ArtworkEntry& e : AllArtwork()) {
+        EXPECT_EQ(e.printWidth, e.bodyWidth) << e.typeCode;
+        EXPECT_EQ(e.printHeight, e.bodyHeight) << e.typeCode;
+    }
+}
+
+TEST(ArtworkTable, KindsThatShareOnePictureShareOneSize)
+{
+    const std::vector<std::vector<int>> groups = {
+        {8194, 8195},       // probes
+        {8196, 8197},       // constants
+        {8336, 8337, 8343}, // broadcasters
+        {8338, 8339, 8344}, // receivers
+        {8341, 8342},       // remote constants
+    };
+    for (const auto& g : groups)
+        for (int code : g)
+            EXPECT_EQ(ArtworkBodySize(code), ArtworkBodySize(g.front())) << code;
+}
+
+// The pin offsets and texts the operators state, against the body sizes chosen for them.
+struct FitCase
+{
+    int code;
+    const char* what;
+    std::function<bool(int w, int h)> fits;
+};
+
+// Pins on one side through the base rule for n <= 5: start + length * (i + 1) / (n + 1).
+int BaseSpacing(int length, int n)
+{
+    return length / (n + 1);
+}
+
+TEST(ArtworkTable, BodiesFitThePinsAndTextsTheirOperatorsPlace)
+{
+    // Bounds 70 wide make the mirrored select pins of the multiplexers meet at x and 69 - x.
+    auto mirrorsTo = [](int x, int mirrored) {
+        return [=](int w, int) { return w + 2 * kMargin - 1 == x + mirrored; };
+    };
+    auto sidePinBelowTop = [](int offset) { return [=](int, int h) { return offset + 3 < h; }; };
+    auto textWidth = [](int chars) { return chars * 6; }; // an 8-point name, about 6 pixels a character
+    const std::vector<FitCase> cases = {
+        {8306, "multiplexer select pins 29/41/53 mirror to 40/28/16", mirrorsTo(29, 40)},
+        {8305, "demultiplexer select pins 16/28/40 mirror to 53/41/29", mirrorsTo(16, 53)},
+        {8314, "A/B switch select pin 23 mirrors to 31", mirrorsTo(23, 31)},
+        {8306, "multiplexer data input 10 at top + 76", sidePinBelowTop(76)},
+        {8305, "demultiplexer output 7 at top + 76", sidePinBelowTop(76)},
+        {8306, "multiplexer bottom pins under the body", [](int w, int) { return 53 < w + kMargin; }},
+        {8224, "PID pins 10 and 26 below the top", sidePinBelowTop(26)},
+        {8225, "PI pins 10 and 26 below the top", sidePinBelowTop(26)},
+        {8226, "PD pins 10 and 26 below the top", sidePinBelowTop(26)},
+        {8229, "PID with external feedback pin at 58", sidePinBelowTop(58)},
+        {8227, "lead-lag pins at 7, 8 and 22", sidePinBelowTop(22)},
+        {8312, "eight outputs 6 or more apart", [](int, int h) { return BaseSpacing(h, 8) >= 6; }},
+        {8313, "eight inputs 6 or more apart", [](int, int h) { return h / 9 >= 6; }},
+        {8320, "eight outputs 6 or more apart", [](int, int h) { return BaseSpacing(h, 8) >= 6; }},
+        {8195, "five bottom inputs 6 or more apart", [](int w, int) { return BaseSpacing(w, 5) >= 6; }},
+        {8195, "a ten-character name", [&](int w, int) { return w >= textWidth(10); }},
+        {8196, "a ten-character name over a value",
+         [&](int w, int h) { return w >= textWidth(10) && h >= 2 * 11; }},
+        {8336, "a name from 20 pixels in", [&](int w, int) { return w - 20 >= textWidth(10); }},
+        {8338, "a name ending 20 pixels before the edge",
+         [&](int w, int) { return w - 22 >= textWidth(10); }},
+        {8341, "a value 14 pixels in and 20 before the edge", [&](int w, int) { return w - 34 >= 6 * 8; }},
+        {8213, "relay number strip of 16 pixels under the symbol", [](int, int h) { return h >= 2 * 16; }},
+        {8215, "bargraph letter strip of 16 above the middle input",
+         [](int, int h) { return h / 2 > 16 + 3; }},
+        {8216, "\"RIGHT\" in Small Fonts", [](int w, int) { return w >= 5 * 8; }},
+        {8217, "two bottom inputs at thirds", [](int w, int) { return w / 3 >= 6; }},
+        {8308, "\"HIGH\" between the left edge and the apex", [](int w, int) { return w - 13 - 3 >= 4 * 4; }},
+        {8340, "three pins a side", [](int, int h) { return BaseSpacing(h, 3) >= 6; }},
+    };
+    for (const FitCase& c : cases) {
+        const CPoint body = ArtworkBodySize(c.code);
+        EXPECT_TRUE(c.fits(body.x, body.y))
+            << c.code << ": " << c.what << " in " << body.x << " x " << body.y;
+    }
+    // Operators whose users choose up to six inputs keep the 5 x 5 hot spots apart: six inputs
+    // stand at S + 2 + i * (L - 4) / 5.
+    for (int code : {8272, 8273, 8274, 8288, 8289, 8290, 8291, 8308})
+        EXPECT_GE((ArtworkBodySize(code).y - 4) / 5, 6) << code;
+}
+
+struct ArtCase
+{
+    int code;
+    bool negated; // draws the negation bubble at its output
+};
+
+const std::vector<ArtCase> kDrawnTypes = {
+    {8288, false}, {8289, false}, {8290, true},  {8291, true},  {8292, false}, {8293, true},
+    {8294, true},  {8295, false}, {8272, false}, {8273, false}, {8274, false}, {8275, false},
+    {8276, false}, {8277, false}, {8278, false}, {8279, false}, {8304, false},
+};
+
+std::vector<std::string> Draw(int code, const CRect& body, bool mirrored,
+                              RecordingDrawContext* keep = nullptr)
+{
+    RecordingDrawContext dc;
+    const ArtworkEntry* e = FindArtwork(code);
+    if (e && e->draw)
+        e->draw(dc, body, mirrored);
+    if (keep)
+        *keep = dc;
+    return dc.Lines();
+}
+
+TEST(ArtworkDrawing, LogicMathAndDelayPicturesStayInsideTheirBody)
+{
+    for (const ArtCase& c : kDrawnTypes) {
+        const ArtworkEntry* e = FindArtwork(c.code);
+        ASSERT_NE(e, nullptr);
+        ASSERT_NE(e->draw, nullptr) << c.code;
+        for (const CRect body : {CRect{100, 50, 100 + e->bodyWidth, 50 + e->bodyHeight},
+                                 CRect{-30, 7, -30 + 2 * e->bodyWidth, 7 + 3 * e->bodyHeight}}) {
+            for (bool mirrored : {false, true}) {
+                RecordingDrawContext dc;
+                Draw(c.code, body, mirrored, &dc);
+                ASSERT_FALSE(dc.DrawnPoints().empty()) << c.code;
+                EXPECT_EQ(dc.Lines().front().rfind("SetPen 0,0,0 solid", 0), 0u) << dc.Text();
+                for (const CPoint& p : dc.DrawnPoints()) {
+                    EXPECT_TRUE(p.x >= body.left && p.x <= body.right && p.y >= body.top &&
+                                p.y <= body.bottom)
+                        << c.code << (mirrored ? " mirrored" : "") << " (" << p.x << "," << p.y << ")\n"
+                        << dc.Text();
+                }
+            }
+        }
+    }
+}
+
+TEST(ArtworkDrawing, MirroredPicturesDifferAndEveryTypeHasItsOwnPicture)
+{
+    std::set<std::vector<std::string>> seen;
+    const CRect body{0, 0, 40, 40};
+    for (const ArtCase& c : kDrawnTypes) {
+        const auto plain = Draw(c.code, body, false);
+        EXPECT_NE(plain, Draw(c.code, body, true)) << c.code;
+        EXPECT_TRUE(seen.insert(plain).second) << c.code << " draws the picture of another type";
+    }
+}
+
+TEST(ArtworkDrawing, MirroringTurnsShapesOverLeftForRight)
+{
+    const CRect body{100, 0, 140, 40};
+    RecordingDrawContext plain, mirrored;
+    Draw(8288, body, false, &plain);
+    Draw(8288, body, true, &mirrored);
+    // The AND gate's round front faces the output: right when plain, left when mirrored.
+    EXPECT_EQ(plain.LinesStartingWith("DrawEllipticArc"),
+              std::vector<std::string>{"DrawEllipticArc [100,0,140,40] -90 90"});
+    EXPECT_EQ(mirrored.LinesStartingWith("DrawEllipticArc"),
+              std::vector<std::string>{"DrawEllipticArc [100,0,140,40] 90 270"});
+    EXPECT_EQ(plain.LinesStartingWith("DrawPolyline"),
+              std::vector<std::string>{"DrawPolyline (120,0) (100,0) (100,39) (120,39)"});
+    EXPECT_EQ(mirrored.LinesStartingWith("DrawPolyline"),
+              std::vector<std::string>{"DrawPolyline (119,0) (139,0) (139,39) (119,39)"});
+}
+
+TEST(ArtworkDrawing, NegatedGatesCarryTheBubbleAtTheirOutputSide)
+{
+    for (const ArtCase& c : kDrawnTypes) {
+        if (c.code < 8288 || c.code > 8294)
+            continue;
+        for (bool mirrored : {false, true}) {
+            RecordingDrawContext dc;
+            Draw(c.code, CRect{0, 0, 40, 40}, mirrored, &dc);
+            const auto ellipses = dc.LinesStartingWith("DrawEllipse ");
+            if (!c.negated) {
+                EXPECT_TRUE(ellipses.empty()) << c.code;
+                continue;
+            }
+            ASSERT_EQ(ellipses.size(), 1u) << c.code;
+            const std::string edge = mirrored ? "[0," : ",40,";
+            EXPECT_NE(ellipses[0].find(edge), std::string::npos) << c.code << " " << ellipses[0];
+        }
+    }
+    // XOR and XNOR add a second curved back to the OR shape.
+    RecordingDrawContext orDc, xorDc;
+    Draw(8289, CRect{0, 0, 40, 40}, false, &orDc);
+    Draw(8292, CRect{0, 0, 40, 40}, false, &xorDc);
+    EXPECT_EQ(xorDc.LinesStartingWith("DrawPolyline").size(),
+              orDc.LinesStartingWith("DrawPolyline").size() + 1);
+}
+
+TEST(RecordingDrawContext, RecordsReadableLinesAndMeasuresFixedWidth)
+{
+    RecordingDrawContext dc;
+    dc.SetPen(Rgb{255, 0, 0}, PenStyle::dotted, 2);
+    dc.SetBrush(Rgb{0, 0, 255}, BrushStyle::none);
+    dc.SetFont("Small Fonts", 8, true);
+    dc.DrawLine({1, 2}, {3, -4});
+    dc.DrawPolygon({{0, 0}, {0, 9}, {9, 4}});
+    dc.DrawRoundedRectangle(CRect{1, 2, 6, 7}, 4);
+    dc.DrawEllipticArc(CRect{0, 0, 10, 10}, -90.0, 12.5);
+    dc.DrawText("ab", CRect{0, 0, 20, 10}, TextAlign::right);
+    const std::vector<std::string> expected = {
+        "SetPen 255,0,0 dotted 2",
+        "SetBrush 0,0,255 none",
+        "SetFont \"Small Fonts\" 8 bold",
+        "DrawLine (1,2)-(3,-4)",
+        "DrawPolygon (0,0) (0,9) (9,4)",
+        "DrawRoundedRectangle [1,2,6,7] 4",
+        "DrawEllipticArc [0,0,10,10] -90 12.5",
+        "DrawText \"ab\" [0,0,20,10] right",
+    };
+    EXPECT_EQ(dc.Lines(), expected);
+    EXPECT_EQ(dc.MeasureText("abcd", "MS Sans Serif", 11), (CPoint{24, 11}));
+    EXPECT_EQ(dc.MeasureText("", "MS Sans Serif", 11), (CPoint{0, 11}));
+    EXPECT_EQ(dc.Lines().size(), expected.size()); // measuring records nothing
+    dc.Clear();
+    EXPECT_TRUE(dc.Lines().empty());
+    EXPECT_TRUE(dc.DrawnPoints().empty());
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "platform/Archive.h"
+#include "platform/Reporting.h"
+#include "schema/DisplayObjectFactory.h"
+#include "schema/DisplayOperation.h"
+#include "schema/DisplaySignal.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Stand-in operators for the schema file tests: a 40 x 40 body, inputs on the left, outputs on
+// the right, the operator base's stored fields only (the delay adds one float). They are
+// registered under real type codes so that the reader's per-code rules (input counts, probe and
+// A/M numbering, the old delay conversion) apply to them.
+namespace schematest {
+class TestOperator : public CDisplayOperation
+{
+public:
+    TestOperator(int typeCode, uint32_t inputs, uint32_t outputs, uint16_t signal)
+        : CDisplayOperation(inputs, outputs, signal)
+    {
+        SetTypeId(typeCode);
+    }
+    std::string GetTypeName() const override { return "Test Operator"; }
+    uint16_t GetRequiredVersion() const override { return 91; }
+    int GetMemorySize() const override { return 4; }
+    void PlaceAt(CPoint origin) override
+    {
+        PlaceShape(origin, OutlineKind::rectangle, SIDE_LEFT, SIDE_RIGHT);
+    }
+    CPoint GetBodySize() const override { return CPoint{40, 40}; }
+    bool HasFlippedPicture() const override { return true; }
+    bool IsSetMenuCandidate() const override { return GetTypeId() == 8196; }
+    bool IsAMMenuCandidate() const override { return GetTypeId() == 8214; }
+    void ConvertDelayFromSeconds(uint32_t loopTimeMs) override
+    {
+        m_convertedWithLoopTime = static_cast<int64_t>(loopTimeMs);
+    }
+    void Serialize(CArchive& ar) override
+    {
+        CDisplayOperation::Serialize(ar);
+        if (GetTypeId() != kDelayTypeCode)
+            return;
+        if (ar.IsStoring())
+            ar.WriteFloat(m_multiple);
+        else
+            m_multiple = ar.ReadFloat();
+    }
+
+    uint32_t m_number = 0;
+    float m_multiple = 1.0f;
+    int64_t m_convertedWithLoopTime = -1;
+};
+
+// Type codes used by the tests.
+inline constexpr int kConstant = 8196;    // 0 in, 1 analog out, SET-menu candidate
+inline constexpr int kAMButton = 8214;    // 0 in, 1 digital out, A/M candidate, numbered
+inline constexpr int kAnalogProbe = 8195; // header inputs, no outputs, numbered
+inline constexpr int kAbsolute = 8279;    // 1 analog in, 1 analog out
+inline constexpr int kAnd = 8288;         // header inputs, 1 digital out
+inline constexpr int kNot = 8294;         // 1 digital in, 1 digital out
+inline constexpr int kDelay = 8304;       // 1 analog in, 1 analog out, one extra float
+inline constexpr int kWire = 8193;
+inline constexpr int kTextBlock = 8199;
+
+inline std::unique_ptr<TestOperator> MakeOperator(int typeCode, uint32_t inputs, uint32_t number = 0)
+{
+    std::unique_ptr<TestOperator> op;
+    switch (typeCode) {
+    case kConstant:
+        op = std::make_unique<TestOperator>(typeCode, 0, 1, SIGNAL_ANALOG);
+        break;
+    case kAMButton:
+        op = std::make_unique<TestOperator>(typeCode, 0, 1, SIGNAL_DIGITAL);
+        break;
+    case kAnalogProbe:
+        op = std::make_unique<TestOperator>(typeCode, inputs, 0, SIGNAL_ANALOG);
+        break;
+    case kAnd:
+        op = std::make_unique<TestOperator>(typeCode, inputs, 1, SIGNAL_DIGITAL);
+        break;
+    case kNot:
+        op = std::make_unique<TestOperator>(typeCode, 1, 1, SIGNAL_DIGITAL);
+        break;
+    default:
+        op = std::make_unique<TestOperator>(typeCode, 1, 1, SIGNAL_ANALOG);
+        break;
+    }
+    op->m_number = number;
+    return op;
+}
+
+inline void RegisterTestTypes()
+{
+    RegisterSchemaObjectTypes();
+    for (const int code : {kConstant, kAMButton, kAnalogProbe, kAbsolute, kAnd, kNot, kDelay}) {
+        RegisterDisplayObjectType(code, [code](const DisplayObjectCreateArgs& args) {
+            return std::unique_ptr<CDisplayObject>(MakeOperator(code, args.inputs, args.number));
+        });
+    }
+}
+
+// A placed operator at origin (pins laid out).
+inline std::unique_ptr<TestOperator> PlacedOperator(int typeCode, CPoint origin, uint32_t inputs = 0)
+{
+    auto op = MakeOperator(typeCode, inputs);
+    op->PlaceAt(origin);
+    return op;
+}
+
+// Joins pin `pin` of `from` and pin `toPin` of `to` with a new two-vertex wire.
+inline std::unique_ptr<CDisplaySignal> Connect(CDisplayOperation& from, size_t pin, CDisplayOperation& to,
+                                               size_t toPin)
+{
+    PinRecord a = from.Pins()[pin];
+    PinRecord b = to.Pins()[toPin];
+    auto wire = std::make_unique<CDisplaySignal>(a.Point());
+    a.m_link = &from;
+    a.m_mark = 0;
+    b.m_link = &to;
+    b.m_mark = 0;
+    wire->Pins() = {a, b};
+    wire->Segments() = {WireSegment{0, 1, 0}};
+    wire->RecomputeBounds();
+    from.Pins()[pin].m_link = wire.get();
+    to.Pins()[toPin].m_link = wire.get();
+    return wire;
+}
+
+class RecordingReporter : public IErrorReporter
+{
+public:
+    void ReportErrorById(int id) override { m_ids.push_back(id); }
+    std::vector<int> m_ids;
+};
+} // namespace schematest

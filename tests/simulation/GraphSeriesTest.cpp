@@ -1,0 +1,208 @@
+#include "simulation/GraphSeries.h"
+#include "simulation/GraphAxis.h"
+#include "simulation/GraphPainter.h"
+#include "support/RecordingDrawContext.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+#include <vector>
+
+namespace {
+TEST(GraphDataSet, SlidingRingKeepsTheNewestSamples)
+{
+    CGraphDataSet data(true, false);
+    ASSERT_EQ(data.AddSeries(100), 0);
+    for (int i = 1; i <= 150; ++i)
+        data.AddPoint(0, i * 0.1f, static_cast<float>(i));
+    EXPECT_EQ(data.SampleCount(0), 100);
+    float xMin, xMax, yMin, yMax;
+    data.GetXRange(xMin, xMax);
+    EXPECT_FLOAT_EQ(xMin, 5.1f); // the 51st sample time
+    EXPECT_FLOAT_EQ(xMax, 15.0f);
+    data.GetYRange(yMin, yMax);
+    EXPECT_EQ(yMin, 1.0f); // the y range keeps growing, also when sliding
+    EXPECT_EQ(yMax, 150.0f);
+    const GraphSnapshot snapshot = data.Snapshot();
+    ASSERT_EQ(snapshot.series[0].y.size(), 100u);
+    EXPECT_EQ(snapshot.series[0].y.front(), 51.0f);
+    EXPECT_EQ(snapshot.series[0].y.back(), 150.0f);
+
+    data.AddPoint(1, 0.0f, 0.0f); // no such series
+    data.AddPoint(-1, 0.0f, 0.0f);
+    EXPECT_EQ(data.SeriesCount(), 1u);
+}
+
+TEST(GraphDataSet, FirstSampleAfterAClearSetsTheRanges)
+{
+    CGraphDataSet data(true, false);
+    data.AddSeries(100);
+    data.AddPoint(0, 0.1f, -7.0f);
+    data.Clear();
+    data.AddPoint(0, 0.1f, 5.0f);
+    data.AddPoint(0, 0.2f, 5.0f);
+    float yMin, yMax, xMin, xMax;
+    data.GetYRange(yMin, yMax);
+    EXPECT_EQ(yMin, 5.0f);
+    EXPECT_EQ(yMax, 5.0f);
+    data.GetXRange(xMin, xMax);
+    EXPECT_FLOAT_EQ(xMin, 0.1f);
+    EXPECT_FLOAT_EQ(xMax, 0.2f);
+    CGraphAxis axis;
+    axis.Update(yMin, yMax);
+    EXPECT_EQ(axis.Minimum(), 4.0f);
+    EXPECT_EQ(axis.Maximum(), 6.0f);
+}
+
+TEST(GraphDataSet, CopyingAndRecomputedRanges)
+{
+    const float xs[] = {1, 2, 3};
+    const float ys[] = {4, -2, 9};
+    CGraphDataSet copying(false, true);
+    copying.RecomputeRanges();
+    float a, b;
+    copying.GetXRange(a, b);
+    EXPECT_EQ(a, 0.0f); // an empty data set scales to 0..1
+    EXPECT_EQ(b, 1.0f);
+    copying.AddSeries(3, xs, ys);
+    EXPECT_EQ(copying.SampleCount(0), 3);
+    copying.GetYRange(a, b);
+    EXPECT_EQ(a, -2.0f);
+    EXPECT_EQ(b, 9.0f);
+
+    CGraphDataSet plain(false, false);
+    plain.AddSeries(3, xs, ys); // not copying: starts empty
+    EXPECT_EQ(plain.SampleCount(0), 0);
+    plain.AddPoint(0, 10.0f, 3.0f);
+    plain.AddPoint(0, 5.0f, 1.0f);
+    plain.GetXRange(a, b);
+    EXPECT_EQ(a, 5.0f);
+    EXPECT_EQ(b, 10.0f);
+}
+
+TEST(GraphDataSet, PaintingWhileTheSimulationWritesSeesWholeSamples)
+{
+    CGraphDataSet data(true, false);
+    data.AddSeries(100);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 20000; ++i)
+            data.AddPoint(0, static_cast<float>(i), static_cast<float>(i));
+        done = true;
+    });
+    bool consistent = true;
+    while (!done) {
+        const GraphSnapshot s = data.Snapshot();
+        for (size_t i = 0; i < s.series[0].x.size(); ++i)
+            consistent = consistent && s.series[0].x[i] == s.series[0].y[i] &&
+                         (i == 0 || s.series[0].x[i] == s.series[0].x[i - 1] + 1.0f);
+    }
+    writer.join();
+    EXPECT_TRUE(consistent);
+}
+
+TEST(GraphAxisTest, AutoscalesInPowersOfTen)
+{
+    struct Case
+    {
+        float lo, hi, axisMin, axisMax;
+        size_t ticks;
+        float firstTick, step;
+    };
+    const Case cases[] = {
+        {5, 5, 4, 6, 3, 5, 1},
+        {-5, -5, -6, -4, 3, -5, 1},
+        {0.3f, 7.2f, 0, 8, 9, 0.3f, 1},
+        {0, 0, -1, 1, 3, 0, 1},
+        {120, 480, 100, 500, 5, 120, 100},
+        {0.02f, 0.02f, 0.01f, 0.03f, 3, 0.02f, 0.01f},
+        // The span overflows a single; the axis is held at the largest single.
+        {-3.4e38f, 3.4e38f, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 9,
+         -3.4e38f, 1e38f},
+    };
+    for (const Case& c : cases) {
+        CGraphAxis axis;
+        axis.Update(c.lo, c.hi);
+        EXPECT_FLOAT_EQ(axis.Minimum(), c.axisMin) << c.lo << ".." << c.hi;
+        EXPECT_FLOAT_EQ(axis.Maximum(), c.axisMax) << c.lo << ".." << c.hi;
+        ASSERT_EQ(axis.Ticks().size(), c.ticks) << c.lo << ".." << c.hi;
+        EXPECT_FLOAT_EQ(axis.Ticks()[0], c.firstTick);
+        EXPECT_NEAR(axis.Ticks()[1] - axis.Ticks()[0], c.step, std::fabs(c.step) * 1e-5);
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (auto [lo, hi] : {std::pair{nan, nan}, std::pair{0.0f, inf}, std::pair{-inf, -inf}}) {
+        CGraphAxis axis;
+        axis.Update(lo, hi);
+        EXPECT_TRUE(std::isfinite(axis.Minimum()) && std::isfinite(axis.Maximum()));
+        EXPECT_LE(axis.Ticks().size(), CGraphAxis::kMaxTicks);
+    }
+}
+
+TEST(GraphAxisTest, ScrollingAndFixedAxes)
+{
+    CGraphAxis axis;
+    axis.Set(0.0f, 10.0f, 2.0f, true); // 100 and 20 sample periods of 0.1 s
+    EXPECT_EQ(axis.Ticks(), (std::vector<float>{0, 2, 4, 6, 8, 10}));
+    axis.Update(1.5f, 11.5f);
+    EXPECT_EQ(axis.Minimum(), 0.0f); // the second tick not passed yet
+    axis.Update(2.1f, 12.1f);
+    EXPECT_EQ(axis.Ticks(), (std::vector<float>{2, 4, 6, 8, 10, 12}));
+    EXPECT_EQ(axis.Minimum(), 2.0f);
+    EXPECT_EQ(axis.Maximum(), 12.0f);
+
+    axis.Set(0.0f, 1.0f, 0.5f, false);
+    axis.Update(50.0f, 60.0f);
+    EXPECT_EQ(axis.Maximum(), 1.0f); // fixed
+    EXPECT_TRUE(axis.IsFixed());
+
+    // A zero, negative or tiny step never makes a huge tick list.
+    EXPECT_EQ(CGraphAxis::TickCount(0, 10, 0), CGraphAxis::kMaxTicks);
+    EXPECT_EQ(CGraphAxis::TickCount(0, 0, 0), 0u);
+    EXPECT_EQ(CGraphAxis::TickCount(10, 0, 1), 0u);
+    EXPECT_EQ(CGraphAxis::TickCount(0, 1e30, 1e-30), CGraphAxis::kMaxTicks);
+}
+
+TEST(GraphPainterTest, PlotsSeriesWithTicksAndLeavesOutSamplesOffTheAxis)
+{
+    GraphSnapshot data;
+    data.series.push_back({{0.0f, 1.0f, 2.0f, 3.0f}, {0.0f, 20.0f, 5.0f, 10.0f}});
+    data.xMin = 0.0f;
+    data.xMax = 3.0f;
+    data.yMin = 0.0f;
+    data.yMax = 20.0f;
+    CGraphAxis x, y;
+    x.Set(0.0f, 4.0f, 1.0f, false);
+    y.Set(0.0f, 10.0f, 5.0f, false);
+    GraphViewState view;
+    view.horizontalGrid = view.verticalGrid = true;
+    RecordingDrawContext dc;
+    const CRect client{0, 0, 240, 140}; // plot 5,5 .. 200,120
+    PaintGraph(dc, client, &data, x, y, view);
+
+    const auto polylines = dc.LinesStartingWith("DrawPolyline");
+    ASSERT_EQ(polylines.size(), 1u);
+    // x pixel = 5 + x * 195 / 4; y pixel = 120 - y * 115 / 10; y = 20 lies above the axis.
+    EXPECT_EQ(polylines[0], "DrawPolyline (5,120) (102,63) (151,5)");
+    EXPECT_EQ(dc.LinesStartingWith("DrawRectangle")[1], "DrawRectangle [5,5,200,120]");
+    EXPECT_EQ(dc.LinesStartingWith("DrawText \"2.00\"").size(), 1u);
+    EXPECT_EQ(dc.LinesStartingWith("DrawText \"5.00\"").size(), 1u);
+    const std::string text = dc.Text();
+    EXPECT_NE(text.find("DrawText \"2.00\" [82,125,122,141] center"), std::string::npos) << text;
+    // Horizontal grid at the inner y tick only; vertical grid at every x tick.
+    EXPECT_NE(text.find("DrawLine (5,63)-(200,63)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("DrawLine (5,120)-(200,120)"), std::string::npos) << text;
+    EXPECT_NE(text.find("DrawLine (5,5)-(5,120)"), std::string::npos) << text;
+    // Inward tick marks on the top and bottom edges.
+    EXPECT_NE(text.find("DrawLine (53,5)-(53,10)"), std::string::npos) << text;
+    EXPECT_NE(text.find("DrawLine (53,120)-(53,115)"), std::string::npos) << text;
+
+    RecordingDrawContext empty;
+    PaintGraph(empty, client, nullptr, x, y, view);
+    EXPECT_TRUE(empty.LinesStartingWith("DrawPolyline").empty());
+    EXPECT_EQ(FormatTickLabel(-1234.5f), "-1234.50");
+}
+} // namespace

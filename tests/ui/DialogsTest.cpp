@@ -1,0 +1,55 @@
+#include "UiTestEnvironment.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/QuillstoneApp.h"
+#include "app/ui/SmallDialogs.h"
+
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+TEST(SmallDialogs, AboutShowsTheVersionLine)
+{
+    EXPECT_EQ(CAboutDialog::VersionText(), "Version 2.12");
+    CAboutDialog about(CQuillstoneApp::Get().MainFrame());
+    auto* version = dynamic_cast<wxStaticText*>(about.FindWindow(530));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->GetLabel(), "Version 2.12");
+}
+
+// Typing stops at the caller's limit: 6 characters for the communications password, 12 for a
+// schema password.
+TEST(SmallDialogs, PasswordEntryIsLimitedByTheCaller)
+{
+    struct
+    {
+        unsigned long limit;
+        const char* typed;
+        const char* kept;
+    } cases[] = {{6, "1234567", "123456"},
+                 {12, "abcdefghijkl", "abcdefghijkl"},
+                 {12, "abcdefghijklm", "abcdefghijkl"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CPasswordDialog dialog(CQuillstoneApp::Get().MainFrame(), "Enter the password", c.limit);
+        for (const char* key = c.typed; *key; ++key)
+            dialog.PasswordCtrl()->WriteText(wxString(*key));
+        EXPECT_EQ(dialog.GetPassword(), c.kept);
+    }
+}
+
+TEST(SmallDialogs, DownloadDateChoiceAndTextInput)
+{
+    CDownloadDateDialog dateDialog(CQuillstoneApp::Get().MainFrame(), 2);
+    EXPECT_EQ(dateDialog.GetTitle(), "Record download date?");
+    EXPECT_EQ(dateDialog.GetChoice(), 2);
+    auto* choice = dynamic_cast<wxChoice*>(dateDialog.FindWindow(339));
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->GetString(1), "Don't display this message but save the schema file.");
+
+    CTextInputDialog input(CQuillstoneApp::Get().MainFrame(), "Rename", "New name:", "Folder 1");
+    EXPECT_EQ(input.GetTitle(), "Rename");
+    EXPECT_EQ(input.GetText(), "Folder 1");
+}
+} // namespace
