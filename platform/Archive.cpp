@@ -8,8 +8,11 @@ static_assert(std::endian::native == std::endian::little || std::endian::native 
 namespace {
 template <typename T> void PutLittle(std::vector<uint8_t>& out, T value)
 {
+    uint8_t bytes[sizeof(T)];
     for (size_t i = 0; i < sizeof(T); ++i)
-        out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
+        bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+    // One insert of the whole word: compilers fold the loop above into a single store.
+    out.insert(out.end(), bytes, bytes + sizeof(T));
 }
 
 template <typename T> T GetLittle(const uint8_t* p)
@@ -37,11 +40,9 @@ void CArchive::RequireStoring() const
         throw CArchiveException(CArchiveException::readOnly);
 }
 
-void CArchive::RequireBytes(size_t size) const
+void CArchive::ThrowEndOfFile()
 {
-    RequireLoading();
-    if (size > m_in.size() - m_pos)
-        throw CArchiveException(CArchiveException::endOfFile);
+    throw CArchiveException(CArchiveException::endOfFile);
 }
 
 void CArchive::RequireItems(uint64_t count, uint64_t bytesPerItem) const
@@ -149,14 +150,6 @@ uint16_t CArchive::ReadU16()
     RequireBytes(2);
     const auto v = GetLittle<uint16_t>(m_in.data() + m_pos);
     m_pos += 2;
-    return v;
-}
-
-uint32_t CArchive::ReadU32()
-{
-    RequireBytes(4);
-    const auto v = GetLittle<uint32_t>(m_in.data() + m_pos);
-    m_pos += 4;
     return v;
 }
 

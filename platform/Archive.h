@@ -62,7 +62,14 @@ public:
     void Read(void* data, size_t size);
     uint8_t ReadU8();
     uint16_t ReadU16();
-    uint32_t ReadU32();
+    uint32_t ReadU32()
+    {
+        RequireBytes(4);
+        const uint8_t* p = m_in.data() + m_pos;
+        m_pos += 4;
+        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+               static_cast<uint32_t>(p[3]) << 24;
+    }
     int32_t ReadI32() { return static_cast<int32_t>(ReadU32()); }
     float ReadFloat();
     double ReadDouble();
@@ -85,7 +92,15 @@ public:
 private:
     void RequireLoading() const;
     void RequireStoring() const;
-    void RequireBytes(size_t size) const;
+    // Inline: every word read passes here.
+    void RequireBytes(size_t size) const
+    {
+        if (m_mode != load)
+            RequireLoading();
+        if (size > m_in.size() - m_pos)
+            ThrowEndOfFile();
+    }
+    [[noreturn]] static void ThrowEndOfFile();
 
     Mode m_mode;
     uint32_t m_objectSchema = 0;

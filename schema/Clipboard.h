@@ -9,7 +9,7 @@ inline constexpr const char* kSchemaClipboardFormat = "SchemaDoc";
 
 class ISchemaClipboard
 {
-  public:
+public:
     virtual ~ISchemaClipboard() = default;
     virtual bool SetSchemaData(const std::vector<uint8_t>& bytes) = 0;
     // Nothing when the clipboard holds no "SchemaDoc" data.
@@ -21,7 +21,7 @@ class ISchemaClipboard
 // "foreign" data (anything that is not schema data) to show how pasting refuses it.
 class CMemorySchemaClipboard : public ISchemaClipboard
 {
-  public:
+public:
     bool SetSchemaData(const std::vector<uint8_t>& bytes) override
     {
         m_data = bytes;
@@ -31,6 +31,6 @@ class CMemorySchemaClipboard : public ISchemaClipboard
     bool HasSchemaData() override { return m_data.has_value(); }
     void SetForeignData() { m_data.reset(); }
 
-  private:
+private:
     std::optional<std::vector<uint8_t>> m_data;
 };

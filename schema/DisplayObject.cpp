@@ -77,10 +77,13 @@ int CDisplayObject::DisconnectAll()
     for (PinRecord& pin : m_pins) {
         if (pin.m_link == nullptr)
             continue;
+        // Taken before the call: a damaged file can link a pin to its own object, and then the
+        // partner's disconnect clears this very pin.
+        CDisplayObject* partner = pin.m_link;
         PinRecord mine = pin;
         mine.m_link = this;
-        pin.m_link->DisconnectPinAt(mine);
-        partners.push_back(pin.m_link);
+        partner->DisconnectPinAt(mine);
+        partners.push_back(partner);
         pin.m_link = nullptr;
     }
     for (CDisplayObject* partner : partners)

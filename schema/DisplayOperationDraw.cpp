@@ -47,8 +47,8 @@ void CDisplayOperation::Draw(DrawContext& dc, CPoint scrollOrigin, bool hotSpots
         DrawExtras(dc, scrollOrigin);
 }
 
-void CDisplayOperation::DrawPinStub(DrawContext& dc, const PinRecord& pin, CPoint scrollOrigin, bool hotSpots, Rgb pen,
-                                    const Rgb* fill)
+void CDisplayOperation::DrawPinStub(DrawContext& dc, const PinRecord& pin, CPoint scrollOrigin, bool hotSpots,
+                                    Rgb pen, const Rgb* fill)
 {
     const CPoint p{pin.m_x - scrollOrigin.x, pin.m_y - scrollOrigin.y};
     CPoint end = p;

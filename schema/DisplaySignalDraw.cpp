@@ -9,7 +9,9 @@ void CDisplaySignal::Draw(DrawContext& dc, CPoint scrollOrigin, bool hotSpots, i
     Rgb colour = kBlackColour;
     if (number <= 0) {
         const uint16_t type = GetSignalType();
-        colour = type == SIGNAL_ANALOG ? kAnalogColour : type == SIGNAL_DIGITAL ? kDigitalColour : kBlackColour;
+        colour = type == SIGNAL_ANALOG    ? kAnalogColour
+                 : type == SIGNAL_DIGITAL ? kDigitalColour
+                                          : kBlackColour;
     }
     const bool dotted = number <= 0 && IsSelected();
     dc.SetPen(colour, dotted ? PenStyle::dotted : PenStyle::solid, 1);
@@ -32,6 +34,7 @@ void CDisplaySignal::Draw(DrawContext& dc, CPoint scrollOrigin, bool hotSpots, i
             else if (v.m_signalType == SIGNAL_DIGITAL)
                 fill = kDigitalColour;
         }
-        DrawHotSpotMark(dc, CPoint{v.m_x - scrollOrigin.x, v.m_y - scrollOrigin.y}, kWireHotSpotRadius, colour, &fill);
+        DrawHotSpotMark(dc, CPoint{v.m_x - scrollOrigin.x, v.m_y - scrollOrigin.y}, kWireHotSpotRadius,
+                        colour, &fill);
     }
 }

@@ -79,7 +79,7 @@ void CDisplayTextBlock::Draw(DrawContext& dc, CPoint scrollOrigin, bool, int num
     const int height = std::max(1, m_font.CellHeight());
     dc.SetFont(m_font.m_faceName, height, m_font.m_weight >= kBoldWeight);
     dc.SetTextColour(FromColorRef(m_colour));
-    const TextAlign align = (m_format & kAlignCenter) ? TextAlign::center
+    const TextAlign align = (m_format & kAlignCenter)  ? TextAlign::center
                             : (m_format & kAlignRight) ? TextAlign::right
                                                        : TextAlign::left;
     int top = inner.top;

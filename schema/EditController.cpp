@@ -739,6 +739,14 @@ void CEditController::OnLButtonDblClk(CPoint client)
     m_view.SetToolCursor(m_tool);
     if (m_tool != EditTool::select || m_doc.IsLocked() || m_drawingWire)
         return;
+    // Some windowing systems deliver a second button-down before the double click: the drag it
+    // began ends here, so that no dialog opens while the mouse is captured.
+    if (Current()) {
+        StopAutoScroll();
+        m_wireEndsPending = false;
+        m_doc.ClearMoveMarks();
+        Release();
+    }
     CDisplayObject* object = FirstHit(ToDoc(client));
     if (!object)
         return;
@@ -854,11 +862,13 @@ void CEditController::Draw(DrawContext& dc, CPoint origin)
     if (m_doc.IsLocked()) {
         dc.SetFont("MS Sans Serif", kLockFontHeight, true);
         dc.SetTextColour(kBlackColour);
-        dc.DrawText(kLockText, CRect{10 - origin.x, 10 - origin.y, 400 - origin.x, 30 - origin.y}, TextAlign::left);
+        dc.DrawText(kLockText, CRect{10 - origin.x, 10 - origin.y, 400 - origin.x, 30 - origin.y},
+                    TextAlign::left);
         return;
     }
     const CRect clip = dc.ClipBox();
-    const CRect docClip{clip.left + origin.x, clip.top + origin.y, clip.right + origin.x, clip.bottom + origin.y};
+    const CRect docClip{clip.left + origin.x, clip.top + origin.y, clip.right + origin.x,
+                        clip.bottom + origin.y};
     if (m_flags & kViewGrid) {
         const int spacing = kGridSpacing <= 20 ? kGridSpacing * 4 : kGridSpacing;
         dc.SetPen(kGridColour, PenStyle::solid, 1);

@@ -60,7 +60,7 @@ struct CommandUiState
 // its mouse, timer and command events and provides the viewport.
 class CEditController
 {
-  public:
+public:
     // The canvas is this many units wide and high; nothing is moved beyond it.
     static constexpr int32_t kCanvasSize = 30000;
     static constexpr int32_t kMaxAutoScrollStep = 25;
@@ -111,7 +111,7 @@ class CEditController
     // The command of an insert: its type code, 0 when the id inserts nothing.
     static int InsertTypeCode(int command);
 
-  private:
+private:
     struct PinHit
     {
         CDisplayObject* object = nullptr;

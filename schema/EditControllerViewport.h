@@ -25,7 +25,7 @@ enum class EditTool
 // named document coordinates (client + scroll position).
 class IEditViewport
 {
-  public:
+public:
     virtual ~IEditViewport() = default;
     virtual CPoint GetScrollPosition() const = 0;
     virtual CPoint GetClientSize() const = 0;

@@ -19,7 +19,8 @@ bool CObjectProperty::FillItemTemplate(uint16_t id, const CRect& rect)
 }
 
 CObjPropEditNum::CObjPropEditNum(std::string label, double value, int precision)
-    : CObjectProperty(std::move(label), kControlClassEdit), m_text(FormatValue(value, precision)), m_value(value)
+    : CObjectProperty(std::move(label), kControlClassEdit), m_text(FormatValue(value, precision)),
+      m_value(value)
 {
 }
 

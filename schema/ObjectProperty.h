@@ -44,8 +44,10 @@ class CObjPropCombo;
 // and applies them in ApplyProperties.
 class CObjectProperty
 {
-  public:
-    CObjectProperty(std::string label, uint32_t classAtom) : m_label(std::move(label)), m_classAtom(classAtom) {}
+public:
+    CObjectProperty(std::string label, uint32_t classAtom) : m_label(std::move(label)), m_classAtom(classAtom)
+    {
+    }
     virtual ~CObjectProperty() = default;
     CObjectProperty(const CObjectProperty&) = delete;
     CObjectProperty& operator=(const CObjectProperty&) = delete;
@@ -68,7 +70,7 @@ class CObjectProperty
     virtual CObjPropBool* ToObjPropBool() { return nullptr; }
     virtual CObjPropCombo* ToObjPropCombo() { return nullptr; }
 
-  private:
+private:
     PropertyItemTemplate m_item;
     std::string m_label;
     uint32_t m_classAtom;
@@ -78,7 +80,7 @@ class CObjectProperty
 // Text shown only.
 class CObjPropStatic : public CObjectProperty
 {
-  public:
+public:
     CObjPropStatic(std::string label, std::string text)
         : CObjectProperty(std::move(label), kControlClassStatic), m_text(std::move(text))
     {
@@ -90,7 +92,7 @@ class CObjPropStatic : public CObjectProperty
     const std::string& GetText() const { return m_text; }
     void SetText(std::string text) { m_text = std::move(text); }
 
-  protected:
+protected:
     CObjPropStatic(std::string label, std::string text, uint32_t classAtom)
         : CObjectProperty(std::move(label), classAtom), m_text(std::move(text))
     {
@@ -102,17 +104,20 @@ class CObjPropStatic : public CObjectProperty
 // is carried for the operator; the dialog does not use it.
 class CObjPropEditStr : public CObjPropStatic
 {
-  public:
+public:
     CObjPropEditStr(std::string label, std::string text, int extra = 0)
         : CObjPropStatic(std::move(label), std::move(text), kControlClassEdit), m_extra(extra)
     {
     }
-    uint32_t GetStyle() const override { return kStyleChild | kStyleVisible | kStyleTabStop | kEditAutoHScroll; }
+    uint32_t GetStyle() const override
+    {
+        return kStyleChild | kStyleVisible | kStyleTabStop | kEditAutoHScroll;
+    }
     const char* GetClassName() const override { return "CObjPropEditStr"; }
     CObjPropEditStr* ToObjPropEditStr() override { return this; }
     int GetExtra() const { return m_extra; }
 
-  private:
+private:
     int m_extra;
 };
 
@@ -120,9 +125,12 @@ class CObjPropEditStr : public CObjPropStatic
 // 28,800,001, which a single-precision value cannot tell apart.
 class CObjPropEditNum : public CObjectProperty
 {
-  public:
+public:
     CObjPropEditNum(std::string label, double value, int precision);
-    uint32_t GetStyle() const override { return kStyleChild | kStyleVisible | kStyleTabStop | kEditAutoHScroll; }
+    uint32_t GetStyle() const override
+    {
+        return kStyleChild | kStyleVisible | kStyleTabStop | kEditAutoHScroll;
+    }
     const char* GetClassName() const override { return "CObjPropEditNum"; }
     CObjPropEditNum* ToObjPropEditNum() override { return this; }
 
@@ -138,15 +146,18 @@ class CObjPropEditNum : public CObjectProperty
     // The dialog's exchange: false (value unchanged) when the text is no number.
     bool SetFromText(const std::string& text);
 
-  private:
+private:
     std::string m_text;
     double m_value;
 };
 
 class CObjPropBool : public CObjectProperty
 {
-  public:
-    CObjPropBool(std::string label, int value) : CObjectProperty(std::move(label), kControlClassButton), m_value(value) {}
+public:
+    CObjPropBool(std::string label, int value)
+        : CObjectProperty(std::move(label), kControlClassButton), m_value(value)
+    {
+    }
     uint32_t GetStyle() const override
     {
         return kStyleChild | kStyleVisible | kStyleTabStop | kButtonFlat | kButtonAutoCheckBox;
@@ -156,14 +167,14 @@ class CObjPropBool : public CObjectProperty
     int GetValue() const { return m_value; }
     void SetValue(int value) { m_value = value; }
 
-  private:
+private:
     int m_value;
 };
 
 // A choice list: a drop list exchanges the selected index, an editable combo its text.
 class CObjPropCombo : public CObjectProperty
 {
-  public:
+public:
     CObjPropCombo(std::string label, int selected, std::vector<std::string> choices, bool dropList,
                   std::string text = {})
         : CObjectProperty(std::move(label), kControlClassComboBox), m_choices(std::move(choices)),
@@ -181,7 +192,7 @@ class CObjPropCombo : public CObjectProperty
     const std::string& GetText() const { return m_text; }
     void SetText(std::string text) { m_text = std::move(text); }
 
-  private:
+private:
     std::vector<std::string> m_choices;
     int m_selected;
     uint8_t m_dropList;
@@ -189,7 +200,19 @@ class CObjPropCombo : public CObjectProperty
 };
 
 // Null for another kind (the operators read their values back through these).
-inline CObjPropEditStr* ToObjPropEditStr(CObjectProperty* p) { return p ? p->ToObjPropEditStr() : nullptr; }
-inline CObjPropEditNum* ToObjPropEditNum(CObjectProperty* p) { return p ? p->ToObjPropEditNum() : nullptr; }
-inline CObjPropBool* ToObjPropBool(CObjectProperty* p) { return p ? p->ToObjPropBool() : nullptr; }
-inline CObjPropCombo* ToObjPropCombo(CObjectProperty* p) { return p ? p->ToObjPropCombo() : nullptr; }
+inline CObjPropEditStr* ToObjPropEditStr(CObjectProperty* p)
+{
+    return p ? p->ToObjPropEditStr() : nullptr;
+}
+inline CObjPropEditNum* ToObjPropEditNum(CObjectProperty* p)
+{
+    return p ? p->ToObjPropEditNum() : nullptr;
+}
+inline CObjPropBool* ToObjPropBool(CObjectProperty* p)
+{
+    return p ? p->ToObjPropBool() : nullptr;
+}
+inline CObjPropCombo* ToObjPropCombo(CObjectProperty* p)
+{
+    return p ? p->ToObjPropCombo() : nullptr;
+}

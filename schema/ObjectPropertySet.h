@@ -13,7 +13,7 @@ using PropertyList = std::vector<std::unique_ptr<CObjectProperty>>;
 // window side defers its own destruction, so closing from inside the dialog's OK is safe.
 class IPropertyDialog
 {
-  public:
+public:
     virtual ~IPropertyDialog() = default;
     // Restores the window and brings it to the top.
     virtual void Raise() = 0;
@@ -23,7 +23,7 @@ class IPropertyDialog
 // programs and tests) no dialog opens.
 class IPropertyDialogHost
 {
-  public:
+public:
     virtual ~IPropertyDialogHost() = default;
     virtual std::unique_ptr<IPropertyDialog> Open(CDisplayOperation& owner, PropertyList properties) = 0;
 };
@@ -41,7 +41,8 @@ enum class PropertyOkOutcome
 // The dialog's OK: every property is marked applied, the operator applies the list, and a
 // result of 1 runs OnPropertiesApplied. Returns what the dialog does next; result receives the
 // operator's answer (0, 1 or 2).
-PropertyOkOutcome ApplyPropertyDialog(CDisplayOperation& owner, PropertyList& properties, int* result = nullptr);
+PropertyOkOutcome ApplyPropertyDialog(CDisplayOperation& owner, PropertyList& properties,
+                                      int* result = nullptr);
 
 // Finds the first property of a label (operators read their values back by position or label).
 CObjectProperty* FindProperty(PropertyList& properties, const std::string& label);

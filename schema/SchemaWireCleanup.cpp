@@ -3,8 +3,6 @@
 #include "schema/SchemaDoc.h"
 
 #include <algorithm>
-#include <climits>
-#include <unordered_map>
 #include <unordered_set>
 
 // After loading, wires that share a vertex point are merged. The rule: starting from the last
@@ -73,46 +71,83 @@ bool AnyPointShared(const std::vector<CDisplaySignal*>& wires)
     return false;
 }
 
-// Which wires have a vertex at a point: a sorted table of the loaded wires' points, and a small
-// map of the points a merged wire gained afterwards. Entries may be stale (a merge moves a
-// junction); callers check the wire itself.
+// Which wires have a vertex at a point: an open-addressing table from a point to a chain of
+// entries. Entries may be stale (a merge moves a junction); callers check the wire itself.
 class PointIndex
 {
 public:
     explicit PointIndex(const std::vector<CDisplaySignal*>& wires)
     {
+        size_t total = 0;
+        for (const CDisplaySignal* w : wires)
+            total += w->Pins().size();
+        Rehash(total * 2 + 16);
+        m_entries.reserve(total);
         for (size_t i = 0; i < wires.size(); ++i) {
             for (const PinRecord& p : wires[i]->Pins())
-                m_base.emplace_back(PointKey(p), static_cast<int>(i));
+                Add(PointKey(p), static_cast<int>(i));
         }
-        std::sort(m_base.begin(), m_base.end());
-        m_base.erase(std::unique(m_base.begin(), m_base.end()), m_base.end());
     }
 
     void Add(uint64_t key, int wire)
     {
-        std::vector<int>& list = m_extra[key];
-        if (list.empty() || list.back() != wire)
-            list.push_back(wire);
+        if (2 * (m_used + 1) > m_slots.size())
+            Rehash(m_slots.size() * 2);
+        Slot& slot = m_slots[Find(key)];
+        if (slot.head < 0) {
+            slot.key = key;
+            ++m_used;
+        } else if (m_entries[static_cast<size_t>(slot.head)].wire == wire) {
+            return;
+        }
+        m_entries.push_back(Entry{wire, slot.head});
+        slot.head = static_cast<int>(m_entries.size() - 1);
     }
 
     template <typename F> void ForEach(uint64_t key, F&& visit) const
     {
-        auto it = std::lower_bound(m_base.begin(), m_base.end(), std::pair<uint64_t, int>(key, INT_MIN));
-        for (; it != m_base.end() && it->first == key; ++it)
-            visit(it->second);
-        if (m_extra.empty())
-            return;
-        const auto extra = m_extra.find(key);
-        if (extra != m_extra.end()) {
-            for (const int w : extra->second)
-                visit(w);
-        }
+        for (int e = m_slots[Find(key)].head; e >= 0; e = m_entries[static_cast<size_t>(e)].next)
+            visit(m_entries[static_cast<size_t>(e)].wire);
     }
 
 private:
-    std::vector<std::pair<uint64_t, int>> m_base;
-    std::unordered_map<uint64_t, std::vector<int>> m_extra;
+    struct Slot
+    {
+        uint64_t key = 0;
+        int head = -1;
+    };
+    struct Entry
+    {
+        int wire;
+        int next;
+    };
+
+    // The slot holding key, or the free slot where it would go.
+    size_t Find(uint64_t key) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        while (m_slots[at].head >= 0 && m_slots[at].key != key)
+            at = (at + 1) & mask;
+        return at;
+    }
+
+    void Rehash(size_t wanted)
+    {
+        size_t capacity = 16;
+        while (capacity < wanted)
+            capacity *= 2;
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(capacity, Slot{});
+        for (const Slot& s : old) {
+            if (s.head >= 0)
+                m_slots[Find(s.key)] = s;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<Entry> m_entries;
+    size_t m_used = 0;
 };
 } // namespace
 

@@ -13,26 +13,23 @@ CExecBlock::CExecBlock(uint16_t typeCode, uint32_t inputCount, uint32_t outputCo
     : m_inputCount(inputCount), m_outputCount(outputCount), m_typeCode(typeCode)
 {
     const size_t linkBytes = sizeof(const ExecValueCell*) * inputCount;
-    const size_t cellBytes = sizeof(ExecValueCell) * outputCount;
-    const size_t total = linkBytes + 2 * cellBytes;
-    std::byte* storage = m_inline;
-    if (total > kInlineBytes) {
-        m_heap = std::make_unique<std::byte[]>(total);
-        storage = m_heap.get();
-    }
+    const size_t total = linkBytes + 2 * sizeof(ExecValueCell) * outputCount;
+    std::byte* storage = total > kInlineBytes ? new std::byte[total] : m_inline;
     // Links first: they need the stricter alignment.
     m_inputs = reinterpret_cast<const ExecValueCell**>(storage);
     m_outputs = reinterpret_cast<ExecValueCell*>(storage + linkBytes);
-    m_initial = reinterpret_cast<ExecValueCell*>(storage + linkBytes + cellBytes);
     for (uint32_t i = 0; i < inputCount; ++i)
         new (&m_inputs[i]) const ExecValueCell*(nullptr);
-    for (uint32_t i = 0; i < outputCount; ++i) {
+    for (uint32_t i = 0; i < 2 * outputCount; ++i)
         new (&m_outputs[i]) ExecValueCell(0.0f);
-        new (&m_initial[i]) ExecValueCell(0.0f);
-    }
 }
 
-CExecBlock::~CExecBlock() = default;
+CExecBlock::~CExecBlock()
+{
+    auto* storage = reinterpret_cast<std::byte*>(m_inputs);
+    if (storage != m_inline)
+        delete[] storage;
+}
 
 void CExecBlock::Reset(uint32_t nowMs)
 {

@@ -102,7 +102,7 @@ inline bool IsOn(float value)
 // Base of the execution blocks: the runnable form of one operator. The block owns its output
 // and initial-value cells (fixed addresses for the block's life, since other blocks' inputs
 // point at them) and its input links (null = unconnected), not the cells they point at.
-class alignas(64) CExecBlock
+class CExecBlock
 {
 public:
     // What the SET menu asks of one of its entries (constants, set points, remote constants).
@@ -196,7 +196,7 @@ public:
     ExecValueCell* GetOutputCell(uint32_t index) { return &m_outputs[index]; }
     const ExecValueCell* GetInputLink(uint32_t index) const { return m_inputs[index]; }
     float GetOutputValue(uint32_t index) const { return m_outputs[index].load(std::memory_order_relaxed); }
-    float GetInitialValue(uint32_t index) const { return m_initial[index].load(std::memory_order_relaxed); }
+    float GetInitialValue(uint32_t index) const { return Initial(index); }
 
     // The stored count of a block whose stream form grew: the old count for a controller below
     // the threshold (producer version 0) or for a producer version from 1 to the producer limit.
@@ -218,22 +218,25 @@ protected:
     float Out(uint32_t index) const { return m_outputs[index].load(std::memory_order_relaxed); }
     void SetOut(uint32_t index, float value) { m_outputs[index].store(value, std::memory_order_relaxed); }
     void SetOutFlag(uint32_t index, bool on) { SetOut(index, on ? 1.0f : 0.0f); }
-    float Initial(uint32_t index) const { return m_initial[index].load(std::memory_order_relaxed); }
-    void SetInitial(uint32_t index, float value) { m_initial[index].store(value, std::memory_order_relaxed); }
+    float Initial(uint32_t index) const
+    {
+        return m_outputs[m_outputCount + index].load(std::memory_order_relaxed);
+    }
+    void SetInitial(uint32_t index, float value)
+    {
+        m_outputs[m_outputCount + index].store(value, std::memory_order_relaxed);
+    }
 
 private:
     // Input links, output cells and initial-value cells share one area of storage: inside the
     // block when they fit (most blocks), else one heap allocation. The scan then touches one
-    // place per block rather than four.
+    // place per block, and a small block stays small.
     static constexpr size_t kInlineBytes = 32;
 
-    // What a scan touches comes first, so that it lies in the block's first cache line.
+    const ExecValueCell** m_inputs;
+    ExecValueCell* m_outputs; // followed by the initial-value cells
     uint32_t m_inputCount;
     uint32_t m_outputCount;
-    const ExecValueCell** m_inputs;
-    ExecValueCell* m_outputs;
-    alignas(alignof(void*)) std::byte m_inline[kInlineBytes];
-    ExecValueCell* m_initial;
-    std::unique_ptr<std::byte[]> m_heap;
     uint16_t m_typeCode;
+    alignas(alignof(void*)) std::byte m_inline[kInlineBytes];
 };

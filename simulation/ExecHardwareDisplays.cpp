@@ -27,7 +27,9 @@ CExecBargraph::CExecBargraph(uint16_t channelCode) : CExecHardware(ExecType::kBa
 void CExecBargraph::Reset(uint32_t nowMs)
 {
     // The brightness (opcode 4) has no effect on the simulated bargraph.
-    SetBargraphAlignment(m_image, m_channelCode, kOpSetAlignment, static_cast<uint8_t>(m_alignment));
+    // An alignment beyond a byte stays an unknown one (nothing lit), not a wrapped 0.
+    SetBargraphAlignment(m_image, m_channelCode, kOpSetAlignment,
+                         static_cast<uint8_t>(std::min<uint16_t>(m_alignment, 255)));
     CExecHardware::Reset(nowMs);
 }
 

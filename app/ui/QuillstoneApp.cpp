@@ -16,8 +16,11 @@
 #include "app/ui/WxDispatcher.h"
 #include "app/ui/WxText.h"
 #include "app/ui/WxUserPrompts.h"
+#include "operators/RegisterOperators.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
+#include "schema/DisplayObjectFactory.h"
+#include "schema/ui/SchemaView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -156,8 +159,7 @@ bool CQuillstoneApp::OnInit()
     m_progress.SetView(this);
 
     const std::vector<std::string> args = CommandLineArgs();
-    if (s_hooks.m_singleInstance && HandOverToRunningInstance(args))
-    {
+    if (s_hooks.m_singleInstance && HandOverToRunningInstance(args)) {
         ReleaseServices();
         return false;
     }
@@ -166,10 +168,14 @@ bool CQuillstoneApp::OnInit()
     SetVendorName("Vorlimant Automation");
     SetAppName("Quillstone");
 
+    // Every object class the files name, before any file is read.
+    RegisterSchemaObjectTypes();
+    RegisterBuiltOperators();
+
     // 3: the two document templates.
     m_docManager = new CDocManager;
     m_schemaTemplate = MakeTemplate(m_docManager, cmd::SchemaTemplate, CLASSINFO(CSchemaDocument),
-                                    CLASSINFO(CSchemaCanvasView));
+                                    CLASSINFO(CSchemaView));
     m_hmiTemplate = MakeTemplate(m_docManager, cmd::HmiTemplate, CLASSINFO(CSchemaHMIDocument),
                                  CLASSINFO(CSchemaHMICanvasView));
 
@@ -256,8 +262,7 @@ bool CQuillstoneApp::OnInit()
         break;
     case StartupOpenAction::OpenDocument:
     case StartupOpenAction::PrintDocument:
-        if (!OpenDocumentFile(request.m_path))
-        {
+        if (!OpenDocumentFile(request.m_path)) {
             ReleaseServices();
             return false;
         }

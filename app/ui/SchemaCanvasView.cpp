@@ -1,37 +1,47 @@
 #include "app/ui/SchemaCanvasView.h"
 
 #include "app/ui/ChildFrame.h"
+#include "app/ui/CommandIds.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
+#include "app/ui/WxText.h"
 #include "schema/SchemaDoc.h"
+#include "schema/ui/SchemaCanvas.h"
 
 #include <wx/dc.h>
 #include <wx/dcclient.h>
-#include <wx/scrolwin.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CSchemaCanvasView, wxView);
 wxIMPLEMENT_DYNAMIC_CLASS(CSchemaHMICanvasView, CSchemaCanvasView);
 
 namespace {
-class CanvasWindow : public wxScrolledWindow
+EditControllerSettings SettingsFromPreferences(const CPreferencesData& prefs)
 {
-public:
-    CanvasWindow(wxWindow* parent, wxView* view) : wxScrolledWindow(parent), m_view(view)
-    {
-        SetBackgroundColour(*wxWHITE);
-        SetScrollRate(10, 10);
-        SetVirtualSize(2000, 2000);
-        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-            wxPaintDC dc(this);
-            DoPrepareDC(dc);
-            m_view->OnDraw(&dc);
-        });
-    }
+    EditControllerSettings settings;
+    settings.flags = 0;
+    if (prefs.m_defaultPerpendicularEditingModeOn)
+        settings.flags |= kViewPerpendicular;
+    else if (prefs.m_defaultOrthogonalEditingModeOn)
+        settings.flags |= kViewOrthogonal;
+    if (prefs.m_defaultGridOn)
+        settings.flags |= kViewGrid;
+    if (prefs.m_defaultSignalHotSpotOn)
+        settings.flags |= kViewSignalHotSpots;
+    if (prefs.m_defaultOperatorHotSpotOn)
+        settings.flags |= kViewOperatorHotSpots;
+    settings.dragThreshold = prefs.m_displacementRequiredToMoveObjects;
+    return settings;
+}
 
-private:
-    wxView* m_view;
-};
+// The command ranges the canvas answers: modes, view flags, tools, inserts and the clipboard.
+const std::pair<int, int> kCanvasCommands[] = {{cmd::PerpendicularMode, cmd::OrthogonalMode},
+                                               {cmd::Grid, cmd::OperatorHotSpots},
+                                               {cmd::ToolSelect, cmd::ToolLast},
+                                               {cmd::ControllerHardware, cmd::InsertLast},
+                                               {cmd::Cut, cmd::Cut},
+                                               {cmd::Copy, cmd::Copy},
+                                               {cmd::Paste, cmd::Paste}};
 } // namespace
 
 bool CSchemaCanvasView::OnCreate(wxDocument* document, long flags)
@@ -41,20 +51,46 @@ bool CSchemaCanvasView::OnCreate(wxDocument* document, long flags)
     auto* schema = static_cast<CSchemaDocument*>(document);
     auto* parent = CQuillstoneApp::Get().MainFrame();
     auto* frame = new CChildFrame(document, this, parent, schema->IsHMI());
-    m_canvas = new CanvasWindow(frame, this);
+    m_canvas = new CSchemaCanvas(frame, schema->Model(),
+                                 SettingsFromPreferences(CQuillstoneApp::Get().Preferences()));
+    m_canvas->SetTitleProvider([this] { return PathFromWx(GetDocument()->GetUserReadableName()); });
+    m_canvas->SetUpdateAllViews([this] {
+        if (GetDocument())
+            GetDocument()->UpdateAllViews();
+    });
+    for (const auto& [first, last] : kCanvasCommands) {
+        Bind(wxEVT_MENU, &CSchemaCanvasView::OnCommand, this, first, last);
+        Bind(wxEVT_UPDATE_UI, &CSchemaCanvasView::OnUpdateCommand, this, first, last);
+    }
     SetFrame(frame);
     frame->Show();
     Activate(true);
     return true;
 }
 
-void CSchemaCanvasView::OnDraw(wxDC* dc)
+void CSchemaCanvasView::OnDraw(wxDC*)
 {
-    auto* schema = static_cast<CSchemaDocument*>(GetDocument());
-    if (!schema)
+    // The canvas paints itself.
+}
+
+void CSchemaCanvasView::OnCommand(wxCommandEvent& event)
+{
+    if (!m_canvas || !m_canvas->HandleCommand(event.GetId()))
+        event.Skip();
+}
+
+void CSchemaCanvasView::OnUpdateCommand(wxUpdateUIEvent& event)
+{
+    if (!m_canvas) {
+        event.Skip();
         return;
-    dc->SetTextForeground(*wxLIGHT_GREY);
-    dc->DrawText(wxString::Format("%zu objects", schema->Model().GetObjectCount()), 10, 10);
+    }
+    bool enabled = false;
+    bool checked = false;
+    m_canvas->UpdateCommand(event.GetId(), enabled, checked);
+    event.Enable(enabled);
+    if (event.IsCheckable())
+        event.Check(checked);
 }
 
 void CSchemaCanvasView::OnUpdate(wxView*, wxObject*)

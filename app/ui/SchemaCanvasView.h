@@ -2,11 +2,10 @@
 
 #include <wx/docview.h>
 
-class CChildFrame;
-class wxScrolledWindow;
+class CSchemaCanvas;
 
-// The document's window in its child frame. It paints the page; the editing view with its
-// tools takes its place once the schema view exists.
+// The document's window in its child frame: the schema canvas with its editing tools, set up
+// from the preferences, and the routing of the view's commands to it.
 class CSchemaCanvasView : public wxView
 {
 public:
@@ -15,10 +14,13 @@ public:
     void OnUpdate(wxView* sender, wxObject* hint) override;
     bool OnClose(bool deleteWindow) override;
 
-    wxScrolledWindow* Canvas() const { return m_canvas; }
+    CSchemaCanvas* Canvas() const { return m_canvas; }
 
 private:
-    wxScrolledWindow* m_canvas = nullptr;
+    void OnCommand(wxCommandEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+
+    CSchemaCanvas* m_canvas = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(CSchemaCanvasView);
 };

@@ -78,7 +78,7 @@ bool CSchemaDocument::DoSaveDocument(const wxString& file)
     DocumentSaveResult result;
     try {
         wxBusyCursor wait;
-        result = CDocumentSaveRules::Save(PathFromWx(file), m_model->SaveToBytes(), app.Preferences());
+        result = CDocumentSaveRules::Save(PathFromWx(file), m_model->SaveToCheckedBytes(PathFromWx(file)), app.Preferences());
     } catch (const std::exception&) {
         result.m_written = false;
     }
@@ -99,7 +99,7 @@ bool CSchemaDocument::SaveRecoveryCopy()
     prefs.m_autoSaveInProgress = 1;
     DocumentSaveResult result;
     try {
-        result = CDocumentSaveRules::Save(PathFromWx(path), m_model->SaveToBytes(), prefs);
+        result = CDocumentSaveRules::Save(PathFromWx(path), m_model->SaveToCheckedBytes(PathFromWx(path)), prefs);
     } catch (const std::exception&) {
         result.m_written = false;
     }

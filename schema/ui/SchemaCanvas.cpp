@@ -1,15 +1,21 @@
 #include "schema/ui/SchemaCanvas.h"
 
+#include "app/ui/SmallDialogs.h"
 #include "platform/Reporting.h"
 #include "schema/DisplayTextBlock.h"
 #include "schema/SchemaDoc.h"
 #include "schema/ui/SchemaCursors.h"
 #include "schema/ui/TextBlockDialog.h"
 
+#include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/msgdlg.h>
+#include <wx/rawbmp.h>
 #include <wx/settings.h>
 #include <wx/textdlg.h>
 #include <wx/toplevel.h>
@@ -17,7 +23,21 @@
 
 namespace {
 constexpr int kInvalidPasswordMessage = 28685;
-constexpr unsigned long kSchemaPasswordLength = 12;
+
+// The toolkit converts the frame bitmap through buffers of several megabytes on every paint.
+// Left to its defaults the allocator returns them to the system and takes them back page by
+// page each time, which costs more than drawing the schema; keep them mapped instead.
+void KeepFrameBuffersMapped()
+{
+#ifdef __GLIBC__
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 256 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+        return true;
+    }();
+    (void)done;
+#endif
+}
 
 int ToCommandId(int wxId)
 {
@@ -36,14 +56,16 @@ int ToCommandId(int wxId)
 
 CSchemaCanvas::CSchemaCanvas(wxWindow* parent, CSchemaDoc& document, const EditControllerSettings& settings,
                              ISchemaClipboard* clipboard)
-    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL | wxWANTS_CHARS),
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                       wxHSCROLL | wxVSCROLL | wxWANTS_CHARS),
       m_doc(document), m_timer(this, kAutoScrollTimerId)
 {
     if (!clipboard) {
         m_systemClipboard = std::make_unique<CWxSchemaClipboard>();
         clipboard = m_systemClipboard.get();
     }
-    m_controller = std::make_unique<CEditController>(document, static_cast<IEditViewport&>(*this), clipboard, settings);
+    m_controller =
+        std::make_unique<CEditController>(document, static_cast<IEditViewport&>(*this), clipboard, settings);
     // The drawing covers the whole window: no background erasing.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetScrollRate(kScrollUnit, kScrollUnit);
@@ -54,6 +76,30 @@ CSchemaCanvas::CSchemaCanvas(wxWindow* parent, CSchemaDoc& document, const EditC
         Bind(type, &CSchemaCanvas::OnMouse, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CSchemaCanvas::OnCaptureLost, this);
     Bind(wxEVT_TIMER, &CSchemaCanvas::OnTimer, this, kAutoScrollTimerId);
+
+    KeepFrameBuffersMapped();
+    m_measureBitmap = wxBitmap(1, 1);
+    m_measureDc = std::make_unique<wxMemoryDC>(m_measureBitmap);
+    m_measurer = std::make_unique<WxDrawContext>(*m_measureDc, CRect{0, 0, 1, 1}, &m_cache);
+    m_raster.SetTextMeasurer(m_measurer.get());
+    m_raster.SetSpriteRenderer(
+        [this](int typeCode, bool mirrored, int width, int height, IDrawAccelerator::PaintPicture paint) {
+            const wxBitmap& bitmap = m_cache.Picture(typeCode, mirrored, width, height, paint);
+            const wxImage image = bitmap.ConvertToImage();
+            CRasterDrawContext::Sprite sprite;
+            sprite.width = image.GetWidth();
+            sprite.height = image.GetHeight();
+            const size_t n = static_cast<size_t>(sprite.width) * sprite.height;
+            sprite.rgb.assign(image.GetData(), image.GetData() + n * 3);
+            sprite.opaque.assign(n, 1);
+            if (image.HasMask()) {
+                for (size_t i = 0; i < n; ++i)
+                    sprite.opaque[i] = !(sprite.rgb[i * 3] == image.GetMaskRed() &&
+                                         sprite.rgb[i * 3 + 1] == image.GetMaskGreen() &&
+                                         sprite.rgb[i * 3 + 2] == image.GetMaskBlue());
+            }
+            return sprite;
+        });
 }
 
 CSchemaCanvas::~CSchemaCanvas()
@@ -134,11 +180,10 @@ void CSchemaCanvas::Beep()
 bool CSchemaCanvas::PromptUnlock(CSchemaDoc& document)
 {
     const std::string title = m_title ? m_title() : std::string();
-    wxPasswordEntryDialog dialog(this, ToWxString(title + " is locked.") + "\n\nEnter Password:", "Quillstone");
-    dialog.SetMaxLength(kSchemaPasswordLength);
+    CPasswordDialog dialog(this, ToWxString(title + " is locked."), CSchemaDoc::kMaxPasswordLength);
     if (dialog.ShowModal() != wxID_OK)
         return false;
-    if (document.UnlockWithPassword(FromWxString(dialog.GetValue())))
+    if (document.UnlockWithPassword(FromWxString(dialog.GetPassword())))
         return true;
     ReportErrorById(kInvalidPasswordMessage);
     return false;
@@ -165,7 +210,8 @@ void CSchemaCanvas::ShowError(const std::string& text)
 
 bool CSchemaCanvas::IsFrameMaximized() const
 {
-    const auto* frame = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(const_cast<CSchemaCanvas*>(this)));
+    const auto* frame =
+        dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(const_cast<CSchemaCanvas*>(this)));
     return frame && frame->IsMaximized();
 }
 
@@ -179,19 +225,44 @@ void CSchemaCanvas::RenderTo(wxDC& dc, CPoint origin, CPoint size)
 {
     if (size.x <= 0 || size.y <= 0)
         return;
-    if (!m_backBuffer.IsOk() || m_backBuffer.GetWidth() < size.x || m_backBuffer.GetHeight() < size.y)
-        m_backBuffer = wxBitmap(std::max(size.x, m_backBuffer.IsOk() ? m_backBuffer.GetWidth() : 0),
-                                std::max(size.y, m_backBuffer.IsOk() ? m_backBuffer.GetHeight() : 0));
-    wxMemoryDC memory(m_backBuffer);
-    memory.SetBrush(*wxWHITE_BRUSH);
-    memory.SetPen(*wxTRANSPARENT_PEN);
-    memory.DrawRectangle(0, 0, size.x, size.y);
-    memory.SetClippingRegion(0, 0, size.x, size.y);
+    // Everything but text and curves is written straight into memory; the pictures come from
+    // the cache, rendered once by the toolkit.
+    m_raster.Begin(m_pixels, size.x, size.y, CRect{0, 0, size.x, size.y});
+    m_controller->Draw(m_raster, origin);
+    // One frame bitmap is kept and overwritten: a new one per paint costs more than the drawing.
+    if (!m_frame.IsOk() || m_frame.GetWidth() < size.x || m_frame.GetHeight() < size.y)
+        m_frame = wxBitmap(std::max(size.x, m_frame.IsOk() ? m_frame.GetWidth() : 0),
+                           std::max(size.y, m_frame.IsOk() ? m_frame.GetHeight() : 0), 24);
     {
-        WxDrawContext surface(memory, CRect{0, 0, size.x, size.y}, &m_cache);
-        m_controller->Draw(surface, origin);
+        wxNativePixelData data(m_frame);
+        if (data) {
+            wxNativePixelData::Iterator row(data);
+            const uint8_t* src = m_pixels.data();
+            const size_t rowBytes = static_cast<size_t>(size.x) * 3;
+            // Rows are copied whole when the bitmap keeps the buffer's RGB byte order.
+            constexpr bool sameLayout = wxNativePixelFormat::BitsPerPixel == 24 &&
+                                        wxNativePixelFormat::RED == 0 && wxNativePixelFormat::GREEN == 1 &&
+                                        wxNativePixelFormat::BLUE == 2;
+            for (int y = 0; y < size.y; ++y, src += rowBytes) {
+                if constexpr (sameLayout) {
+                    std::memcpy(row.m_ptr, src, rowBytes);
+                } else {
+                    wxNativePixelData::Iterator p = row;
+                    for (size_t i = 0; i < rowBytes; i += 3, ++p) {
+                        p.Red() = src[i];
+                        p.Green() = src[i + 1];
+                        p.Blue() = src[i + 2];
+                    }
+                }
+                row.OffsetY(data, 1);
+            }
+        }
     }
-    memory.DestroyClippingRegion();
+    wxMemoryDC memory(m_frame);
+    if (m_raster.HasDeferred()) {
+        WxDrawContext surface(memory, CRect{0, 0, size.x, size.y}, &m_cache);
+        m_raster.Replay(surface);
+    }
     dc.Blit(0, 0, size.x, size.y, &memory, 0, 0);
 }
 
@@ -248,6 +319,9 @@ bool CSchemaCanvas::HandleCommand(int id)
     if (!m_controller->GetCommandState(command).enabled)
         return false;
     const wxPoint pointer = ScreenToClient(wxGetMousePosition());
+    std::unique_ptr<wxBusyCursor> busy;
+    if (command == SchemaViewCommand::paste)
+        busy = std::make_unique<wxBusyCursor>();
     const bool done = m_controller->OnCommand(command, CPoint{pointer.x, pointer.y});
     Refresh(false);
     return done;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schema/EditController.h"
+#include "schema/ui/RasterDrawContext.h"
 #include "schema/ui/WxDrawContext.h"
 #include "schema/ui/WxSchemaClipboard.h"
 
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/scrolwin.h>
 #include <wx/timer.h>
 
@@ -17,7 +19,7 @@ class CSchemaDoc;
 // double-buffered through the edit controller and hands it every mouse, timer and command event.
 class CSchemaCanvas : public wxScrolledWindow, private IEditViewport
 {
-  public:
+public:
     static constexpr int kAutoScrollTimerId = 3;
     static constexpr int kAutoScrollPeriodMs = 250;
     static constexpr int kScrollUnit = 10;
@@ -40,7 +42,7 @@ class CSchemaCanvas : public wxScrolledWindow, private IEditViewport
     bool HandleCommand(int id);
     bool UpdateCommand(int id, bool& enabled, bool& checked);
 
-  private:
+private:
     // IEditViewport
     CPoint GetScrollPosition() const override;
     CPoint GetClientSize() const override;
@@ -70,8 +72,13 @@ class CSchemaCanvas : public wxScrolledWindow, private IEditViewport
     std::unique_ptr<CWxSchemaClipboard> m_systemClipboard;
     std::unique_ptr<CEditController> m_controller;
     wxTimer m_timer;
-    wxBitmap m_backBuffer;
     CDrawCache m_cache;
+    CRasterDrawContext m_raster;
+    std::vector<uint8_t> m_pixels;
+    wxBitmap m_frame;
+    wxBitmap m_measureBitmap;
+    std::unique_ptr<wxMemoryDC> m_measureDc;
+    std::unique_ptr<WxDrawContext> m_measurer;
     // Auto-scroll steps smaller than a scroll unit add up here.
     CPoint m_scrollRemainder;
     std::function<std::string()> m_title;

@@ -78,7 +78,7 @@ CTextBlockDialog::CTextBlockDialog(wxWindow* parent, CDisplayTextBlock& block)
     const wxString choices[] = {"Left", "Center", "Right"};
     m_alignment = new wxChoice(this, ID_ALIGNMENT, wxDefaultPosition, wxDefaultSize, 3, choices);
     const uint32_t format = block.GetFormat();
-    m_alignment->SetSelection((format & CDisplayTextBlock::kAlignCenter) ? 1
+    m_alignment->SetSelection((format & CDisplayTextBlock::kAlignCenter)  ? 1
                               : (format & CDisplayTextBlock::kAlignRight) ? 2
                                                                           : 0);
     row->Add(m_alignment, 0, wxRIGHT, 8);
@@ -107,7 +107,8 @@ void CTextBlockDialog::OnFont(wxCommandEvent&)
     const wxFontData& chosen = dialog.GetFontData();
     m_block.CreateFontFrom(FromWxFont(chosen.GetChosenFont()));
     const wxColour colour = chosen.GetColour();
-    m_block.SetColour(uint32_t{colour.Red()} | (uint32_t{colour.Green()} << 8) | (uint32_t{colour.Blue()} << 16));
+    m_block.SetColour(uint32_t{colour.Red()} | (uint32_t{colour.Green()} << 8) |
+                      (uint32_t{colour.Blue()} << 16));
 }
 
 void CTextBlockDialog::ApplyToBlock()

@@ -14,7 +14,7 @@ class wxCheckBox;
 // auto-wrapping. The font button changes the block at once; OK takes the text and format.
 class CTextBlockDialog : public wxDialog
 {
-  public:
+public:
     enum
     {
         ID_TEXT = 410,
@@ -34,7 +34,7 @@ class CTextBlockDialog : public wxDialog
     static wxFont ToWxFont(const LogFont& font);
     static LogFont FromWxFont(const wxFont& font);
 
-  private:
+private:
     void OnFont(wxCommandEvent& event);
     void OnOk(wxCommandEvent& event);
 

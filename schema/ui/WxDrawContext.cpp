@@ -1,8 +1,8 @@
 #include "schema/ui/WxDrawContext.h"
 
+#include <wx/brush.h>
 #include <wx/dcmemory.h>
 #include <wx/pen.h>
-#include <wx/brush.h>
 
 namespace {
 // Pixels of this colour become transparent in cached bitmaps; no art uses it.
@@ -102,7 +102,8 @@ const wxBitmap& CDrawCache::HotSpot(int radius, Rgb pen, const Rgb* fill)
     return m_hotSpots.emplace(key, bitmap).first->second;
 }
 
-WxDrawContext::WxDrawContext(wxDC& dc, const CRect& clip, CDrawCache* cache) : m_dc(dc), m_clip(clip), m_cache(cache)
+WxDrawContext::WxDrawContext(wxDC& dc, const CRect& clip, CDrawCache* cache)
+    : m_dc(dc), m_clip(clip), m_cache(cache)
 {
     if (!m_cache) {
         m_ownCache = std::make_unique<CDrawCache>();
@@ -119,7 +120,8 @@ void WxDrawContext::SetPen(Rgb colour, PenStyle style, int width)
     if (style == PenStyle::none)
         m_dc.SetPen(*wxTRANSPARENT_PEN);
     else
-        m_dc.SetPen(wxPen(ToWx(colour), std::max(1, width), style == PenStyle::dotted ? wxPENSTYLE_DOT : wxPENSTYLE_SOLID));
+        m_dc.SetPen(wxPen(ToWx(colour), std::max(1, width),
+                          style == PenStyle::dotted ? wxPENSTYLE_DOT : wxPENSTYLE_SOLID));
 }
 
 void WxDrawContext::SetBrush(Rgb colour, BrushStyle style)
@@ -186,7 +188,9 @@ void WxDrawContext::DrawEllipticArc(const CRect& rect, double startDeg, double e
 void WxDrawContext::DrawText(const std::string& text, const CRect& rect, TextAlign align)
 {
     int flags = wxALIGN_CENTER_VERTICAL;
-    flags |= align == TextAlign::center ? wxALIGN_CENTER_HORIZONTAL : align == TextAlign::right ? wxALIGN_RIGHT : wxALIGN_LEFT;
+    flags |= align == TextAlign::center  ? wxALIGN_CENTER_HORIZONTAL
+             : align == TextAlign::right ? wxALIGN_RIGHT
+                                         : wxALIGN_LEFT;
     m_dc.DrawLabel(ToWxString(text), ToWxRect(rect), flags);
 }
 

@@ -19,12 +19,13 @@ std::string FromWxString(const wxString& text);
 // surface of a window (and may be shared between windows).
 class CDrawCache
 {
-  public:
-    const wxBitmap& Picture(int typeCode, bool mirrored, int width, int height, IDrawAccelerator::PaintPicture paint);
+public:
+    const wxBitmap& Picture(int typeCode, bool mirrored, int width, int height,
+                            IDrawAccelerator::PaintPicture paint);
     const wxBitmap& HotSpot(int radius, Rgb pen, const Rgb* fill);
     wxFont Font(const std::string& face, int pixelHeight, bool bold);
 
-  private:
+private:
     std::map<std::tuple<int, bool, int, int>, wxBitmap> m_pictures;
     std::map<std::tuple<int, uint32_t, uint32_t>, wxBitmap> m_hotSpots;
     std::map<std::tuple<std::string, int, bool>, wxFont> m_fonts;
@@ -34,7 +35,7 @@ class CDrawCache
 // is what the caller says needs drawing.
 class WxDrawContext : public DrawContext, public IDrawAccelerator
 {
-  public:
+public:
     // cache null: pictures and hot spots are drawn directly.
     WxDrawContext(wxDC& dc, const CRect& clip, CDrawCache* cache = nullptr);
 
@@ -56,7 +57,7 @@ class WxDrawContext : public DrawContext, public IDrawAccelerator
     void DrawCachedPicture(int typeCode, bool mirrored, const CRect& body, PaintPicture paint) override;
     void DrawHotSpot(CPoint topLeft, int radius, Rgb pen, const Rgb* fill) override;
 
-  private:
+private:
     wxDC& m_dc;
     CRect m_clip;
     CDrawCache* m_cache;

@@ -4,6 +4,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/time.h>
 
 namespace {
 wxDataFormat SchemaFormat()
@@ -19,6 +20,7 @@ bool CWxSchemaClipboard::SetSchemaData(const std::vector<uint8_t>& bytes)
         return false;
     auto* object = new wxCustomDataObject(SchemaFormat());
     object->SetData(bytes.size(), bytes.data());
+    m_checkedAt = -1;
     return wxTheClipboard->SetData(object);
 }
 
@@ -42,6 +44,12 @@ std::optional<std::vector<uint8_t>> CWxSchemaClipboard::GetSchemaData()
 
 bool CWxSchemaClipboard::HasSchemaData()
 {
+    constexpr long long kRecheckMs = 1000;
+    const long long now = wxGetLocalTimeMillis().GetValue();
+    if (m_checkedAt >= 0 && now - m_checkedAt < kRecheckMs && now >= m_checkedAt)
+        return m_has;
     wxClipboardLocker locker;
-    return !!locker && wxTheClipboard->IsSupported(SchemaFormat());
+    m_has = !!locker && wxTheClipboard->IsSupported(SchemaFormat());
+    m_checkedAt = now;
+    return m_has;
 }

@@ -78,7 +78,8 @@ TEST(DrawObjectsTest, OperatorsOutsideTheClipBoxOrWithoutHotSpotsDrawLess)
     op->Select();
     op->Draw(dc, {0, 0}, false, 0);
     EXPECT_EQ(From(dc, "SetPen 0,0,0 dotted 1", 3),
-              (std::vector<std::string>{"SetPen 0,0,0 dotted 1", "SetBrush 0,0,0 none", "DrawRectangle [100,100,140,140]"}));
+              (std::vector<std::string>{"SetPen 0,0,0 dotted 1", "SetBrush 0,0,0 none",
+                                        "DrawRectangle [100,100,140,140]"}));
 }
 
 TEST(DrawObjectsTest, NumberedPrintingDrawsTheOutlineAndTheNumberInBlack)
@@ -174,7 +175,7 @@ TEST(DrawObjectsTest, OrGateStubsReachTheCurvedBack)
 // A surface that offers the cached paths and counts their use.
 class AcceleratedDrawContext : public RecordingDrawContext, public IDrawAccelerator
 {
-  public:
+public:
     void DrawCachedPicture(int typeCode, bool mirrored, const CRect&, PaintPicture) override
     {
         m_pictures.push_back(typeCode * 2 + (mirrored ? 1 : 0));
@@ -250,9 +251,9 @@ TEST_F(SchemaDrawTest, LockedSchemaShowsOnlyTheLockText)
     RecordingDrawContext dc;
     m_editor.Draw(dc, {0, 0});
     EXPECT_EQ(dc.Lines(),
-              (std::vector<std::string>{
-                  "SetFont \"MS Sans Serif\" 11 bold", "SetTextColour 0,0,0",
-                  "DrawText \"Schema is locked.  Click anywhere in this window to enter password.\" [10,10,400,30] left"}));
+              (std::vector<std::string>{"SetFont \"MS Sans Serif\" 11 bold", "SetTextColour 0,0,0",
+                                        "DrawText \"Schema is locked.  Click anywhere in this window to "
+                                        "enter password.\" [10,10,400,30] left"}));
 }
 
 } // namespace

@@ -12,7 +12,7 @@ constexpr CPoint kBody{100, 100};
 
 class EditControllerTest : public EditorFixture
 {
-  protected:
+protected:
     void SetUp() override
     {
         RegisterSchemaObjectTypes();
@@ -399,10 +399,18 @@ TEST_F(EditControllerTest, ToolCommandsWhileDrawingAndWhileLocked)
         bool drawing, locked;
     };
     const Case cases[] = {
-        {toolSelect, false, false},     {toolNewSignal, true, false},   {toolConnection, false, false},
-        {toolSegmentZap, false, false}, {toolPinRotate, false, false},  {toolTextBlock, false, false},
-        {grid, true, false},            {paste, false, false},          {frontPanel, true, true},
-        {rearPanel, true, true},        {copy, true, false},            {perpendicular, true, false},
+        {toolSelect, false, false},
+        {toolNewSignal, true, false},
+        {toolConnection, false, false},
+        {toolSegmentZap, false, false},
+        {toolPinRotate, false, false},
+        {toolTextBlock, false, false},
+        {grid, true, false},
+        {paste, false, false},
+        {frontPanel, true, true},
+        {rearPanel, true, true},
+        {copy, true, false},
+        {perpendicular, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

@@ -14,7 +14,7 @@
 // A viewport that records what the controller asks of the window.
 class FakeViewport : public IEditViewport
 {
-  public:
+public:
     CPoint GetScrollPosition() const override { return m_scroll; }
     CPoint GetClientSize() const override { return m_client; }
     void ScrollBy(CPoint step) override
@@ -60,7 +60,7 @@ class FakeViewport : public IEditViewport
 
 class EditorFixture : public ::testing::Test
 {
-  protected:
+protected:
     EditorFixture() : m_editor(m_doc, m_view, &m_clipboard, Settings()) {}
 
     static EditControllerSettings Settings()

@@ -3,6 +3,7 @@
 #include "operators/MathOperators.h"
 #include "platform/Reporting.h"
 #include "schema/DisplaySignal.h"
+#include "schema/ObjectPropertyLayout.h"
 #include "schema/ObjectPropertySet.h"
 #include "schema/SchemaDoc.h"
 #include "support/TestOperators.h"
@@ -16,7 +17,7 @@ namespace {
 
 class RecordingReporter : public IErrorReporter
 {
-  public:
+public:
     RecordingReporter() { SetErrorReporter(this); }
     ~RecordingReporter() override { SetErrorReporter(nullptr); }
     void ReportErrorById(int id) override { m_ids.push_back(id); }
@@ -32,8 +33,8 @@ TEST(ObjectPropertyTest, NumberTextUsesTheGeneralFormButCountsArePlainIntegers)
         const char* text;
     };
     const Case cases[] = {
-        {12, 0, "12"},      {28800000, 0, "28800000"}, {-3, 0, "-3"},        {0.1, 6, "0.1"},
-        {2.5, 3, "2.5"},    {1234567, 6, "1.23457e+06"}, {100, 3, "100"},    {0.000012, 6, "1.2e-05"},
+        {12, 0, "12"},   {28800000, 0, "28800000"},   {-3, 0, "-3"},   {0.1, 6, "0.1"},
+        {2.5, 3, "2.5"}, {1234567, 6, "1.23457e+06"}, {100, 3, "100"}, {0.000012, 6, "1.2e-05"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CObjPropEditNum::FormatValue(c.value, c.precision), c.text);
@@ -50,11 +51,12 @@ TEST(ObjectPropertyTest, NumberTextMustBeAWholeFiniteNumber)
         double value;
     };
     const Case cases[] = {
-        {"12", true, 12},       {" 12 ", true, 12},       {"+5", true, 5},    {"-2.5", true, -2.5},
-        {"1e3", true, 1000},    {"28800001", true, 28800001.0},
-        {"", false, 0},         {"   ", false, 0},        {"abc", false, 0},  {"12abc", false, 0},
-        {"1,5", false, 0},      {"nan", false, 0},        {"inf", false, 0},  {"1e999", false, 0},
-        {"+", false, 0},        {"0x10", false, 0},
+        {"12", true, 12},     {" 12 ", true, 12},  {"+5", true, 5},
+        {"-2.5", true, -2.5}, {"1e3", true, 1000}, {"28800001", true, 28800001.0},
+        {"", false, 0},       {"   ", false, 0},   {"abc", false, 0},
+        {"12abc", false, 0},  {"1,5", false, 0},   {"nan", false, 0},
+        {"inf", false, 0},    {"1e999", false, 0}, {"+", false, 0},
+        {"0x10", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -143,12 +145,9 @@ TEST(ObjectPropertyTest, GateInputCountIsAppliedOrRefusedWhileOtherChangesStay)
         uint32_t inputsAfter;
     };
     const Case cases[] = {
-        {"unchanged", "2", false, 1, {}, 2},
-        {"grown", "4", false, 1, {}, 4},
-        {"truncated", "3.9", false, 1, {}, 3},
-        {"too many", "7", false, 2, {28697}, 2},
-        {"too few", "1", false, 2, {28697}, 2},
-        {"while wired", "3", true, 2, {28698}, 2},
+        {"unchanged", "2", false, 1, {}, 2},    {"grown", "4", false, 1, {}, 4},
+        {"truncated", "3.9", false, 1, {}, 3},  {"too many", "7", false, 2, {28697}, 2},
+        {"too few", "1", false, 2, {28697}, 2}, {"while wired", "3", true, 2, {28698}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,9 +199,12 @@ TEST(ObjectPropertyTest, FlipFlopAndDelayApplyTheirOwnProperties)
     EXPECT_EQ(state->GetLabel(), "Initial state");
     EXPECT_EQ(state->GetChoices(), (std::vector<std::string>{"Low", "High"}));
     EXPECT_TRUE(state->IsDropList());
-    EXPECT_EQ(PressOk(flipFlop, doc, [](PropertyList& l) { ToObjPropCombo(l[1].get())->SetSelected(1); }).result, 1);
+    EXPECT_EQ(
+        PressOk(flipFlop, doc, [](PropertyList& l) { ToObjPropCombo(l[1].get())->SetSelected(1); }).result,
+        1);
     EXPECT_TRUE(flipFlop.GetInitialState());
-    EXPECT_EQ(flipFlop.GetPropertyListing(), (std::vector<std::string>{"Object name: ", "Initial state:  High"}));
+    EXPECT_EQ(flipFlop.GetPropertyListing(),
+              (std::vector<std::string>{"Object name: ", "Initial state:  High"}));
 
     struct Case
     {
@@ -238,34 +240,36 @@ TEST(ObjectPropertyTest, FlipFlopAndDelayApplyTheirOwnProperties)
         ToObjPropCombo(l[2].get())->SetSelected(1);
     });
     EXPECT_EQ(digital.InitialValues().at(0), 1.0f);
-    EXPECT_EQ(digital.GetPropertyListing(), (std::vector<std::string>{"Object name: ", "Time delay multiple:  1",
-                                                                      "Initial condition:  High"}));
+    EXPECT_EQ(
+        digital.GetPropertyListing(),
+        (std::vector<std::string>{"Object name: ", "Time delay multiple:  1", "Initial condition:  High"}));
 }
 
 TEST(ObjectPropertyTest, ListingOfTheBaseProperties)
 {
     CDisplayAddition add(3);
     add.SetName("sum");
-    EXPECT_EQ(add.GetPropertyListing(), (std::vector<std::string>{"Object name: sum", "Number of inputs: 3"}));
+    EXPECT_EQ(add.GetPropertyListing(),
+              (std::vector<std::string>{"Object name: sum", "Number of inputs: 3"}));
     CDisplayPower power;
     EXPECT_EQ(power.GetPropertyListing(), (std::vector<std::string>{"Object name: "}));
 }
 
 class FakeDialog : public IPropertyDialog
 {
-  public:
+public:
     explicit FakeDialog(int& raises, int& closes) : m_raises(raises), m_closes(closes) {}
     ~FakeDialog() override { ++m_closes; }
     void Raise() override { ++m_raises; }
 
-  private:
+private:
     int& m_raises;
     int& m_closes;
 };
 
 class FakeHost : public IPropertyDialogHost
 {
-  public:
+public:
     FakeHost() { SetPropertyDialogHost(this); }
     ~FakeHost() override { SetPropertyDialogHost(nullptr); }
     std::unique_ptr<IPropertyDialog> Open(CDisplayOperation&, PropertyList properties) override
@@ -297,6 +301,92 @@ TEST(ObjectPropertyTest, OneDialogPerOperatorRaisedAgainAndClosedWithIt)
     }
     // Deleting the operator closes its dialog.
     EXPECT_EQ(host.m_closes, 2);
+}
+
+} // namespace
+
+namespace {
+
+using Kind = PropertyDialogLayout::ControlKind;
+
+TEST(PropertyDialogLayoutTest, GridButtonsAndPictureFollowTheClientSize)
+{
+    // 300 x 250 client, a 40 x 40 picture: P = Q = 64, rows = (250 - 64 - 60) / 22 = 5.
+    const auto l = PropertyDialogLayout::Compute({300, 250}, {40, 40}, {Kind::edit, Kind::label, Kind::combo}, 0, 0);
+    EXPECT_EQ(l.visibleRows, 5);
+    EXPECT_EQ(l.columnEdge, 138);
+    EXPECT_EQ(l.pictureBox, (CRect{11, 11, 74, 74}));
+    EXPECT_EQ(l.descriptionFrame, (CRect{84, 10, 288, 73}));
+    EXPECT_EQ(l.description, (CRect{86, 12, 287, 72}));
+    EXPECT_EQ(l.gridFrame, (CRect{11, 84, 288, 194}));
+    EXPECT_EQ(l.scrollBar, (CRect{272, 85, 288, 194}));
+    EXPECT_EQ(l.okButton, (CRect{46, 220, 106, 243}));
+    EXPECT_EQ(l.cancelButton, (CRect{120, 220, 180, 243}));
+    EXPECT_EQ(l.helpButton, (CRect{194, 220, 254, 243}));
+    ASSERT_EQ(l.rows.size(), 3u);
+    EXPECT_EQ(l.rows[0].label, (CRect{13, 84, 134, 106}));
+    EXPECT_EQ(l.rows[0].cell, (CRect{139, 84, 272, 107}));
+    EXPECT_EQ(l.rows[0].control, (CRect{142, 88, 271, 107})); // moved (1, 2), inset 2
+    EXPECT_EQ(l.rows[1].control, (CRect{142, 107, 269, 128})); // inset 3 and 1
+    EXPECT_EQ(l.rows[2].control, (CRect{141, 129, 270, 240})); // down 1, inset 2, 88 more
+
+    // A bigger picture pushes the grid down; a narrower remembered label column moves the edge.
+    const auto big = PropertyDialogLayout::Compute({300, 250}, {80, 60}, {Kind::edit}, 0, 100);
+    EXPECT_EQ(big.gridFrame.top, 88);
+    EXPECT_EQ(big.columnEdge, 99);
+    EXPECT_EQ(PropertyDialogLayout::FirstLabelWidth(150, 300), 167);
+    EXPECT_EQ(PropertyDialogLayout::FirstLabelWidth(50, 300), 139);
+    EXPECT_EQ(PropertyDialogLayout::MinimumClientSize({40, 40}), (CPoint{154, 163}));
+}
+
+TEST(PropertyDialogLayoutTest, ScrollingShowsRowsFromTheScrollPosition)
+{
+    const std::vector<Kind> kinds(8, Kind::edit);
+    const auto l = PropertyDialogLayout::Compute({300, 250}, {40, 40}, kinds, 7, 0);
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_FALSE(l.rows[i].visible);
+    ASSERT_TRUE(l.rows[7].visible);
+    EXPECT_EQ(l.rows[7].cell.top, 84); // the last property alone, in the first row
+
+    struct Case
+    {
+        PropertyScrollCode code;
+        int position, from, to;
+    };
+    const Case cases[] = {
+        {PropertyScrollCode::lineUp, 0, 0, 0},        {PropertyScrollCode::pageUp, 0, 3, 2},
+        {PropertyScrollCode::lineDown, 0, 3, 4},      {PropertyScrollCode::pageDown, 0, 7, 7},
+        {PropertyScrollCode::other, 0, 2, 3},         {PropertyScrollCode::thumbTrack, 5, 0, 5},
+        {PropertyScrollCode::thumbPosition, 99, 0, 7}, {PropertyScrollCode::top, 0, 6, 0},
+        {PropertyScrollCode::bottom, 0, 1, 7},        {PropertyScrollCode::endScroll, 0, 4, 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScrollPropertyGrid(c.code, c.position, c.from, 8), c.to) << static_cast<int>(c.code);
+}
+
+TEST(PropertyDialogLayoutTest, FocusCyclesThroughPropertiesStopsAndDescription)
+{
+    // Three properties: 101, 102, 103.
+    struct Case
+    {
+        int from, forwards, backwards;
+    };
+    const Case cases[] = {
+        {201, 101, 204}, {101, 102, 201}, {102, 103, 101}, {103, 203, 102},
+        {203, 204, 103}, {204, 201, 203}, {1, 101, 103},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        EXPECT_EQ(NextPropertyFocusId(c.from, 3), c.forwards);
+        EXPECT_EQ(PreviousPropertyFocusId(c.from, 3), c.backwards);
+    }
+    // Hidden targets scroll the grid: to the top, the bottom, or one row towards them.
+    EXPECT_EQ(ScrollToShowProperty(101, 8, 3, 3), 0);
+    EXPECT_EQ(ScrollToShowProperty(108, 8, 0, 3), 7);
+    EXPECT_EQ(ScrollToShowProperty(104, 8, 0, 3), 1);
+    EXPECT_EQ(ScrollToShowProperty(103, 8, 3, 3), 2);
+    EXPECT_EQ(ScrollToShowProperty(105, 8, 3, 3), 3);
+    EXPECT_EQ(ScrollToShowProperty(201, 8, 3, 3), 3);
 }
 
 } // namespace

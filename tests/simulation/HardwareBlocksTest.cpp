@@ -267,6 +267,13 @@ TEST_F(BargraphTest, UsesTheReferenceAndBlanksInTheDarkHalfOfABlink)
     const std::string before = LitRange(image, 1);
     block.Step(2500);
     EXPECT_EQ(LitRange(image, 1), before);
+
+    // An alignment that does not fit the image's byte lights nothing rather than wrapping to 0.
+    block.ConnectInput(&value, 1);
+    block.SetAlignment(256);
+    block.Reset(5000);
+    EXPECT_EQ(image.bargraphAlign[1], 255);
+    EXPECT_EQ(LitRange(image, 1), "");
 }
 
 TEST(HardwareDisplays, NumericDisplayShowsTheMovingAverage)

@@ -97,7 +97,7 @@ TEST(MainFrame, StartsWithItsBarsMenusToolbarAndStatusBar)
     EXPECT_TRUE(CommandEnabled(frame, cmd::Preferences));
     EXPECT_TRUE(CommandEnabled(frame, cmd::MessageBar));
     for (int id : {cmd::Process, cmd::StartSimulation, cmd::NewWorkspace, cmd::ImportSchema,
-                   cmd::AutoCalibration, 740, cmd::Print})
+                   cmd::AutoCalibration, cmd::Print})
         EXPECT_FALSE(CommandEnabled(frame, id)) << id;
 
     wxToolBar* toolbar = frame->GetToolBar();
@@ -157,6 +157,9 @@ TEST(MainFrame, SchemaDocumentIsCreatedSavedAutoSavedClosedAndReopened)
     auto* document = static_cast<CSchemaDocument*>(app.NewDocumentOf(app.SchemaTemplate()));
     ASSERT_NE(document, nullptr);
     EXPECT_FALSE(document->IsHMI());
+    // The document's view answers the editing tools and the built operators' inserts.
+    EXPECT_TRUE(CommandEnabled(app.MainFrame(), cmd::ToolSelect));
+    EXPECT_TRUE(CommandEnabled(app.MainFrame(), 748)); // AND Gate
     const std::string path = Env::Path("pump.scm");
 
     // An untitled document is not auto-saved.
@@ -309,6 +312,36 @@ TEST(MainFrame, WorkersReachTheMonitorAndProgressThroughTheDispatcher)
     app.MainFrame()->MessageWindow()->AddText("Processing plant.scm");
     MessageSink().AddMessageText("  Error:  Too many messages");
     EXPECT_EQ(app.MainFrame()->MessageWindow()->List().Count(), 2);
+}
+
+// A double-click on a line that names objects opens its document; other lines only select.
+TEST(MainFrame, MessageLineDoubleClickOpensItsDocument)
+{
+    CQuillstoneApp& app = CQuillstoneApp::Get();
+    CSchemaDoc empty;
+    const std::string path = Env::Path("located.scm");
+    ASSERT_TRUE(empty.SaveToFile(path));
+    CMessageWnd* messages = app.MainFrame()->MessageWindow();
+    const int first = messages->List().Count();
+    messages->AddText("Processing located.scm");
+    CMessageRecord record;
+    record.m_documentPath = path;
+    record.m_text = "  Error:  Object has one or more unconnected input pins";
+    record.m_objects.push_back({0, 748});
+    messages->AddRecord(record);
+
+    auto doubleClick = [&](int line) {
+        wxCommandEvent event(wxEVT_LISTBOX_DCLICK, messages->GetId());
+        event.SetEventObject(messages);
+        event.SetInt(line);
+        messages->ProcessWindowEvent(event);
+    };
+    doubleClick(first);
+    EXPECT_EQ(messages->List().Selected(), first);
+    EXPECT_EQ(app.DocManager()->FindDocumentByPath(path), nullptr);
+    doubleClick(first + 1);
+    EXPECT_EQ(messages->List().Selected(), first + 1);
+    EXPECT_NE(app.DocManager()->FindDocumentByPath(path), nullptr);
 }
 
 TEST(MainFrame, CancellingTheSaveQuestionKeepsTheProgramRunning)

@@ -1,0 +1,42 @@
+// Feeds bytes to the execution-image reader as if a controller had sent them back, then runs
+// one scan of whatever was accepted, so that a damaged image can neither crash the reader nor
+// leave the compiled schema in a state that breaks a scan.
+#include "simulation/ExecBlockFactory.h"
+#include "simulation/ExecDelay.h"
+#include "simulation/ExecLogicGates.h"
+#include "simulation/ExecMathBlocks.h"
+#include "simulation/ExecSchema.h"
+#include "simulation/ManualClockSource.h"
+#include "simulation/MillisecondClock.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const CExecBlockFactory& factory = [] () -> const CExecBlockFactory& {
+        static CExecBlockFactory f;
+        RegisterExecLogicBlocks(f);
+        RegisterExecMathBlocks(f);
+        RegisterExecDelay(f);
+        return f;
+    }();
+    static CManualClockSource clock;
+    static CScopedClockSource useClock(clock);
+
+    // The first byte picks the controller code version the image is read for.
+    static const uint16_t kVersions[] = {103, 104, 109, 110, 149, 150, 179, 180, 30000};
+    if (size == 0)
+        return 0;
+    const uint16_t version = kVersions[data[0] % (sizeof(kVersions) / sizeof(kVersions[0]))];
+
+    CExecSchema schema(0, 0, true);
+    schema.Image().controllerVersion = version;
+    if (schema.LoadFromBuffer(std::span<const uint8_t>(data + 1, size - 1), factory)) {
+        schema.Image().loopTimeMs = 0;
+        schema.Start();
+        schema.Step();
+    }
+    return 0;
+}

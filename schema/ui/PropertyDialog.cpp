@@ -1,0 +1,397 @@
+#include "schema/ui/PropertyDialog.h"
+
+#include "platform/StringTable.h"
+#include "res/ArtworkTable.h"
+#include "schema/DisplayOperation.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dcclient.h>
+#include <wx/msgdlg.h>
+#include <wx/scrolbar.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+constexpr int kHelpId = 9;
+
+class CPropertyDialogHandle : public IPropertyDialog
+{
+public:
+    explicit CPropertyDialogHandle(CPropertyDialog* dialog) : m_dialog(dialog) {}
+    ~CPropertyDialogHandle() override
+    {
+        if (CPropertyDialog* dialog = m_dialog.get()) {
+            dialog->DetachOwner();
+            // Deferred until the event in hand is handled, so OK may close its own dialog.
+            dialog->Hide();
+            dialog->Destroy();
+        }
+    }
+    void Raise() override
+    {
+        if (CPropertyDialog* dialog = m_dialog.get()) {
+            dialog->Iconize(false);
+            dialog->Show();
+            dialog->Raise();
+        }
+    }
+
+private:
+    wxWeakRef<CPropertyDialog> m_dialog;
+};
+
+wxRect ToWx(const CRect& r)
+{
+    return wxRect(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+}
+} // namespace
+
+CPropertyDialog::CPropertyDialog(CDisplayOperation& owner, PropertyList properties)
+    : wxDialog(nullptr, wxID_ANY, "Operation Properties", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_owner(&owner), m_properties(std::move(properties)), m_typeCode(owner.GetTypeId())
+{
+    SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS)));
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    CreateControls();
+    SetClientSize(ConvertDialogToPixels(wxSize(200, 140)));
+    const CPoint minimum = PropertyDialogLayout::MinimumClientSize(PictureSize());
+    SetMinClientSize(wxSize(minimum.x, minimum.y));
+    Bind(wxEVT_PAINT, &CPropertyDialog::OnPaint, this);
+    Bind(wxEVT_SIZE, &CPropertyDialog::OnSize, this);
+    Bind(wxEVT_SCROLL_LINEUP, &CPropertyDialog::OnScroll, this);
+    Bind(wxEVT_SCROLL_LINEDOWN, &CPropertyDialog::OnScroll, this);
+    Bind(wxEVT_SCROLL_PAGEUP, &CPropertyDialog::OnScroll, this);
+    Bind(wxEVT_SCROLL_PAGEDOWN, &CPropertyDialog::OnScroll, this);
+    Bind(wxEVT_SCROLL_THUMBTRACK, &CPropertyDialog::OnScroll, this);
+    Bind(wxEVT_SCROLL_THUMBRELEASE, &CPropertyDialog::OnScroll, this);
+    Bind(wxEVT_SCROLL_TOP, &CPropertyDialog::OnScroll, this);
+    Bind(wxEVT_SCROLL_BOTTOM, &CPropertyDialog::OnScroll, this);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { PressOk(); }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { PressCancel(); }, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, &CPropertyDialog::OnClose, this);
+    Bind(wxEVT_CHAR_HOOK, &CPropertyDialog::OnCharHook, this);
+    LayOutControls();
+}
+
+CPoint CPropertyDialog::PictureSize() const
+{
+    const ArtworkEntry* art = FindArtwork(m_typeCode);
+    return art ? CPoint{art->propertyWidth, art->propertyHeight} : CPoint{0, 0};
+}
+
+void CPropertyDialog::CreateControls()
+{
+    for (size_t i = 0; i < m_properties.size(); ++i) {
+        CObjectProperty* p = m_properties[i].get();
+        const int id = PropertyDialogLayout::kFirstPropertyId + static_cast<int>(i);
+        wxWindow* control = nullptr;
+        PropertyDialogLayout::ControlKind kind = PropertyDialogLayout::ControlKind::edit;
+        if (auto* text = p->ToObjPropEditStr()) {
+            control = new wxTextCtrl(this, id, ToWxString(text->GetText()));
+        } else if (auto* number = p->ToObjPropEditNum()) {
+            control = new wxTextCtrl(this, id, ToWxString(number->GetText()));
+        } else if (auto* check = p->ToObjPropBool()) {
+            auto* box = new wxCheckBox(this, id, wxString());
+            box->SetValue(check->GetValue() != 0);
+            control = box;
+            kind = PropertyDialogLayout::ControlKind::label;
+        } else if (auto* combo = p->ToObjPropCombo()) {
+            wxArrayString choices;
+            for (const std::string& c : combo->GetChoices())
+                choices.Add(ToWxString(c));
+            if (combo->IsDropList()) {
+                auto* list = new wxChoice(this, id, wxDefaultPosition, wxDefaultSize, choices);
+                if (combo->GetSelected() >= 0 && combo->GetSelected() < static_cast<int>(choices.size()))
+                    list->SetSelection(combo->GetSelected());
+                control = list;
+            } else {
+                control = new wxComboBox(this, id, ToWxString(combo->GetText()), wxDefaultPosition,
+                                         wxDefaultSize, choices);
+            }
+            kind = PropertyDialogLayout::ControlKind::combo;
+        } else if (auto* label = p->ToObjPropStatic()) {
+            control = new wxStaticText(this, id, ToWxString(label->GetText()));
+            kind = PropertyDialogLayout::ControlKind::label;
+        }
+        if (!control)
+            control = new wxStaticText(this, id, wxString());
+        control->Hide();
+        m_controls.push_back(control);
+        m_kinds.push_back(kind);
+    }
+    m_ok = new wxButton(this, wxID_OK, "OK");
+    m_cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+    m_help = new wxButton(this, kHelpId, "Help");
+    m_ok->SetDefault();
+    m_scrollBar = new wxScrollBar(this, PropertyDialogLayout::kScrollBarId, wxDefaultPosition, wxDefaultSize,
+                                  wxSB_VERTICAL);
+    m_scrollBar->SetScrollbar(0, 1, std::max<int>(1, static_cast<int>(m_properties.size())), 1);
+    m_description =
+        new wxTextCtrl(this, PropertyDialogLayout::kDescriptionId, ToWxString(LoadStringById(m_typeCode)),
+                       wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE);
+}
+
+void CPropertyDialog::LayOutControls()
+{
+    const wxSize client = GetClientSize();
+    m_layout = PropertyDialogLayout::Compute(CPoint{client.x, client.y}, PictureSize(), m_kinds, m_scrollPos,
+                                             m_labelWidth);
+    for (size_t i = 0; i < m_controls.size(); ++i) {
+        const PropertyDialogLayout::Row& row = m_layout.rows[i];
+        if (!row.visible) {
+            m_controls[i]->Hide();
+            continue;
+        }
+        CRect c = row.control;
+        if (m_kinds[i] == PropertyDialogLayout::ControlKind::combo)
+            c.bottom = c.top + PropertyDialogLayout::kRowHeight - 1; // the list drops by itself
+        m_controls[i]->SetSize(ToWx(c));
+        m_controls[i]->Show();
+    }
+    m_ok->SetSize(ToWx(m_layout.okButton));
+    m_cancel->SetSize(ToWx(m_layout.cancelButton));
+    m_help->SetSize(ToWx(m_layout.helpButton));
+    m_scrollBar->SetSize(ToWx(m_layout.scrollBar));
+    m_scrollBar->SetThumbPosition(m_scrollPos);
+    m_description->SetSize(ToWx(m_layout.description));
+    Refresh();
+}
+
+void CPropertyDialog::OnSize(wxSizeEvent& event)
+{
+    LayOutControls();
+    event.Skip();
+}
+
+void CPropertyDialog::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    const wxSize client = GetClientSize();
+    const int w = client.x;
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    dc.SetFont(GetFont());
+    if (m_labelWidth == 0) {
+        int widest = 0;
+        for (const auto& p : m_properties)
+            widest = std::max(widest, dc.GetTextExtent(ToWxString(p->GetLabel())).x);
+        m_labelWidth = PropertyDialogLayout::FirstLabelWidth(widest, w);
+        LayOutControls();
+    }
+    const PropertyDialogLayout& l = m_layout;
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(ToWx(l.pictureBox));
+    if (const ArtworkEntry* art = FindArtwork(m_typeCode); art && art->draw) {
+        const CPoint size = PictureSize();
+        const int x = l.pictureBox.left + (l.pictureBox.Width() - size.x) / 2;
+        const int y = l.pictureBox.top + (l.pictureBox.Height() - size.y) / 2;
+        WxDrawContext surface(dc, CRect{0, 0, w, client.y}, &m_cache);
+        art->draw(surface, CRect{x, y, x + size.x, y + size.y}, false);
+        dc.SetPen(*wxBLACK_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
+    }
+    dc.DrawRectangle(ToWx(l.descriptionFrame));
+    dc.DrawLine(l.descriptionFrame.right, l.descriptionFrame.top, l.descriptionFrame.right,
+                l.descriptionFrame.bottom);
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(ToWx(l.gridFrame));
+    const CRect outer{l.gridFrame.left - 1, l.gridFrame.top - 1, l.gridFrame.right + 1,
+                      l.gridFrame.bottom + 1};
+    dc.DrawRectangle(ToWx(outer));
+    for (int r = 1; r < l.visibleRows; ++r) {
+        const int y = l.gridFrame.top + r * PropertyDialogLayout::kRowHeight;
+        dc.DrawLine(11, y, w - 28, y);
+    }
+    dc.DrawLine(l.columnEdge, l.gridFrame.top, l.columnEdge, l.gridFrame.bottom);
+    dc.DrawLine(w - 29, l.gridFrame.top, w - 29, l.gridFrame.bottom);
+    dc.SetTextForeground(*wxBLACK);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    for (size_t i = 0; i < l.rows.size(); ++i) {
+        const PropertyDialogLayout::Row& row = l.rows[i];
+        if (!row.visible)
+            continue;
+        dc.DrawLabel(ToWxString(m_properties[i]->GetLabel()), ToWx(row.label),
+                     wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        dc.DrawRectangle(ToWx(row.cell));
+    }
+}
+
+void CPropertyDialog::ScrollGrid(PropertyScrollCode code, int position)
+{
+    m_scrollPos = ScrollPropertyGrid(code, position, m_scrollPos, static_cast<int>(m_properties.size()));
+    LayOutControls();
+}
+
+void CPropertyDialog::OnScroll(wxScrollEvent& event)
+{
+    const wxEventType t = event.GetEventType();
+    PropertyScrollCode code = PropertyScrollCode::other;
+    if (t == wxEVT_SCROLL_LINEUP)
+        code = PropertyScrollCode::lineUp;
+    else if (t == wxEVT_SCROLL_LINEDOWN)
+        code = PropertyScrollCode::lineDown;
+    else if (t == wxEVT_SCROLL_PAGEUP)
+        code = PropertyScrollCode::pageUp;
+    else if (t == wxEVT_SCROLL_PAGEDOWN)
+        code = PropertyScrollCode::pageDown;
+    else if (t == wxEVT_SCROLL_THUMBTRACK)
+        code = PropertyScrollCode::thumbTrack;
+    else if (t == wxEVT_SCROLL_THUMBRELEASE)
+        code = PropertyScrollCode::thumbPosition;
+    else if (t == wxEVT_SCROLL_TOP)
+        code = PropertyScrollCode::top;
+    else if (t == wxEVT_SCROLL_BOTTOM)
+        code = PropertyScrollCode::bottom;
+    ScrollGrid(code, event.GetPosition());
+}
+
+wxWindow* CPropertyDialog::PropertyControl(size_t index) const
+{
+    return index < m_controls.size() ? m_controls[index] : nullptr;
+}
+
+wxWindow* CPropertyDialog::ControlOfId(int id) const
+{
+    if (id == PropertyDialogLayout::kDescriptionId)
+        return m_description;
+    if (id == PropertyDialogLayout::kFocusStopA)
+        return m_ok;
+    if (id == PropertyDialogLayout::kFocusStopB)
+        return m_cancel;
+    return PropertyControl(static_cast<size_t>(id - PropertyDialogLayout::kFirstPropertyId));
+}
+
+int CPropertyDialog::IdOfControl(const wxWindow* window) const
+{
+    if (window == m_ok)
+        return PropertyDialogLayout::kFocusStopA;
+    if (window == m_cancel)
+        return PropertyDialogLayout::kFocusStopB;
+    return window ? window->GetId() : wxID_ANY;
+}
+
+void CPropertyDialog::MoveFocus(bool forwards)
+{
+    const int count = static_cast<int>(m_properties.size());
+    const int current = IdOfControl(FindFocus());
+    const int target =
+        forwards ? NextPropertyFocusId(current, count) : PreviousPropertyFocusId(current, count);
+    wxWindow* control = ControlOfId(target);
+    if (!control)
+        return;
+    const int pos = ScrollToShowProperty(target, count, m_scrollPos, m_layout.visibleRows);
+    if (pos != m_scrollPos) {
+        m_scrollPos = pos;
+        LayOutControls();
+    }
+    control->SetFocus();
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(control))
+        edit->SelectAll();
+}
+
+bool CPropertyDialog::ExchangeFromControls()
+{
+    for (size_t i = 0; i < m_properties.size(); ++i) {
+        CObjectProperty* p = m_properties[i].get();
+        wxWindow* control = m_controls[i];
+        if (auto* text = p->ToObjPropEditStr()) {
+            text->SetText(FromWxString(static_cast<wxTextCtrl*>(control)->GetValue()));
+        } else if (auto* number = p->ToObjPropEditNum()) {
+            if (!number->SetFromText(FromWxString(static_cast<wxTextCtrl*>(control)->GetValue()))) {
+                wxMessageBox("Please enter a number.", "Quillstone", wxOK | wxICON_EXCLAMATION, this);
+                const int pos = ScrollToShowProperty(
+                    PropertyDialogLayout::kFirstPropertyId + static_cast<int>(i),
+                    static_cast<int>(m_properties.size()), m_scrollPos, m_layout.visibleRows);
+                if (pos != m_scrollPos) {
+                    m_scrollPos = pos;
+                    LayOutControls();
+                }
+                control->SetFocus();
+                return false;
+            }
+        } else if (auto* check = p->ToObjPropBool()) {
+            check->SetValue(static_cast<wxCheckBox*>(control)->GetValue() ? 1 : 0);
+        } else if (auto* combo = p->ToObjPropCombo()) {
+            if (combo->IsDropList())
+                combo->SetSelected(static_cast<wxChoice*>(control)->GetSelection());
+            else
+                combo->SetText(FromWxString(static_cast<wxComboBox*>(control)->GetValue()));
+        }
+    }
+    return true;
+}
+
+bool CPropertyDialog::PressOk()
+{
+    if (!m_owner)
+        return false;
+    if (!ExchangeFromControls())
+        return false;
+    if (ApplyPropertyDialog(*m_owner, m_properties) == PropertyOkOutcome::stayOpen)
+        return false;
+    // Closing goes through the operator, which lets go of this window; the window itself is
+    // destroyed once this handler has returned.
+    m_owner->ClosePropertyDialog();
+    return true;
+}
+
+void CPropertyDialog::PressCancel()
+{
+    if (m_owner)
+        m_owner->ClosePropertyDialog();
+    else
+        Destroy();
+}
+
+// The dialog's own keys: Enter is OK, Tab and Shift+Tab walk the grid (scrolling it), Up and
+// Down scroll it by a row.
+void CPropertyDialog::OnCharHook(wxKeyEvent& event)
+{
+    switch (event.GetKeyCode()) {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        if (dynamic_cast<wxButton*>(FindFocus()) == m_cancel) {
+            PressCancel();
+            return;
+        }
+        PressOk();
+        return;
+    case WXK_TAB:
+        MoveFocus(!event.ShiftDown());
+        return;
+    case WXK_UP:
+        ScrollGrid(PropertyScrollCode::lineUp);
+        return;
+    case WXK_DOWN:
+        ScrollGrid(PropertyScrollCode::lineDown);
+        return;
+    default:
+        event.Skip();
+    }
+}
+
+void CPropertyDialog::OnClose(wxCloseEvent&)
+{
+    PressCancel();
+}
+
+std::unique_ptr<IPropertyDialog> CPropertyDialogHost::Open(CDisplayOperation& owner, PropertyList properties)
+{
+    auto* dialog = new CPropertyDialog(owner, std::move(properties));
+    dialog->Show();
+    return std::make_unique<CPropertyDialogHandle>(dialog);
+}
+
+void CPropertyDialogHost::InstallDefault()
+{
+    static CPropertyDialogHost host;
+    if (!GetPropertyDialogHost())
+        SetPropertyDialogHost(&host);
+}
