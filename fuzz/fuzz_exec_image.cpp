@@ -3,6 +3,7 @@
 // leave the compiled schema in a state that breaks a scan.
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/ExecDelay.h"
+#include "simulation/ExecHardware.h"
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
 #include "simulation/ExecSchema.h"
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         RegisterExecLogicBlocks(f);
         RegisterExecMathBlocks(f);
         RegisterExecDelay(f);
+        RegisterHardwareBlocks(f);
         return f;
     }();
     static CManualClockSource clock;

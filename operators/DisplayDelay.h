@@ -28,6 +28,8 @@ class CDisplayDelay : public CDisplayOperation
     int GetHelpContextId() const override { return 140; }
     void PlaceAt(CPoint origin) override;
     void Serialize(CArchive& ar) override;
+    // A delay of the truncated multiple of samples, with the initial output.
+    void CreateSimObject() override;
     // Files before version 100 stored the delay in seconds: it becomes the number of loop samples,
     // truncated and kept within 1..100. A loop time of 0 cannot convert anything and leaves one
     // sample.

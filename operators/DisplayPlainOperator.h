@@ -47,6 +47,8 @@ class CDisplayPlainOperator : public CDisplayOperation
     int GetHelpContextId() const override { return m_traits.helpContextId; }
     void PlaceAt(CPoint origin) override;
     int CheckConnections() const override;
+    // The execution block of the operator's type, with its input count and initial output.
+    void CreateSimObject() override;
 
     const PlainOperatorTraits& Traits() const { return m_traits; }
 

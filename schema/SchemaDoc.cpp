@@ -4,6 +4,7 @@
 #include "schema/DisplayObject.h"
 #include "schema/DisplayOperation.h"
 #include "schema/DisplaySignal.h"
+#include "simulation/ExecSchema.h"
 
 #include <algorithm>
 #include <unordered_set>

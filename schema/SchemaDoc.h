@@ -4,15 +4,22 @@
 #include "schema/HardwareSlotTable.h"
 #include "schema/SchemaProperties.h"
 
+#include "platform/Geometry.h"
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CArchive;
 class CDisplayObject;
 class CDisplayOperation;
+class CExecSchema;
+class IWorkspaceQueries;
+struct CMessageRecord;
 
 // The model of one schema (or HMI) document: its objects in document order, the hardware
 // slot table, the controller options, the descriptive properties and the password lock. It
@@ -142,6 +149,33 @@ public:
     int GetCurrentObjectIndex() const { return m_currentObject; }
     void SetCurrentObjectIndex(int index) { m_currentObject = index; }
 
+    // Processing: checks the wiring in a fixed order, reports every finding as a locatable line
+    // to the message sink and, when no error was found, builds the compiled schema. The node is
+    // the schema's place in the open workspace, or null. True when the run found no error.
+    bool ProcessSchema(IWorkspaceQueries* node);
+    int GetErrorCount() const { return m_errorCount; }
+    int GetWarningCount() const { return m_warningCount; }
+    // Once errors and warnings together reach the limit, shows "Too many messages" (once per
+    // run) and returns true.
+    bool IsMessageLimitReached();
+    static constexpr int kMessageLimit = 50;
+    // The compiled schema of the last successful run (or of BuildExecImage), null before.
+    CExecSchema* GetExecSchema() const { return m_execSchema.get(); }
+    // Replaces the compiled schema by a new one holding a block for every used operator.
+    void BuildExecImage();
+    // Wires take their driving block's output cell; operators link their blocks' inputs.
+    void LinkSimObjects();
+    // Timing values, flags and passwords into the compiled schema; with lists also the SET-menu
+    // and A/M-menu entries.
+    void CopyOptionsToImage(bool withLists);
+    // The path the message lines carry.
+    const std::string& GetPathName() const { return m_pathName; }
+    void SetPathName(std::string path) { m_pathName = std::move(path); }
+    // Selects the objects a message line names (those whose index still holds an object of the
+    // recorded type) and returns the union of their bounds; reports 29459 and returns nothing
+    // when none matched.
+    std::optional<CRect> LocateMessageObjects(const CMessageRecord& record);
+
     // The controller options' loop time in milliseconds.
     uint32_t GetLoopTime() const { return m_options.m_loopSamplingTime; }
     // Sum over all operators of their controller memory plus 5.
@@ -157,8 +191,21 @@ private:
     void CommitLoad(LoadState& state);
     void CommitPaste(LoadState& state);
 
+    void ReportFinding(int stringId, const std::vector<const CDisplayObject*>& objects);
+    void ReportFinding(int stringId, std::vector<std::pair<int, int>> objects);
+    void CheckOperatorConnections();
+    void CheckWires();
+    void CheckAlgebraicLoops();
+
     std::vector<std::unique_ptr<CDisplayObject>> m_objects;
     bool m_processed = false;
+    int m_errorCount = 0;
+    int m_warningCount = 0;
+    bool m_messageLimitShown = false;
+    std::string m_pathName;
+    // Declared after the objects, so that it goes first: operators keep plain pointers to its
+    // blocks, which nothing uses during destruction.
+    std::unique_ptr<CExecSchema> m_execSchema;
     HardwareSlotTable m_hardwareSlots;
     int m_currentObject = -1;
     std::string m_password;

@@ -425,6 +425,10 @@ void CExecSchema::Clear()
     if (m_ownsBlocks) {
         for (CExecBlock* block : m_blocks)
             delete block;
+    } else {
+        // Blocks that outlive this schema must not reach its controller image afterwards.
+        for (CExecBlock* block : m_blocks)
+            block->AttachImage(nullptr);
     }
     m_blocks.clear();
     m_blocks.shrink_to_fit();

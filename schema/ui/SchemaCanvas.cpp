@@ -7,7 +7,6 @@
 #include "schema/ui/SchemaCursors.h"
 #include "schema/ui/TextBlockDialog.h"
 
-#include <cstring>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -15,7 +14,6 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/msgdlg.h>
-#include <wx/rawbmp.h>
 #include <wx/settings.h>
 #include <wx/textdlg.h>
 #include <wx/toplevel.h>
@@ -24,7 +22,7 @@
 namespace {
 constexpr int kInvalidPasswordMessage = 28685;
 
-// The toolkit converts the frame bitmap through buffers of several megabytes on every paint.
+// Every paint makes a frame bitmap of several megabytes from the drawn buffer.
 // Left to its defaults the allocator returns them to the system and takes them back page by
 // page each time, which costs more than drawing the schema; keep them mapped instead.
 void KeepFrameBuffersMapped()
@@ -229,40 +227,16 @@ void CSchemaCanvas::RenderTo(wxDC& dc, CPoint origin, CPoint size)
     // the cache, rendered once by the toolkit.
     m_raster.Begin(m_pixels, size.x, size.y, CRect{0, 0, size.x, size.y});
     m_controller->Draw(m_raster, origin);
-    // One frame bitmap is kept and overwritten: a new one per paint costs more than the drawing.
-    if (!m_frame.IsOk() || m_frame.GetWidth() < size.x || m_frame.GetHeight() < size.y)
-        m_frame = wxBitmap(std::max(size.x, m_frame.IsOk() ? m_frame.GetWidth() : 0),
-                           std::max(size.y, m_frame.IsOk() ? m_frame.GetHeight() : 0), 24);
-    {
-        wxNativePixelData data(m_frame);
-        if (data) {
-            wxNativePixelData::Iterator row(data);
-            const uint8_t* src = m_pixels.data();
-            const size_t rowBytes = static_cast<size_t>(size.x) * 3;
-            // Rows are copied whole when the bitmap keeps the buffer's RGB byte order.
-            constexpr bool sameLayout = wxNativePixelFormat::BitsPerPixel == 24 &&
-                                        wxNativePixelFormat::RED == 0 && wxNativePixelFormat::GREEN == 1 &&
-                                        wxNativePixelFormat::BLUE == 2;
-            for (int y = 0; y < size.y; ++y, src += rowBytes) {
-                if constexpr (sameLayout) {
-                    std::memcpy(row.m_ptr, src, rowBytes);
-                } else {
-                    wxNativePixelData::Iterator p = row;
-                    for (size_t i = 0; i < rowBytes; i += 3, ++p) {
-                        p.Red() = src[i];
-                        p.Green() = src[i + 1];
-                        p.Blue() = src[i + 2];
-                    }
-                }
-                row.OffsetY(data, 1);
-            }
-        }
+    // The buffer already has the image layout: the bitmap is made from it without a pixel loop.
+    wxImage image(size.x, size.y, m_pixels.data(), true);
+    wxBitmap frame(image);
+    if (!m_raster.HasDeferred()) {
+        dc.DrawBitmap(frame, 0, 0);
+        return;
     }
-    wxMemoryDC memory(m_frame);
-    if (m_raster.HasDeferred()) {
-        WxDrawContext surface(memory, CRect{0, 0, size.x, size.y}, &m_cache);
-        m_raster.Replay(surface);
-    }
+    wxMemoryDC memory(frame);
+    WxDrawContext surface(memory, CRect{0, 0, size.x, size.y}, &m_cache);
+    m_raster.Replay(surface);
     dc.Blit(0, 0, size.x, size.y, &memory, 0, 0);
 }
 

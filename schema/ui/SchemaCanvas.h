@@ -75,7 +75,6 @@ private:
     CDrawCache m_cache;
     CRasterDrawContext m_raster;
     std::vector<uint8_t> m_pixels;
-    wxBitmap m_frame;
     wxBitmap m_measureBitmap;
     std::unique_ptr<wxMemoryDC> m_measureDc;
     std::unique_ptr<WxDrawContext> m_measurer;

@@ -12,7 +12,7 @@ public:
     // clipboard means a round trip to its owner.
     bool HasSchemaData() override;
 
-  private:
+private:
     long long m_checkedAt = -1;
     bool m_has = false;
 };

@@ -312,7 +312,8 @@ using Kind = PropertyDialogLayout::ControlKind;
 TEST(PropertyDialogLayoutTest, GridButtonsAndPictureFollowTheClientSize)
 {
     // 300 x 250 client, a 40 x 40 picture: P = Q = 64, rows = (250 - 64 - 60) / 22 = 5.
-    const auto l = PropertyDialogLayout::Compute({300, 250}, {40, 40}, {Kind::edit, Kind::label, Kind::combo}, 0, 0);
+    const auto l =
+        PropertyDialogLayout::Compute({300, 250}, {40, 40}, {Kind::edit, Kind::label, Kind::combo}, 0, 0);
     EXPECT_EQ(l.visibleRows, 5);
     EXPECT_EQ(l.columnEdge, 138);
     EXPECT_EQ(l.pictureBox, (CRect{11, 11, 74, 74}));
@@ -326,7 +327,7 @@ TEST(PropertyDialogLayoutTest, GridButtonsAndPictureFollowTheClientSize)
     ASSERT_EQ(l.rows.size(), 3u);
     EXPECT_EQ(l.rows[0].label, (CRect{13, 84, 134, 106}));
     EXPECT_EQ(l.rows[0].cell, (CRect{139, 84, 272, 107}));
-    EXPECT_EQ(l.rows[0].control, (CRect{142, 88, 271, 107})); // moved (1, 2), inset 2
+    EXPECT_EQ(l.rows[0].control, (CRect{142, 88, 271, 107}));  // moved (1, 2), inset 2
     EXPECT_EQ(l.rows[1].control, (CRect{142, 107, 269, 128})); // inset 3 and 1
     EXPECT_EQ(l.rows[2].control, (CRect{141, 129, 270, 240})); // down 1, inset 2, 88 more
 
@@ -354,11 +355,11 @@ TEST(PropertyDialogLayoutTest, ScrollingShowsRowsFromTheScrollPosition)
         int position, from, to;
     };
     const Case cases[] = {
-        {PropertyScrollCode::lineUp, 0, 0, 0},        {PropertyScrollCode::pageUp, 0, 3, 2},
-        {PropertyScrollCode::lineDown, 0, 3, 4},      {PropertyScrollCode::pageDown, 0, 7, 7},
-        {PropertyScrollCode::other, 0, 2, 3},         {PropertyScrollCode::thumbTrack, 5, 0, 5},
+        {PropertyScrollCode::lineUp, 0, 0, 0},         {PropertyScrollCode::pageUp, 0, 3, 2},
+        {PropertyScrollCode::lineDown, 0, 3, 4},       {PropertyScrollCode::pageDown, 0, 7, 7},
+        {PropertyScrollCode::other, 0, 2, 3},          {PropertyScrollCode::thumbTrack, 5, 0, 5},
         {PropertyScrollCode::thumbPosition, 99, 0, 7}, {PropertyScrollCode::top, 0, 6, 0},
-        {PropertyScrollCode::bottom, 0, 1, 7},        {PropertyScrollCode::endScroll, 0, 4, 4},
+        {PropertyScrollCode::bottom, 0, 1, 7},         {PropertyScrollCode::endScroll, 0, 4, 4},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScrollPropertyGrid(c.code, c.position, c.from, 8), c.to) << static_cast<int>(c.code);

@@ -591,3 +591,28 @@ TEST(ExecSchemaBuild, ClearEmptiesEverything)
     EXPECT_EQ(s.GetConstantValue(0), 0.0f);
     s.Clear(); // a second clear does nothing
 }
+
+namespace {
+// Records which controller image it was last attached to.
+class CImageWatchBlock final : public CExecBlock
+{
+public:
+    CImageWatchBlock() : CExecBlock(kTestSourceType, 0, 1) {}
+    void Step(uint32_t) override {}
+    void Write(CArchive&, uint16_t, uint16_t) const override {}
+    void Read(CArchive&, uint16_t, uint16_t) override {}
+    void AttachImage(ControllerImage* image) override { m_image = image; }
+    ControllerImage* m_image = nullptr;
+};
+} // namespace
+
+TEST(ExecSchemaLifetime, BlocksItDoesNotOwnForgetItsImageWhenItGoes)
+{
+    CImageWatchBlock block;
+    {
+        CExecSchema schema(1, 1, false);
+        ASSERT_TRUE(schema.AddBlock(&block));
+        block.AttachImage(&schema.Image());
+    }
+    EXPECT_EQ(block.m_image, nullptr);
+}

@@ -151,7 +151,14 @@ TEST_F(CanvasFixture, PropertyDialogAppliesThroughTheOperatorAndClosesAfterOk)
     auto gate = std::make_unique<CDisplayANDGate>();
     gate->PlaceAt({200, 200});
     auto* and1 = static_cast<CDisplayANDGate*>(m_doc.AddObject(std::move(gate)));
+    // The toolkit's sequence: press, release, press, double click, release.
+    const CRect before = and1->Bounds();
+    Click(220, 220);
+    Mouse(wxEVT_LEFT_DOWN, 220, 220);
     Mouse(wxEVT_LEFT_DCLICK, 220, 220);
+    EXPECT_FALSE(m_canvas->HasCapture());
+    Mouse(wxEVT_LEFT_UP, 220, 220);
+    EXPECT_EQ(and1->Bounds(), before);
     ASSERT_TRUE(and1->HasPropertyDialog());
     wxWeakRef<CPropertyDialog> dialog = OpenPropertyDialog();
     ASSERT_TRUE(dialog);
