@@ -24,7 +24,8 @@ bool CRunningSimulations::Add(const void* document, CExecSchema* schema)
 void CRunningSimulations::Remove(CExecSchema* schema)
 {
     std::lock_guard lock(m_lock);
-    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.schema == schema; });
+    const auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.schema == schema; });
     if (it != m_entries.end())
         m_entries.erase(it);
 }
@@ -32,14 +33,15 @@ void CRunningSimulations::Remove(CExecSchema* schema)
 bool CRunningSimulations::IsDocumentSimulating(const void* document) const
 {
     std::lock_guard lock(m_lock);
-    return document != nullptr &&
-           std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.document == document; });
+    return document != nullptr && std::any_of(m_entries.begin(), m_entries.end(),
+                                              [&](const Entry& e) { return e.document == document; });
 }
 
 bool CRunningSimulations::Contains(const CExecSchema* schema) const
 {
     std::lock_guard lock(m_lock);
-    return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.schema == schema; });
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [&](const Entry& e) { return e.schema == schema; });
 }
 
 void CRunningSimulations::DeliverRemoteSync(uint8_t networkId, uint16_t value)
@@ -71,4 +73,10 @@ std::vector<CExecSchema*> CRunningSimulations::Snapshot() const
     for (const Entry& e : m_entries)
         out.push_back(e.schema);
     return out;
+}
+
+CRunningSimulations& TheRunningSimulations()
+{
+    static CRunningSimulations registry;
+    return registry;
 }

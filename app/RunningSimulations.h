@@ -47,3 +47,6 @@ private:
     std::vector<Entry> m_entries;
     size_t m_capacity = 0;
 };
+
+// The process's registry (the application's running simulations).
+CRunningSimulations& TheRunningSimulations();

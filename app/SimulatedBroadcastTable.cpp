@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-std::vector<SimulatedBroadcastEntry>::iterator CSimulatedBroadcastTable::Find(const std::string& qualifiedName)
+std::vector<SimulatedBroadcastEntry>::iterator
+CSimulatedBroadcastTable::Find(const std::string& qualifiedName)
 {
     return std::find_if(m_entries.begin(), m_entries.end(),
                         [&](const SimulatedBroadcastEntry& e) { return e.name == qualifiedName; });
@@ -62,4 +63,10 @@ std::vector<SimulatedBroadcastEntry> CSimulatedBroadcastTable::Snapshot() const
 {
     std::lock_guard lock(m_lock);
     return m_entries;
+}
+
+CSimulatedBroadcastTable& TheSimulatedBroadcastTable()
+{
+    static CSimulatedBroadcastTable table;
+    return table;
 }

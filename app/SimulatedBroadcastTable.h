@@ -41,3 +41,6 @@ private:
     mutable std::mutex m_lock;
     std::vector<SimulatedBroadcastEntry> m_entries;
 };
+
+// The process's table (the application's simulated broadcast signals).
+CSimulatedBroadcastTable& TheSimulatedBroadcastTable();

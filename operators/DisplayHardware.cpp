@@ -27,8 +27,8 @@ std::string FormatValue(double value)
 }
 } // namespace
 
-CDisplayHardware::CDisplayHardware(const Traits& traits, uint16_t channelCode, uint32_t inputs, uint32_t outputs,
-                                   uint16_t pinSignalType)
+CDisplayHardware::CDisplayHardware(const Traits& traits, uint16_t channelCode, uint32_t inputs,
+                                   uint32_t outputs, uint16_t pinSignalType)
     : CDisplayOperation(inputs, outputs, pinSignalType), m_traits(traits), m_channelCode(channelCode)
 {
     SetTypeId(traits.typeCode);
@@ -73,7 +73,8 @@ void CDisplayHardware::Serialize(CArchive& ar)
     }
     const uint16_t channel = static_cast<uint16_t>(ar.ReadU32() & 0xFFFF);
     float initial = 0.0f;
-    if (m_traits.hasInitial && !(type == kDigitalInputTypeCode && version <= kLastVersionWithoutDigitalFields))
+    if (m_traits.hasInitial &&
+        !(type == kDigitalInputTypeCode && version <= kLastVersionWithoutDigitalFields))
         initial = ar.ReadFloat();
     float zero = m_zeroValue;
     float span = m_spanValue;
@@ -82,7 +83,8 @@ void CDisplayHardware::Serialize(CArchive& ar)
         span = ar.ReadFloat();
     }
     float hysteresis = 0.0f;
-    if (m_traits.hasHysteresis && !(type == kUnivDigInTypeCode && version <= kLastVersionWithoutDigitalFields))
+    if (m_traits.hasHysteresis &&
+        !(type == kUnivDigInTypeCode && version <= kLastVersionWithoutDigitalFields))
         hysteresis = ar.ReadFloat();
     // The stored name stays; only the channel is taken (SetChannelCode would rename).
     m_channelCode = channel;
@@ -111,7 +113,8 @@ PropertyList CDisplayHardware::BuildProperties() const
     list.push_back(std::make_unique<CObjPropEditStr>("Object name", GetName()));
     if (m_traits.hasInitial) {
         if (IsDigitalTerminal())
-            list.push_back(std::make_unique<CObjPropCombo>("Initial state", m_initialValue != 0.0f ? 1 : 0, kLowHigh, true));
+            list.push_back(std::make_unique<CObjPropCombo>("Initial state", m_initialValue != 0.0f ? 1 : 0,
+                                                           kLowHigh, true));
         else
             list.push_back(std::make_unique<CObjPropEditNum>("Initial condition", m_initialValue, 6));
     }
@@ -149,7 +152,8 @@ int CDisplayHardware::ApplyProperties(PropertyList& properties)
         changed = changed || name->GetText() != GetName();
         SetName(name->GetText());
     }
-    if (auto* state = ToObjPropCombo(FindProperty(properties, "Initial state")); state && state->IsApplied()) {
+    if (auto* state = ToObjPropCombo(FindProperty(properties, "Initial state"));
+        state && state->IsApplied()) {
         const float value = state->GetSelected() == 1 ? 1.0f : 0.0f;
         changed = changed || value != m_initialValue;
         SetInitialValue(value);
@@ -213,8 +217,8 @@ bool CDisplayHardware::SetPinShown(size_t index, bool shown, bool& changed)
     return true;
 }
 
-void CDisplayHardware::DrawStripText(DrawContext& dc, CPoint scrollOrigin, const std::string& text, int stripHeight,
-                                     bool top, bool semibold)
+void CDisplayHardware::DrawStripText(DrawContext& dc, CPoint scrollOrigin, const std::string& text,
+                                     int stripHeight, bool top, bool semibold)
 {
     CRect body = OutlineRect();
     body.Offset(-scrollOrigin.x, -scrollOrigin.y);

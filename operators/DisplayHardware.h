@@ -92,8 +92,8 @@ protected:
     bool SetPinShown(size_t index, bool shown, bool& changed);
     bool IsPinShown(size_t index) const { return index < m_pins.size() && m_pins[index].IsVisible(); }
     // The number strip of the terminals, and the label strip of the displays.
-    void DrawStripText(DrawContext& dc, CPoint scrollOrigin, const std::string& text, int stripHeight, bool top,
-                       bool semibold);
+    void DrawStripText(DrawContext& dc, CPoint scrollOrigin, const std::string& text, int stripHeight,
+                       bool top, bool semibold);
     // Moves the pins of a loaded old file to their new places and the attached wire ends with them.
     void MovePinsWithWires(const std::vector<CPoint>& before);
 

@@ -42,7 +42,8 @@ const char* YesNo(bool on)
 // A name from a list by a stored code, or "" for a code outside it (a damaged file).
 std::string NameOf(const std::vector<std::string>& names, int index)
 {
-    return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : std::string();
+    return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)]
+                                                                   : std::string();
 }
 
 // The brightness rule shared by the displays: 0 to 15; 1 changed, 0 unchanged, 2 refused.
@@ -88,10 +89,11 @@ void SpreadAlongSide(std::vector<PinRecord>& pins, size_t n, const CRect& b, uin
 {
     const bool alongY = side == SIDE_LEFT || side == SIDE_RIGHT;
     const int64_t start = alongY ? b.top : b.left;
-    const int64_t length = std::max<int64_t>(alongY ? int64_t{b.bottom} - b.top : int64_t{b.right} - b.left, 0);
+    const int64_t length =
+        std::max<int64_t>(alongY ? int64_t{b.bottom} - b.top : int64_t{b.right} - b.left, 0);
     for (size_t i = 0; i < n && i < pins.size(); ++i) {
-        const auto along = static_cast<int32_t>(start + length * static_cast<int64_t>(i + 1) /
-                                                            static_cast<int64_t>(n + 1));
+        const auto along =
+            static_cast<int32_t>(start + length * static_cast<int64_t>(i + 1) / static_cast<int64_t>(n + 1));
         if (alongY)
             pins[i].m_y = along;
         else
@@ -105,7 +107,8 @@ void SpreadAlongSide(std::vector<PinRecord>& pins, size_t n, const CRect& b, uin
 const CDisplayHardware::Traits CDisplayBargraph::kTraits{
     8215, "Bargraph Display", nullptr, 0, 0x800, 0x801, false, true, false, 6, 49, 100, 110};
 
-CDisplayBargraph::CDisplayBargraph(uint16_t channelCode) : CDisplayHardware(kTraits, channelCode, 3, 0, SIGNAL_ANALOG)
+CDisplayBargraph::CDisplayBargraph(uint16_t channelCode)
+    : CDisplayHardware(kTraits, channelCode, 3, 0, SIGNAL_ANALOG)
 {
 }
 
@@ -208,8 +211,10 @@ int CDisplayBargraph::ApplyProperties(PropertyList& properties)
     auto* minimum = ToObjPropEditNum(FindProperty(properties, "Minimum value"));
     auto* maximum = ToObjPropEditNum(FindProperty(properties, "Maximum value"));
     if ((minimum && minimum->IsApplied()) || (maximum && maximum->IsApplied())) {
-        const float lo = minimum && minimum->IsApplied() ? static_cast<float>(minimum->GetValue()) : m_zeroValue;
-        const float hi = maximum && maximum->IsApplied() ? static_cast<float>(maximum->GetValue()) : m_spanValue;
+        const float lo =
+            minimum && minimum->IsApplied() ? static_cast<float>(minimum->GetValue()) : m_zeroValue;
+        const float hi =
+            maximum && maximum->IsApplied() ? static_cast<float>(maximum->GetValue()) : m_spanValue;
         if (hi < lo) {
             ReportErrorById(kMinAboveMaxMessage);
             invalid = true;
@@ -221,9 +226,11 @@ int CDisplayBargraph::ApplyProperties(PropertyList& properties)
     }
     if (auto* b = ToObjPropEditNum(FindProperty(properties, "Brightness (0-15)")); b && b->IsApplied())
         Merge(ApplyBrightness(m_brightness, b->GetValue(), kBargraphBrightnessMessage), changed, invalid);
-    if (auto* ref = ToObjPropBool(FindProperty(properties, "Display reference input")); ref && ref->IsApplied())
+    if (auto* ref = ToObjPropBool(FindProperty(properties, "Display reference input"));
+        ref && ref->IsApplied())
         invalid = !SetPinShown(0, ref->GetValue() != 0, changed) || invalid;
-    if (auto* blink = ToObjPropBool(FindProperty(properties, "Display blinking input")); blink && blink->IsApplied())
+    if (auto* blink = ToObjPropBool(FindProperty(properties, "Display blinking input"));
+        blink && blink->IsApplied())
         invalid = !SetPinShown(2, blink->GetValue() != 0, changed) || invalid;
     return invalid ? 2 : changed ? 1 : 0;
 }
@@ -248,7 +255,8 @@ void CDisplayBargraph::DrawExtras(DrawContext& dc, CPoint scrollOrigin)
 const CDisplayHardware::Traits CDisplayNumeric::kTraits{
     8216, "Numeric Display", nullptr, 0, 0x900, 0x902, false, false, false, 4, 47, 100, 174};
 
-CDisplayNumeric::CDisplayNumeric(uint16_t channelCode) : CDisplayHardware(kTraits, channelCode, 2, 0, SIGNAL_ANALOG)
+CDisplayNumeric::CDisplayNumeric(uint16_t channelCode)
+    : CDisplayHardware(kTraits, channelCode, 2, 0, SIGNAL_ANALOG)
 {
 }
 
@@ -329,8 +337,8 @@ std::string CDisplayNumeric::DecimalPointText() const
 PropertyList CDisplayNumeric::BuildProperties() const
 {
     PropertyList list;
-    list.push_back(
-        std::make_unique<CObjPropCombo>("Decimal Point position", m_decimalPoint, DecimalPointChoices(), true));
+    list.push_back(std::make_unique<CObjPropCombo>("Decimal Point position", m_decimalPoint,
+                                                   DecimalPointChoices(), true));
     list.push_back(std::make_unique<CObjPropEditNum>("Number of samples", m_samples, 0));
     list.push_back(std::make_unique<CObjPropEditNum>("Brightness (0-15)", m_brightness, 0));
     list.push_back(std::make_unique<CObjPropBool>("Display blinking input", IsPinShown(1) ? 1 : 0));
@@ -341,9 +349,11 @@ int CDisplayNumeric::ApplyProperties(PropertyList& properties)
 {
     bool changed = false;
     bool invalid = false;
-    if (auto* dp = ToObjPropCombo(FindProperty(properties, "Decimal Point position")); dp && dp->IsApplied()) {
+    if (auto* dp = ToObjPropCombo(FindProperty(properties, "Decimal Point position"));
+        dp && dp->IsApplied()) {
         const int index = dp->GetSelected();
-        if (index >= 0 && static_cast<size_t>(index) < DecimalPointChoices().size() && index != m_decimalPoint) {
+        if (index >= 0 && static_cast<size_t>(index) < DecimalPointChoices().size() &&
+            index != m_decimalPoint) {
             m_decimalPoint = static_cast<uint8_t>(index);
             changed = true;
         }
@@ -360,14 +370,16 @@ int CDisplayNumeric::ApplyProperties(PropertyList& properties)
     }
     if (auto* b = ToObjPropEditNum(FindProperty(properties, "Brightness (0-15)")); b && b->IsApplied())
         Merge(ApplyBrightness(m_brightness, b->GetValue(), kNumericBrightnessMessage), changed, invalid);
-    if (auto* blink = ToObjPropBool(FindProperty(properties, "Display blinking input")); blink && blink->IsApplied())
+    if (auto* blink = ToObjPropBool(FindProperty(properties, "Display blinking input"));
+        blink && blink->IsApplied())
         invalid = !SetPinShown(1, blink->GetValue() != 0, changed) || invalid;
     return invalid ? 2 : changed ? 1 : 0;
 }
 
 std::vector<std::string> CDisplayNumeric::GetPropertyListing() const
 {
-    return {"Decimal point position: " + DecimalPointText(), "Number of samples:  " + std::to_string(m_samples),
+    return {"Decimal point position: " + DecimalPointText(),
+            "Number of samples:  " + std::to_string(m_samples),
             "Brightness (0-15):  " + std::to_string(m_brightness),
             std::string("Display blinking input:  ") + YesNo(IsPinShown(1))};
 }
@@ -497,8 +509,10 @@ PropertyList CDisplayAlphaNumeric::BuildProperties() const
     list.push_back(std::make_unique<CObjPropEditStr>("Text after number", m_trailingText, kTextExtra));
     list.push_back(std::make_unique<CObjPropEditNum>("# sig. digits to display", m_digits, 0));
     list.push_back(std::make_unique<CObjPropCombo>("Target line", m_channelCode - 0xA00, kLines, true));
-    list.push_back(std::make_unique<CObjPropCombo>("Justification", m_justification - 'p', kJustifications, true));
-    list.push_back(std::make_unique<CObjPropCombo>("Presentation", m_presentation - 0x80, kPresentations, true));
+    list.push_back(
+        std::make_unique<CObjPropCombo>("Justification", m_justification - 'p', kJustifications, true));
+    list.push_back(
+        std::make_unique<CObjPropCombo>("Presentation", m_presentation - 0x80, kPresentations, true));
     list.push_back(std::make_unique<CObjPropEditNum>("Number repeat (0-255)", m_repeatCount, 0));
     list.push_back(std::make_unique<CObjPropEditNum>("Entry time (msec)", m_entryTimeMs, 0));
     list.push_back(std::make_unique<CObjPropEditNum>("Hold time (msec)", m_holdTimeMs, 0));
@@ -521,7 +535,8 @@ int CDisplayAlphaNumeric::ApplyProperties(PropertyList& properties)
         changed = changed || t->GetText() != m_trailingText;
         m_trailingText = t->GetText();
     }
-    if (auto* d = ToObjPropEditNum(FindProperty(properties, "# sig. digits to display")); d && d->IsApplied()) {
+    if (auto* d = ToObjPropEditNum(FindProperty(properties, "# sig. digits to display"));
+        d && d->IsApplied()) {
         const double value = d->GetValue();
         if (!(value >= 0.0 && value < kMaxDigits + 1.0)) {
             ReportErrorById(kDigitsMessage);

@@ -133,7 +133,7 @@ public:
 private:
     std::string m_trailingText;
     uint32_t m_digits = 2;
-    uint8_t m_justification = 'p';  // 'p' left, 'q' center, 'r' right
+    uint8_t m_justification = 'p'; // 'p' left, 'q' center, 'r' right
     uint8_t m_presentation = 0x80; // 0x80 steady, 0x81 flash, 0x82 fade
     uint8_t m_repeatCount = 0;
     uint32_t m_entryTimeMs = 2000;

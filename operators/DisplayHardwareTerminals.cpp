@@ -8,8 +8,19 @@ const CDisplayHardware::Traits CDisplayAnalogInput::kTraits{
     8208, "Analog Input", "Analog Input %d", 0x5FF, 0x600, 0x602, false, true, false, 3, 100, 100, 105};
 const CDisplayHardware::Traits CDisplayDigitalInput::kTraits{
     8210, "Digital Input", "Digital Input %d", 0x3FF, 0x400, 0x407, true, false, true, 3, 19, 100, 143};
-const CDisplayHardware::Traits CDisplayUnivDigIn::kTraits{
-    8211, "Universal Digital Input", "Univ. Digital Input %d", 0x2FF, 0x300, 0x301, true, false, true, 3, 19, 100, 221};
+const CDisplayHardware::Traits CDisplayUnivDigIn::kTraits{8211,
+                                                          "Universal Digital Input",
+                                                          "Univ. Digital Input %d",
+                                                          0x2FF,
+                                                          0x300,
+                                                          0x301,
+                                                          true,
+                                                          false,
+                                                          true,
+                                                          3,
+                                                          19,
+                                                          100,
+                                                          221};
 const CDisplayHardware::Traits CDisplayAnalogOutput::kTraits{
     8209, "Analog Output", "Analog Output %d", 0x6FF, 0x700, 0x701, true, true, false, 4, 12, 100, 106};
 const CDisplayHardware::Traits CDisplayDigitalOutput::kTraits{
@@ -87,7 +98,8 @@ void CDisplayDigitalOutput::CreateSimObject()
     SetExecBlock(new CExecDigitalOutput(m_channelCode, m_hysteresis));
 }
 
-CDisplayRelay::CDisplayRelay(uint16_t channelCode) : CDisplayHardwareTerminal(kTraits, channelCode, false, SIGNAL_DIGITAL)
+CDisplayRelay::CDisplayRelay(uint16_t channelCode)
+    : CDisplayHardwareTerminal(kTraits, channelCode, false, SIGNAL_DIGITAL)
 {
 }
 

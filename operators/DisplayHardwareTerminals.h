@@ -7,7 +7,8 @@
 class CDisplayHardwareTerminal : public CDisplayHardware
 {
 public:
-    CDisplayHardwareTerminal(const Traits& traits, uint16_t channelCode, bool isInput, uint16_t pinSignalType);
+    CDisplayHardwareTerminal(const Traits& traits, uint16_t channelCode, bool isInput,
+                             uint16_t pinSignalType);
     void PlaceAt(CPoint origin) override;
     bool IsInputTerminal() const { return m_outputCount > 0; }
 };

@@ -23,7 +23,8 @@ public:
 
     // inputs: 1 to 5 (anything else takes 1). renewStreamFile: the probe is a copy being pasted, so
     // the stream file name read with it is replaced by the one of its own number.
-    CDisplayProbe(int typeCode, uint32_t number, uint32_t inputs, uint16_t pinSignalType, bool renewStreamFile = false);
+    CDisplayProbe(int typeCode, uint32_t number, uint32_t inputs, uint16_t pinSignalType,
+                  bool renewStreamFile = false);
     ~CDisplayProbe() override;
 
     CDisplayProbe* ToDisplayProbe() override { return this; }
@@ -69,6 +70,9 @@ public:
     void ShowGraphWindow();
     // The window is gone; called by the window as it closes.
     void OnGraphWindowClosed();
+    // The execution block is about to go (its compiled schema is freed): the probe and its window
+    // forget it and its data set.
+    void DetachSimObject();
     bool HasGraphWindow() const { return m_graphWindow != nullptr; }
 
     // The first input's value as the probe shows it: "HIGH"/"LOW" for a digital probe (the value

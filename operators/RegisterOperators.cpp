@@ -3,6 +3,7 @@
 #include "operators/DisplayDelay.h"
 #include "operators/LogicOperators.h"
 #include "operators/MathOperators.h"
+#include "operators/RegisterHardwareOperators.h"
 #include "platform/ArchiveException.h"
 #include "schema/DisplayObjectFactory.h"
 
@@ -78,4 +79,6 @@ void RegisterBuiltOperators()
     RegisterLogicOperators();
     RegisterMathOperators();
     RegisterDelayOperator();
+    RegisterHardwareOperators();
+    RegisterProbeOperators();
 }

@@ -223,13 +223,15 @@ int CDisplaySignal::ReadPins(CArchive& ar, const ObjectIndexTable& table)
     const uint64_t vertices = m_pins.size();
     std::vector<WireSegment> segments;
     if (version < kFirstGraphFormVersion) {
-        // One unbranched line: entry i (0 < i <= k) joins vertices i-1 and i.
+        // One unbranched line: entry i (0 < i <= k) joins vertices i-1 and i. A k beyond the
+        // entries makes no further segments; only a segment to a missing vertex is damage.
         const uint32_t k = ar.ReadU32();
         const uint32_t count = ar.ReadU32();
         ar.RequireItems(count, 4);
-        if (k > count || (k > 0 && k >= vertices))
+        const uint32_t lastJoined = count == 0 ? 0 : std::min(k, count - 1);
+        if (lastJoined > 0 && lastJoined >= vertices)
             throw CArchiveException(CArchiveException::badIndex, "wire chain longer than its vertices");
-        segments.reserve(k);
+        segments.reserve(lastJoined);
         for (uint32_t i = 0; i < count; ++i) {
             const uint32_t word = ar.ReadU32();
             if (i > 0 && i <= k)

@@ -4,6 +4,7 @@
 #include "schema/DisplayObject.h"
 #include "schema/DisplayOperation.h"
 #include "schema/DisplaySignal.h"
+#include "schema/HardwareSelectionSlotUser.h"
 #include "simulation/ExecSchema.h"
 
 #include <algorithm>
@@ -153,11 +154,11 @@ bool CSchemaDoc::UnlockWithPassword(const std::string& entered)
 
 void CSchemaDoc::MarkHardwareSlot(const CDisplayObject& object, bool used)
 {
-    // Only hardware operators hold a slot. Their channel code comes with the hardware family;
-    // until it exists no object answers ToDisplayHardware.
-    if (const_cast<CDisplayObject&>(object).ToDisplayHardware() == nullptr)
+    // Only hardware operators hold a slot; they answer for their type and channel code.
+    const auto* user = dynamic_cast<const IHardwareSlotUser*>(&object);
+    if (user == nullptr || !user->HoldsHardwareSlot())
         return;
-    (void)used;
+    MarkHardwareSlot(user->GetSlotTypeCode(), user->GetSlotChannelCode(), used);
 }
 
 void CSchemaDoc::MarkHardwareSlot(int typeCode, int16_t channelCode, bool used)

@@ -168,6 +168,13 @@ public:
     // Timing values, flags and passwords into the compiled schema; with lists also the SET-menu
     // and A/M-menu entries.
     void CopyOptionsToImage(bool withLists);
+    // The SET-menu constant values against another compiled schema (one read back from a
+    // controller). Both first build, link, order and start the compiled schema, without any check,
+    // when the document is not processed. Compare is true when every value of the own SET-menu
+    // list equals the other's at the same index; load takes the other's differing values and
+    // lets every operator read its value back.
+    bool CompareSimMemory(const CExecSchema& other);
+    void LoadSimMemory(const CExecSchema& other);
     // The path the message lines carry.
     const std::string& GetPathName() const { return m_pathName; }
     void SetPathName(std::string path) { m_pathName = std::move(path); }
@@ -196,6 +203,7 @@ private:
     void CheckOperatorConnections();
     void CheckWires();
     void CheckAlgebraicLoops();
+    void PrepareSimMemory();
 
     std::vector<std::unique_ptr<CDisplayObject>> m_objects;
     bool m_processed = false;

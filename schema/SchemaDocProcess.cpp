@@ -198,6 +198,8 @@ void CSchemaDoc::BuildExecImage()
             }
         }
     }
+    // The old blocks are freed before the new ones are made, so that their memory is reused.
+    m_execSchema.reset();
     m_execSchema = std::make_unique<CExecSchema>(cells, blocks, true);
     CopyOptionsToImage(false);
     for (const auto& object : m_objects) {
@@ -253,12 +255,14 @@ void CSchemaDoc::CopyOptionsToImage(bool withLists)
     image.showAMState = o.m_showAMState ? 1 : 0;
     image.textBrightness = o.m_textBrightness;
     m_execSchema->SetEngineeringPassword(o.GetEngineeringPassword());
-    const char flags = static_cast<char>(0x80 | (o.m_promptOnErase ? 0x01 : 0) | (o.m_promptOnImport ? 0x02 : 0) |
-                                         (o.m_promptOnExport ? 0x04 : 0));
+    const char flags = static_cast<char>(0x80 | (o.m_promptOnErase ? 0x01 : 0) |
+                                         (o.m_promptOnImport ? 0x02 : 0) | (o.m_promptOnExport ? 0x04 : 0));
     m_execSchema->SetCommPasswordRecord(std::string(1, flags) + o.GetCommunicationsPassword());
     if (!withLists)
         return;
-    const auto blockOf = [](const CDisplayOperation* op) { return op != nullptr ? op->GetExecBlock() : nullptr; };
+    const auto blockOf = [](const CDisplayOperation* op) {
+        return op != nullptr ? op->GetExecBlock() : nullptr;
+    };
     m_execSchema->SetConstantListSize(static_cast<uint32_t>(o.m_setMenuOperators.size()));
     for (uint32_t i = 0; i < o.m_setMenuOperators.size(); ++i)
         m_execSchema->SetConstantEntry(blockOf(o.m_setMenuOperators[i]), i);
@@ -266,6 +270,39 @@ void CSchemaDoc::CopyOptionsToImage(bool withLists)
     for (uint32_t i = 0; i < o.m_amMenuOperators.size(); ++i)
         m_execSchema->SetAMEntry(blockOf(o.m_amMenuOperators[i]), i);
     m_execSchema->CountOperatorAccessConstants();
+}
+
+void CSchemaDoc::PrepareSimMemory()
+{
+    if (m_processed && m_execSchema)
+        return;
+    BuildExecImage();
+    LinkSimObjects();
+    m_execSchema->OrderBlocks();
+    m_execSchema->Start();
+    m_processed = true;
+}
+
+bool CSchemaDoc::CompareSimMemory(const CExecSchema& other)
+{
+    PrepareSimMemory();
+    for (uint32_t i = 0; i < m_execSchema->GetConstantCount(); ++i)
+        if (m_execSchema->GetConstantValue(i) != other.GetConstantValue(i))
+            return false;
+    return true;
+}
+
+void CSchemaDoc::LoadSimMemory(const CExecSchema& other)
+{
+    PrepareSimMemory();
+    for (uint32_t i = 0; i < m_execSchema->GetConstantCount(); ++i) {
+        const float value = other.GetConstantValue(i);
+        if (m_execSchema->GetConstantValue(i) != value)
+            m_execSchema->SetConstantValue(value, i);
+    }
+    for (const auto& object : m_objects)
+        if (CDisplayOperation* op = object->ToDisplayOperation())
+            op->ReadBackSimValue();
 }
 
 std::optional<CRect> CSchemaDoc::LocateMessageObjects(const CMessageRecord& record)

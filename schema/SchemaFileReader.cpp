@@ -3,6 +3,7 @@
 #include "schema/DisplayObject.h"
 #include "schema/DisplayObjectFactory.h"
 #include "schema/DisplayOperation.h"
+#include "schema/HardwareSelectionSlotUser.h"
 #include "schema/SchemaDoc.h"
 #include "schema/SchemaFileRules.h"
 
@@ -27,6 +28,8 @@ struct CSchemaDoc::LoadState
 };
 
 namespace {
+constexpr int kHardwareNotPastedMessage = 28726;
+
 uint32_t ReadVersion(CArchive& ar)
 {
     ar.ReadFixed(SchemaFileRules::kHeaderPrefixLength);
@@ -160,8 +163,9 @@ void CSchemaDoc::ReadInto(CArchive& ar, LoadState& state)
             for (uint32_t i = 0; i < length; ++i) {
                 const uint32_t first = ar.ReadU32();
                 const uint32_t second = ar.ReadU32();
-                state.password.push_back(
-                    static_cast<char>(((first & kPasswordMaskB) | (second & kPasswordMaskA)) & 0xFF));
+                // Each word is the character with one of two complementary masks set, so their
+                // AND gives the character back whatever masks the writing program used.
+                state.password.push_back(static_cast<char>((first & second) & 0xFF));
             }
             state.simulationLock = ar.ReadU32() != 0;
             state.exportLock = ar.ReadU32() != 0;
@@ -238,13 +242,40 @@ void CSchemaDoc::CommitPaste(LoadState& state)
 {
     m_probeCounter = state.probeCounter;
     m_amButtonCounter = state.amButtonCounter;
-    const size_t pasted = state.objects.size();
+    size_t pasted = state.objects.size();
     m_objects.insert(m_objects.begin(), std::make_move_iterator(state.objects.begin()),
                      std::make_move_iterator(state.objects.end()));
     if (m_currentObject >= 0)
         m_currentObject += static_cast<int>(pasted);
+
+    // A schema uses each hardware channel once: pasted copies of hardware that the document (or
+    // an earlier pasted object) already holds are dropped again, with one message for them all.
+    const auto slotUser = [](const CDisplayObject& o) -> const IHardwareSlotUser* {
+        const auto* user = dynamic_cast<const IHardwareSlotUser*>(&o);
+        return user != nullptr && user->HoldsHardwareSlot() ? user : nullptr;
+    };
+    std::unordered_set<int16_t> held;
+    for (size_t i = pasted; i < m_objects.size(); ++i) {
+        if (const IHardwareSlotUser* user = slotUser(*m_objects[i]))
+            held.insert(user->GetSlotChannelCode());
+    }
+    std::vector<size_t> duplicates;
     for (size_t i = 0; i < pasted; ++i) {
-        MarkHardwareSlot(*m_objects[i], true);
+        const IHardwareSlotUser* user = slotUser(*m_objects[i]);
+        if (user != nullptr && !held.insert(user->GetSlotChannelCode()).second)
+            duplicates.push_back(i);
+    }
+    for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it) {
+        DeleteObjectAt(*it);
+        --pasted;
+    }
+    // Deleting a duplicate freed the slot its original still uses.
+    for (const auto& o : m_objects)
+        MarkHardwareSlot(*o, true);
+    if (!duplicates.empty())
+        ReportErrorById(kHardwareNotPastedMessage);
+
+    for (size_t i = 0; i < pasted; ++i) {
         m_linksMayBeBroken = m_linksMayBeBroken || !m_objects[i]->AreLinksMutual();
         m_objects[i]->SelectToMove();
     }

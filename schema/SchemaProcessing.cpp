@@ -5,15 +5,37 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 
 namespace {
 
 constexpr uint32_t kUnvisited = UINT32_MAX;
 
+// Operators other than delays by address, for the look-up of a wire's far ends.
+class COperatorIndex
+{
+public:
+    explicit COperatorIndex(const std::vector<CDisplayOperation*>& operators)
+    {
+        m_entries.reserve(operators.size());
+        for (uint32_t i = 0; i < operators.size(); ++i)
+            if (operators[i]->GetTypeId() != kDelayTypeCode)
+                m_entries.emplace_back(operators[i], i);
+        std::sort(m_entries.begin(), m_entries.end());
+    }
+    // The operator's position, or kUnvisited when it is a delay or not in the list.
+    uint32_t Find(const CDisplayObject* object) const
+    {
+        auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::make_pair(object, uint32_t{0}));
+        return it != m_entries.end() && it->first == object ? it->second : kUnvisited;
+    }
+
+private:
+    std::vector<std::pair<const CDisplayObject*, uint32_t>> m_entries;
+};
+
 // The operators driven by op's outputs, as the loop search follows them.
-void CollectDriven(const CDisplayOperation& op, const std::unordered_map<const CDisplayObject*, uint32_t>& index,
-                   std::vector<uint32_t>& out)
+void CollectDriven(const CDisplayOperation& op, const COperatorIndex& index, std::vector<uint32_t>& out)
 {
     out.clear();
     for (const PinRecord& pin : op.Pins()) {
@@ -25,9 +47,9 @@ void CollectDriven(const CDisplayOperation& op, const std::unordered_map<const C
         for (const PinRecord& v : wire->Pins()) {
             if (v.m_direction != PIN_INPUT || v.m_link == nullptr)
                 continue;
-            auto it = index.find(v.m_link);
-            if (it != index.end())
-                out.push_back(it->second);
+            const uint32_t i = index.Find(v.m_link);
+            if (i != kUnvisited)
+                out.push_back(i);
         }
     }
 }
@@ -37,11 +59,7 @@ void CollectDriven(const CDisplayOperation& op, const std::unordered_map<const C
 std::vector<bool> CSchemaProcessing::FindOperatorsOnLoops(const std::vector<CDisplayOperation*>& operators)
 {
     const uint32_t n = static_cast<uint32_t>(operators.size());
-    std::unordered_map<const CDisplayObject*, uint32_t> index;
-    index.reserve(n);
-    for (uint32_t i = 0; i < n; ++i)
-        if (operators[i]->GetTypeId() != kDelayTypeCode)
-            index.emplace(operators[i], i);
+    const COperatorIndex index(operators);
 
     // Adjacency in one flat array.
     std::vector<uint32_t> edgeStart(n + 1, 0);
@@ -50,7 +68,7 @@ std::vector<bool> CSchemaProcessing::FindOperatorsOnLoops(const std::vector<CDis
     std::vector<bool> selfLoop(n, false);
     for (uint32_t i = 0; i < n; ++i) {
         edgeStart[i] = static_cast<uint32_t>(edges.size());
-        if (!index.contains(operators[i]))
+        if (operators[i]->GetTypeId() == kDelayTypeCode)
             continue;
         CollectDriven(*operators[i], index, driven);
         for (uint32_t d : driven) {
@@ -67,7 +85,7 @@ std::vector<bool> CSchemaProcessing::FindOperatorsOnLoops(const std::vector<CDis
     std::vector<bool> result(n, false);
     uint32_t counter = 0;
     for (uint32_t root = 0; root < n; ++root) {
-        if (order[root] != kUnvisited || !index.contains(operators[root]))
+        if (order[root] != kUnvisited || operators[root]->GetTypeId() == kDelayTypeCode)
             continue;
         call.push_back(root);
         order[root] = low[root] = counter++;
@@ -110,7 +128,8 @@ std::vector<bool> CSchemaProcessing::FindOperatorsOnLoops(const std::vector<CDis
     return result;
 }
 
-std::optional<CPoint> CSchemaProcessing::ComputeLocateScroll(const CRect& located, CPoint viewSize, CPoint current)
+std::optional<CPoint> CSchemaProcessing::ComputeLocateScroll(const CRect& located, CPoint viewSize,
+                                                             CPoint current)
 {
     const int64_t cx = (static_cast<int64_t>(located.left) + located.right) / 2;
     const int64_t cy = (static_cast<int64_t>(located.top) + located.bottom) / 2;
@@ -120,7 +139,8 @@ std::optional<CPoint> CSchemaProcessing::ComputeLocateScroll(const CRect& locate
                         static_cast<int32_t>(std::min<int64_t>(y, INT32_MAX))};
     const int64_t dx = static_cast<int64_t>(target.x) - current.x;
     const int64_t dy = static_cast<int64_t>(target.y) - current.y;
-    if (dx > kLocateScrollSlack || dx < -kLocateScrollSlack || dy > kLocateScrollSlack || dy < -kLocateScrollSlack)
+    if (dx > kLocateScrollSlack || dx < -kLocateScrollSlack || dy > kLocateScrollSlack ||
+        dy < -kLocateScrollSlack)
         return target;
     return std::nullopt;
 }

@@ -20,11 +20,12 @@ SimulationState CSimulationRun::GetState() const
     return m_paused ? SimulationState::paused : SimulationState::running;
 }
 
-bool CSimulationRun::IsStartEnabled(bool simulationLocked, bool hmiView) const
+bool CSimulationRun::IsStartEnabled(bool simulationLocked, bool hmiView,
+                                    bool documentSimulatingElsewhere) const
 {
     if (m_paused)
         return true;
-    return m_stopped && (hmiView || !simulationLocked);
+    return m_stopped && (hmiView || !simulationLocked) && !documentSimulatingElsewhere;
 }
 
 uint32_t CSimulationRun::SleepBetweenScansMs(uint32_t loopTimeMs)

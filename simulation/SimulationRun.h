@@ -34,7 +34,9 @@ public:
     static constexpr uint32_t kLongestSleepBetweenScansMs = 50;
 
     CSimulationRun() = default;
-    // A run still going is stopped first: the thread must not outlive what it scans.
+    // A run still going is stopped first: the thread must not outlive what it scans. An owner
+    // whose onStop step uses its own members calls Stop in its destructor rather than relying
+    // on this one, which runs after those members are gone.
     ~CSimulationRun();
     CSimulationRun(const CSimulationRun&) = delete;
     CSimulationRun& operator=(const CSimulationRun&) = delete;
@@ -60,8 +62,9 @@ public:
     CExecSchema* GetSchema() const { return m_schema; }
 
     // Enabling of the Simulation menu. A schema view honours the schema's simulation lock when
-    // stopped; an HMI view does not.
-    bool IsStartEnabled(bool simulationLocked, bool hmiView) const;
+    // stopped; an HMI view does not. A stopped view of a document that simulates in another
+    // view cannot start: processing would rebuild the compiled schema under the other thread.
+    bool IsStartEnabled(bool simulationLocked, bool hmiView, bool documentSimulatingElsewhere = false) const;
     bool IsPauseEnabled() const { return !m_stopped && !m_paused; }
     bool IsStopEnabled() const { return !m_stopped; }
 

@@ -270,7 +270,7 @@ wxMenuBar* CMenuFactory::CreateDocumentMenuBar(bool hmi)
     schema->AppendSeparator();
     schema->Append(cmd::StartSimulation, "Star&t Simulation");
     schema->Append(cmd::PauseSimulation, "Pause Simulation");
-    schema->Append(cmd::StopSimulation, "Stop Simulation");
+    schema->Append(cmd::StopSimulation, "Sto&p Simulation");
     schema->AppendSeparator();
     schema->Append(cmd::ControllerOptions, hmi ? "Virtual Controller &Options..." : "&Controller Options...");
     schema->Append(cmd::SchemaProperties, hmi ? "&Simulation Properties..." : "Schema &Properties...");
@@ -299,6 +299,7 @@ bool CMenuFactory::IsCommandAvailable(int id)
     case cmd::WorkspaceBar:
     case cmd::MessageBar:
     case cmd::NetworkMonitorBar:
+    case cmd::Process:
     case cmd::NextWindow:
     case cmd::ViewToolbar:
     case cmd::ViewStatusBar:

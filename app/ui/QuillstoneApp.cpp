@@ -4,6 +4,7 @@
 #include "app/FileNameRules.h"
 #include "app/StartupDecisions.h"
 #include "app/UserPrompts.h"
+#include "app/ui/BuildCommandUi.h"
 #include "app/ui/CommandIds.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuFactory.h"
@@ -16,11 +17,20 @@
 #include "app/ui/WxDispatcher.h"
 #include "app/ui/WxText.h"
 #include "app/ui/WxUserPrompts.h"
+#include "operators/DisplayProbe.h"
 #include "operators/RegisterOperators.h"
+#include "platform/Dispatcher.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 #include "schema/DisplayObjectFactory.h"
 #include "schema/ui/SchemaView.h"
+#include "simulation/ExecBlockFactory.h"
+#include "simulation/ExecDelay.h"
+#include "simulation/ExecHardware.h"
+#include "simulation/ExecLogicGates.h"
+#include "simulation/ExecMathBlocks.h"
+#include "simulation/ExecProbe.h"
+#include "simulation/MillisecondClock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -171,6 +181,17 @@ bool CQuillstoneApp::OnInit()
     // Every object class the files name, before any file is read.
     RegisterSchemaObjectTypes();
     RegisterBuiltOperators();
+    // Every execution block an image read back from a controller may hold.
+    CExecBlockFactory& blocks = TheExecBlockFactory();
+    RegisterExecLogicBlocks(blocks);
+    RegisterExecMathBlocks(blocks);
+    RegisterExecDelay(blocks);
+    RegisterHardwareBlocks(blocks);
+    ResetClockBase();
+    // Probe stream warnings arise on simulation threads; the box is shown by this thread.
+    SetProbeWarningHandler([](const std::string& text) {
+        Dispatcher().Post([text] { CQuillstoneApp::Get().Prompts().ShowWarning(text); });
+    });
 
     // 3: the two document templates.
     m_docManager = new CDocManager;
@@ -193,10 +214,11 @@ bool CQuillstoneApp::OnInit()
         event.Skip();
     });
 
-    // A double-click on a message line opens its document; selecting the objects it names
-    // arrives with schema processing.
-    m_mainFrame->MessageWindow()->SetLocateHandler(
-        [this](const CMessageRecord& record) { OpenDocumentFile(record.m_documentPath); });
+    // A double-click on a message line opens its document and selects the objects it names.
+    m_mainFrame->MessageWindow()->SetLocateHandler([this](const CMessageRecord& record) {
+        CBuildCommandUi::LocateMessageRecord(record, OpenDocumentFile(record.m_documentPath));
+    });
+    CBuildCommandUi::Install(*m_mainFrame, *m_docManager);
 
     // 5: dropped files open like the command line's; the desktop hands files over through
     // the single-instance socket.
@@ -375,6 +397,8 @@ void CQuillstoneApp::ApplyPreferences()
     const std::string& folder = m_preferences->m_schemaPath;
     if (!folder.empty() && wxDirExists(PathToWx(folder)))
         wxSetWorkingDirectory(PathToWx(folder));
+    // Probe stream files are written into the schema folder.
+    CDisplayProbe::SetSchemaFolder(folder);
     if (m_mainFrame) {
         m_mainFrame->SetExportButton(m_preferences->m_defaultSchemaExportButtonUsage);
         m_mainFrame->SetAutoSaveTimer(m_preferences->m_autoSave != 0, m_preferences->AutoSaveIntervalMs());

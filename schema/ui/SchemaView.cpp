@@ -1,20 +1,38 @@
 #include "schema/ui/SchemaView.h"
 
 #include "app/PreferencesData.h"
+#include "app/RunningSimulations.h"
 #include "app/ui/ChildFrame.h"
+#include "app/ui/CommandIds.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
+#include "operators/DisplayProbe.h"
+#include "platform/Reporting.h"
 #include "schema/DisplayOperation.h"
 #include "schema/SchemaDoc.h"
 #include "schema/ui/PropertyDialog.h"
 #include "schema/ui/SchemaCanvas.h"
+#include "simulation/ControllerImage.h"
+#include "simulation/ExecSchema.h"
+#include "simulation/KeypadStateMachine.h"
+
+#include <cstdio>
+
+namespace {
+constexpr int kRefreshTimerId = 2;
+constexpr int kRefreshPeriodMs = static_cast<int>(CSimulationRun::kRefreshPeriodMs);
+} // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(CSchemaView, wxView);
 
-CSchemaView::CSchemaView()
+CSchemaView::CSchemaView() : m_refreshTimer(this, kRefreshTimerId)
 {
     using namespace SchemaViewCommand;
+    Bind(wxEVT_MENU, &CSchemaView::OnSimulationCommand, this, cmd::StartSimulation, cmd::StopSimulation);
+    Bind(wxEVT_UPDATE_UI, &CSchemaView::OnUpdateSimulationCommand, this, cmd::StartSimulation,
+         cmd::StopSimulation);
+    Bind(wxEVT_TIMER, &CSchemaView::OnRefreshTimer, this, kRefreshTimerId);
     Bind(wxEVT_MENU, &CSchemaView::OnCommand, this, perpendicular, orthogonal);
     Bind(wxEVT_MENU, &CSchemaView::OnCommand, this, grid, operatorHotSpots);
     Bind(wxEVT_MENU, &CSchemaView::OnCommand, this, toolSelect, toolTextBlock);
@@ -27,6 +45,14 @@ CSchemaView::CSchemaView()
         Bind(wxEVT_MENU, &CSchemaView::OnCommand, this, id);
         Bind(wxEVT_UPDATE_UI, &CSchemaView::OnUpdateCommand, this, id);
     }
+}
+
+CSchemaView::~CSchemaView()
+{
+    // A view that goes while simulating runs the whole stop, registrations
+    // included; its window may be gone already, so nothing is redrawn.
+    m_refreshTimer.Stop();
+    m_simulation.Stop();
 }
 
 EditControllerSettings CSchemaView::SettingsFrom(const CPreferencesData& p)
@@ -102,6 +128,7 @@ bool CSchemaView::OnClose(bool deleteWindow)
 {
     if (!wxView::OnClose(deleteWindow))
         return false;
+    StopSimulation();
     Activate(false);
     if (deleteWindow && GetFrame()) {
         GetFrame()->Destroy();
@@ -131,4 +158,142 @@ void CSchemaView::OnUpdateCommand(wxUpdateUIEvent& event)
     if (event.GetId() >= SchemaViewCommand::perpendicular &&
         event.GetId() <= SchemaViewCommand::toolTextBlock)
         event.Check(checked);
+}
+
+void CSchemaView::OnSimulationCommand(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case cmd::StartSimulation:
+        StartSimulation();
+        break;
+    case cmd::PauseSimulation:
+        PauseSimulation();
+        break;
+    default:
+        StopSimulation();
+        break;
+    }
+}
+
+void CSchemaView::OnUpdateSimulationCommand(wxUpdateUIEvent& event)
+{
+    auto* doc = static_cast<CSchemaDocument*>(GetDocument());
+    switch (event.GetId()) {
+    case cmd::StartSimulation: {
+        const bool locked = doc && doc->Model().IsSimulationLocked();
+        const bool elsewhere =
+            doc && m_simulation.IsStopped() && TheRunningSimulations().IsDocumentSimulating(doc);
+        event.Enable(doc && m_simulation.IsStartEnabled(locked, doc->IsHMI(), elsewhere));
+        break;
+    }
+    case cmd::PauseSimulation:
+        event.Enable(m_simulation.IsPauseEnabled());
+        break;
+    default:
+        event.Enable(m_simulation.IsStopEnabled());
+        break;
+    }
+}
+
+bool CSchemaView::PrepareSimulation()
+{
+    CSchemaDoc& model = static_cast<CSchemaDocument*>(GetDocument())->Model();
+    IMessageSink& sink = MessageSink();
+    sink.AddMessageText("Processing " + model.GetPathName());
+    const bool processed = model.ProcessSchema(nullptr);
+    sink.AddMessageText("");
+    char summary[96];
+    std::snprintf(summary, sizeof summary, "Processing Summary: %d error(s), %d warning(s)",
+                  model.GetErrorCount(), model.GetWarningCount());
+    sink.AddMessageText(summary);
+    return processed && model.GetErrorCount() == 0 && model.GetExecSchema() != nullptr;
+}
+
+void CSchemaView::StartSimulation()
+{
+    auto* doc = static_cast<CSchemaDocument*>(GetDocument());
+    if (!doc)
+        return;
+    if (m_simulation.IsPaused()) {
+        m_simulation.Resume();
+        m_refreshTimer.Start(kRefreshPeriodMs);
+        return;
+    }
+    // Processing rebuilds the compiled schema: never under another view's thread.
+    if (!m_simulation.IsStopped() || TheRunningSimulations().IsDocumentSimulating(doc))
+        return;
+    if (!PrepareSimulation())
+        return;
+    CSchemaDoc& model = doc->Model();
+    CExecSchema& schema = *model.GetExecSchema();
+    if (!TheRunningSimulations().Add(doc, &schema))
+        return;
+    // Broadcast operators register here once they exist (AddSimulatedBroadcast
+    // per enabled one).
+    schema.Start();
+    CKeypadStateMachine::ResetMenuStates(schema);
+    ResetPanelImage(&schema.Image());
+    const float samplePeriod = static_cast<float>(model.GetLoopTime()) * 0.001f;
+    for (const auto& object : model.Objects()) {
+        if (CDisplayProbe* probe = object->ToDisplayProbe()) {
+            probe->SetSamplePeriod(samplePeriod);
+            probe->SetSimulating(true);
+        }
+    }
+    m_simulation.Start(schema, [this] { UnregisterSimulation(); });
+    m_refreshTimer.Start(kRefreshPeriodMs);
+}
+
+void CSchemaView::PauseSimulation()
+{
+    if (!m_simulation.Pause())
+        return;
+    m_refreshTimer.Stop();
+}
+
+void CSchemaView::StopSimulation()
+{
+    if (m_simulation.IsStopped())
+        return;
+    m_refreshTimer.Stop();
+    m_simulation.Stop(); // runs UnregisterSimulation first, then ends the thread
+    if (m_canvas)
+        m_canvas->Refresh(true);
+}
+
+void CSchemaView::UnregisterSimulation()
+{
+    CExecSchema* schema = m_simulation.GetSchema();
+    TheRunningSimulations().Remove(schema);
+    auto* doc = static_cast<CSchemaDocument*>(GetDocument());
+    if (!doc)
+        return;
+    for (const auto& object : doc->Model().Objects()) {
+        if (CDisplayProbe* probe = object->ToDisplayProbe())
+            probe->SetSimulating(false);
+    }
+}
+
+void CSchemaView::OnRefreshTimer(wxTimerEvent&)
+{
+    OnSimulationRefresh();
+}
+
+void CSchemaView::OnSimulationRefresh()
+{
+    if (m_simulation.IsStopped())
+        return;
+    auto* doc = static_cast<CSchemaDocument*>(GetDocument());
+    if (!doc)
+        return;
+    bool probes = false;
+    for (const auto& object : doc->Model().Objects()) {
+        if (CDisplayProbe* probe = object->ToDisplayProbe()) {
+            probe->RefreshGraphWindow();
+            probes = true;
+        }
+    }
+    // The probes draw their latest values in the schema.
+    if (probes && m_canvas)
+        m_canvas->Refresh(false);
 }

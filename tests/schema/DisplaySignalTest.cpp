@@ -641,18 +641,38 @@ TEST_F(WireFileTest, PinsThenSegmentsMatchTheGoldenBytesAndReadBack)
 
 TEST_F(WireFileTest, Pre190WiresAreOneLineOfKSegments)
 {
+    // Entry i (0 < i <= k) joins vertices i-1 and i; entry 0 and entries beyond k join nothing,
+    // and a k beyond the entries adds nothing either.
+    struct Case
+    {
+        const char* name;
+        uint32_t k;
+        uint32_t entries;
+        std::vector<WireSegment> segments;
+    };
+    const Case cases[] = {
+        {"k = 4 over five entries", 4, 5, {{0, 1, 101}, {1, 2, 102}, {2, 3, 103}, {3, 4, 104}}},
+        {"k below the entries", 2, 5, {{0, 1, 101}, {1, 2, 102}}},
+        {"k = 0", 0, 5, {}},
+        {"k beyond the entries", 7, 3, {{0, 1, 101}, {1, 2, 102}}},
+        {"k far beyond the entries", 0xFFFFFFFFu, 2, {{0, 1, 101}}},
+        {"no entries", 9, 0, {}},
+    };
     const ObjectIndexTable table;
-    ByteBuilder b;
-    b.u32(5);
-    for (int i = 0; i < 5; ++i)
-        b.i32(10 * i).i32(0).u32(0).u32(0).u32(0);
-    b.u32(4).u32(5);
-    for (uint32_t word = 100; word < 105; ++word)
-        b.u32(word);
-    b.marker();
-    auto w = Read(b.bytes(), 189, table);
-    EXPECT_EQ(w->Segments(), (std::vector<WireSegment>{{0, 1, 101}, {1, 2, 102}, {2, 3, 103}, {3, 4, 104}}));
-    EXPECT_EQ(w->Pins()[4].m_visible, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ByteBuilder b;
+        b.u32(5);
+        for (int i = 0; i < 5; ++i)
+            b.i32(10 * i).i32(0).u32(0).u32(0).u32(0);
+        b.u32(c.k).u32(c.entries);
+        for (uint32_t word = 100; word < 100 + c.entries; ++word)
+            b.u32(word);
+        b.marker();
+        auto w = Read(b.bytes(), 189, table);
+        EXPECT_EQ(w->Segments(), c.segments);
+        EXPECT_EQ(w->Pins()[4].m_visible, 1);
+    }
 }
 
 TEST_F(WireFileTest, DamagedSegmentDataIsRefused)
@@ -675,7 +695,6 @@ TEST_F(WireFileTest, DamagedSegmentDataIsRefused)
     } cases[] = {
         {"segment names a missing vertex", 212, {1, 0, 3, 0}, CArchiveException::badIndex},
         {"huge segment count", 212, {0x20000000u, 0, 1, 0}, CArchiveException::endOfFile},
-        {"chain longer than its entries", 189, {3, 2, 0, 0}, CArchiveException::badIndex},
         {"chain longer than its vertices", 189, {3, 4, 0, 0, 0, 0}, CArchiveException::badIndex},
         {"huge chain entry count", 189, {1, 0x40000000u, 0}, CArchiveException::endOfFile},
     };

@@ -216,8 +216,9 @@ TEST_F(ProcessingChecks, FiftyFindingsEndTheChecksWithOneTooManyLine)
 
 TEST_F(ProcessingChecks, AlgebraicLoopsListEveryObjectTheSearchReached)
 {
-    // A <-> B, B also feeding C; C <-> E is a second loop reached from the first, so its
-    // operators leave the work list with the first line and give no line of their own.
+    // A <-> B, B also feeding C, and C <-> E. The search from A stops when it gets back to A, so
+    // its line lists what it reached by then; B leaves the work list with A, while the C <-> E
+    // loop, not yet reached, gets a line of its own.
     auto* a = AddOp(m_doc, Traits(1, 1), {100, 100});
     auto* b = AddOp(m_doc, Traits(1, 1), {300, 100});
     auto* c = AddOp(m_doc, Traits(2, 1), {500, 100});
@@ -234,8 +235,8 @@ TEST_F(ProcessingChecks, AlgebraicLoopsListEveryObjectTheSearchReached)
     auto* gf = ConnectOperators(m_doc, *g, 0, *f, 0);
 
     EXPECT_FALSE(m_doc.ProcessSchema(nullptr));
-    ExpectLines(m_doc, {{28930, {a, b, c, e, ab, ba, ce, ec}}, {28930, {f, g, fg, gf}}});
-    EXPECT_EQ(m_doc.GetErrorCount(), 2);
+    ExpectLines(m_doc, {{28930, {a, b, ab, ba}}, {28930, {c, e, ce, ec}}, {28930, {f, g, fg, gf}}});
+    EXPECT_EQ(m_doc.GetErrorCount(), 3);
 }
 
 TEST_F(ProcessingChecks, ALoopThroughADelayIsAccepted)
@@ -305,7 +306,7 @@ TEST_F(ProcessingChecks, CompiledSchemaTakesOptionsPasswordsAndCounts)
     o.m_promptOnExport = true;
     auto* src = AddPlacedOperator<CTestSourceOperator>(m_doc, CPoint{100, 100}, 2.0f);
     auto* sink = AddOp(m_doc, Traits(1, 0), {300, 100});
-    ConnectOperators(m_doc, *src, 0, *sink, 0);
+    auto* wireToSink = ConnectOperators(m_doc, *src, 0, *sink, 0);
     AddOp(m_doc, Traits(1, 1), {500, 500}); // unused: no block, no cells
 
     EXPECT_TRUE(m_doc.ProcessSchema(nullptr));
@@ -327,12 +328,13 @@ TEST_F(ProcessingChecks, CompiledSchemaTakesOptionsPasswordsAndCounts)
     EXPECT_EQ(ci.showAMState, 1);
     EXPECT_EQ(ci.textBrightness, 7);
     EXPECT_EQ(image->GetEngineeringPassword(), std::optional<std::string>("ENGPW1"));
-    EXPECT_EQ(image->GetCommPasswordRecord(), std::optional<std::string>("\x85" "COMPW2"));
+    EXPECT_EQ(image->GetCommPasswordRecord(), std::optional<std::string>("\x85"
+                                                                         "COMPW2"));
     EXPECT_EQ(src->GetExecBlock(), image->GetBlock(0));
 
     // Processing again replaces the compiled schema; an operator that has become unused keeps
     // no pointer into the old one.
-    m_doc.DeleteObjectAt(static_cast<size_t>(m_doc.IndexOfObject(sink)));
+    m_doc.DeleteObjectAt(static_cast<size_t>(m_doc.IndexOfObject(wireToSink)));
     EXPECT_TRUE(m_doc.ProcessSchema(nullptr));
     EXPECT_EQ(src->GetExecBlock(), nullptr);
     EXPECT_EQ(m_doc.GetExecSchema()->GetBlockCount(), 0u);
@@ -359,7 +361,10 @@ TEST(ProcessingLocate, SelectsTheObjectsThatStillMatchTheirLocators)
     c->Select();
 
     CMessageRecord record;
-    record.m_objects = {{0, a->GetTypeId()}, {1, b->GetTypeId()}, {2, a->GetTypeId()}, {9, a->GetTypeId()},
+    record.m_objects = {{0, a->GetTypeId()},
+                        {1, b->GetTypeId()},
+                        {2, a->GetTypeId()},
+                        {9, a->GetTypeId()},
                         {-1, a->GetTypeId()}};
     const std::optional<CRect> united = doc.LocateMessageObjects(record);
     ASSERT_TRUE(united.has_value());
@@ -389,12 +394,12 @@ TEST(ProcessingLocate, ScrollsOnlyWhenTheTargetIsMoreThanFiftyAway)
         std::optional<CPoint> expected;
     };
     const Case cases[] = {
-        {{100, 100, 200, 200}, {400, 300}, {0, 0}, std::nullopt},              // centred target clamps to 0,0
-        {{1000, 800, 1100, 900}, {400, 300}, {0, 0}, CPoint{850, 700}},        // far away
-        {{1000, 800, 1100, 900}, {400, 300}, {820, 680}, std::nullopt},        // within 50 both ways
-        {{1000, 800, 1100, 900}, {400, 300}, {799, 700}, CPoint{850, 700}},    // 51 on x
-        {{1000, 800, 1100, 900}, {400, 300}, {850, 751}, CPoint{850, 700}},    // 51 on y
-        {{100, 2000, 140, 2040}, {400, 300}, {0, 1800}, CPoint{0, 1870}},       // x clamps to 0
+        {{100, 100, 200, 200}, {400, 300}, {0, 0}, std::nullopt},           // centred target clamps to 0,0
+        {{1000, 800, 1100, 900}, {400, 300}, {0, 0}, CPoint{850, 700}},     // far away
+        {{1000, 800, 1100, 900}, {400, 300}, {820, 680}, std::nullopt},     // within 50 both ways
+        {{1000, 800, 1100, 900}, {400, 300}, {799, 700}, CPoint{850, 700}}, // 51 on x
+        {{1000, 800, 1100, 900}, {400, 300}, {850, 751}, CPoint{850, 700}}, // 51 on y
+        {{100, 2000, 140, 2040}, {400, 300}, {0, 1800}, CPoint{0, 1870}},   // x clamps to 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current.x);

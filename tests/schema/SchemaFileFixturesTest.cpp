@@ -160,8 +160,8 @@ std::vector<Fixture> Fixtures()
          CArchiveException::badIndex},
         {"excessive_name_length.scm", with(good, [](Recipe& r) { r.nameLength = 0xFFFFFFF0; }),
          CArchiveException::endOfFile},
-        {"excessive_chain_count.scm", with(v95, [](Recipe& r) { r.chainK = 5; }),
-         CArchiveException::badIndex},
+        // k beyond the stored entries joins no further vertices: the wire reads as its one segment.
+        {"good_version95_chain_longer_than_entries.scm", with(v95, [](Recipe& r) { r.chainK = 5; }), std::nullopt},
         {"bad_marker_after_options.scm", with(good, [](Recipe& r) { r.markerFlipAfter = OptionsEnd(); }),
          CArchiveException::badIndex},
         {"bad_menu_index.scm", with(good, [](Recipe& r) { r.menuIndex = 9; }), CArchiveException::badIndex},

@@ -568,3 +568,26 @@ TEST_F(SchemaFileTest, SerializeResetsADocumentWhoseLoadFailed)
     EXPECT_EQ(doc.GetLoopTime(), 100u);
 }
 } // namespace
+
+TEST_F(SchemaFileTest, PasswordsScrambledWithOtherComplementaryMasksReadBack)
+{
+    // Files from elsewhere may use any pair of complementary masks; the character must survive.
+    const std::pair<uint32_t, uint32_t> maskPairs[] = {{0x0F, 0xF0}, {0xFF, 0x00}, {0x33, 0xCC}};
+    for (const auto& [a, b] : maskPairs) {
+        SCOPED_TRACE(a);
+        SchemaFileBuilder file(212);
+        file.Header().WithProperties(SampleProperties(0)).WithOptions({}).Count(0);
+        const std::string password("a\xE9Z", 3);
+        file.Raw().u32(static_cast<uint32_t>(password.size()));
+        for (char c : password) {
+            const uint32_t widened = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+            file.Raw().u32(widened | a).u32(widened | b);
+        }
+        file.Raw().u32(1).u32(0);
+        file.MenuList({}).MenuList({});
+        CSchemaDoc doc;
+        doc.LoadFromBytes(file.Bytes());
+        EXPECT_EQ(doc.GetPassword(), password);
+        EXPECT_TRUE(doc.IsSimulationLocked());
+    }
+}

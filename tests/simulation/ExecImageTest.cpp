@@ -2,6 +2,8 @@
 #include "platform/Archive.h"
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/ExecDelay.h"
+#include "simulation/ExecHardware.h"
+#include "simulation/ExecHardwareDisplays.h"
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
 #include "simulation/ExecSchema.h"
@@ -18,7 +20,8 @@
 #include <vector>
 
 namespace {
-const uint16_t kVersions[] = {103, 109, 149, 179, 30000};
+// Each optional field's first version and the one below it.
+const uint16_t kVersions[] = {103, 104, 109, 110, 149, 150, 179, 180, 30000};
 
 CExecBlockFactory& Factory()
 {
@@ -29,6 +32,7 @@ CExecBlockFactory& Factory()
             RegisterExecLogicBlocks(factory);
             RegisterExecMathBlocks(factory);
             RegisterExecDelay(factory);
+            RegisterHardwareBlocks(factory);
             RegisterExecTestBlocks(factory);
         }
         CExecBlockFactory factory;
@@ -274,8 +278,10 @@ TEST(ExecImageRead, OptionalFieldsTakeTheirDefaults)
         uint32_t activation, amDelay, amRepeat;
         bool station, engineering, comm;
     } cases[] = {
-        {103, 100, 600, 150, false, false, false}, {109, 1500, 600, 150, false, false, false},
-        {149, 1500, 700, 160, false, true, false}, {179, 1500, 700, 160, true, true, false},
+        {103, 100, 600, 150, false, false, false},  {104, 1500, 600, 150, false, false, false},
+        {109, 1500, 600, 150, false, false, false}, {110, 1500, 700, 160, false, true, false},
+        {149, 1500, 700, 160, false, true, false},  {150, 1500, 700, 160, true, true, false},
+        {179, 1500, 700, 160, true, true, false},   {180, 1500, 700, 160, true, true, true},
         {30000, 1500, 700, 160, true, true, true},
     };
     for (const auto& c : cases) {
@@ -472,4 +478,80 @@ TEST(ExecImageDamaged, NegativePasswordLengthMeansNone)
     EXPECT_EQ(cause, CArchiveException::none);
     EXPECT_FALSE(s->GetEngineeringPassword());
     EXPECT_FALSE(s->GetCommPasswordRecord());
+}
+
+TEST(ExecImageVersions, OlderControllerGetsFewerLinksOfAGrownBlock)
+{
+    // An alphanumeric line enabled by a NOT gate and numbered by an addition. Below controller
+    // version 103 the line stores one link (no number input), no trailing text and no digits.
+    for (const uint16_t v : {uint16_t(102), uint16_t(103)}) {
+        const bool full = v >= 103;
+        auto s = std::make_unique<CExecSchema>(2, 3, true);
+        auto* add = new CExecAddition(2);
+        auto* notGate = new CExecNOTGate;
+        auto* line = new CExecAlphaNumeric(0xA01);
+        line->SetLeadingText("T=");
+        line->SetTrailingText("C");
+        line->SetDigits(1);
+        Link(*line, 0, *notGate);
+        Link(*line, 1, *add);
+        s->AddBlock(line);
+        s->AddBlock(add);
+        s->AddBlock(notGate);
+        s->OrderBlocks();
+        SetOptions(*s, v);
+
+        ByteBuilder b = Head(v, 3, 2);
+        b.u16(4176).u16(2).u16(4196).u16(1).u16(4121).u16(full ? 2 : 1);
+        b.f32(0.0f).f32(0.0f);
+        b.u16(0xA01).counted16("T=");
+        if (full)
+            b.counted16("C").u16(1);
+        b.u16(10).u16(112).u16(128).u16(0).u16(2000).u16(5000).u16(2);
+        b.u16(3).u16(3); // addition: unconnected
+        b.u16(3);        // NOT: unconnected
+        b.u16(1).u16(0); // line enable: the NOT
+        if (full)
+            b.u16(0).u16(0); // line number: the addition
+        Options(b, v);
+        b.u16(0).u16(0);
+        Passwords(b, v);
+        EXPECT_EQ(Write(*s), b.bytes()) << v;
+
+        auto [back, cause] = Read(b.bytes(), v);
+        ASSERT_EQ(cause, CArchiveException::none) << v;
+        ASSERT_EQ(back->GetBlockCount(), 3u);
+        const auto* readLine = dynamic_cast<const CExecAlphaNumeric*>(back->GetBlock(2));
+        ASSERT_NE(readLine, nullptr);
+        EXPECT_EQ(readLine->GetInputLink(0), back->GetBlock(1)->GetOutputCell(0)) << v;
+        EXPECT_EQ(readLine->GetInputLink(1), full ? back->GetBlock(0)->GetOutputCell(0) : nullptr) << v;
+        EXPECT_EQ(readLine->GetDigits(), full ? 1 : 2) << v;
+        EXPECT_EQ(readLine->GetTrailingText(), full ? "C" : "") << v;
+        EXPECT_EQ(Write(*back), b.bytes()) << v;
+    }
+}
+
+TEST(ExecImageRead, ProbeBecomesAStubWithItsStoredInputs)
+{
+    ByteBuilder b = Head(30000, 2, 1);
+    b.u16(4196).u16(1).u16(4098).u16(2);
+    b.f32(0.0f);            // NOT; the probe stores nothing
+    b.u16(2);               // NOT: unconnected
+    b.u16(0).u16(0).u16(2); // probe: the NOT, then unconnected
+    Options(b, 30000);
+    b.u16(0).u16(0);
+    Passwords(b, 30000);
+
+    auto [s, cause] = Read(b.bytes(), 30000);
+    ASSERT_EQ(cause, CArchiveException::none);
+    ASSERT_EQ(s->GetBlockCount(), 2u);
+    const CExecBlock* stub = s->GetBlock(1);
+    EXPECT_EQ(stub->GetTypeCode(), 4098);
+    EXPECT_EQ(stub->GetInputCount(), 2u);
+    EXPECT_EQ(stub->GetOutputCount(), 0u);
+    EXPECT_EQ(stub->GetInputLink(0), s->GetBlock(0)->GetOutputCell(0));
+    EXPECT_EQ(stub->GetInputLink(1), nullptr);
+    EXPECT_EQ(Write(*s), b.bytes());
+    s->Image().loopTimeMs = 0;
+    s->Step(); // a stub scans as nothing
 }

@@ -503,6 +503,10 @@ TEST(HardwareStreams, GoldenBytesAndRoundTrips)
     counter.SetResetCount(-2);
     CExecLoopTime loop;
     loop.SetInitialValue(0.25f, 0);
+    CExecAnalogOutput ao(0x701, 4.0f, 20.0f);
+    CExecDigitalInput di(ExecType::kUnivDigIn, 0x301, 0.5f);
+    di.SetInitialValue(1.0f, 0);
+    CExecDigitalOutput dout(0x500, 1.25f);
 
     struct Case
     {
@@ -516,6 +520,9 @@ TEST(HardwareStreams, GoldenBytesAndRoundTrips)
         {&numeric, ByteBuilder().u16(0x901).u16(3).u16(12).u16(10).bytes()},
         {&counter, ByteBuilder().f32(0.0f).u16(0xFFFE).bytes()},
         {&loop, ByteBuilder().f32(0.25f).bytes()},
+        {&ao, ByteBuilder().u16(0x701).f32(4.0f).f32(20.0f).bytes()},
+        {&di, ByteBuilder().f32(1.0f).u16(0x301).f32(0.5f).bytes()},
+        {&dout, ByteBuilder().u16(0x500).f32(1.25f).bytes()},
     };
     CExecBlockFactory factory;
     RegisterHardwareBlocks(factory);

@@ -55,8 +55,26 @@ void CTestSourceOperator::CreateSimObject()
     m_execBlock = block;
 }
 
-CDisplaySignal* ConnectOperators(CSchemaDoc& doc, CDisplayOperation& from, uint32_t output, CDisplayOperation& to,
-                                 uint32_t input)
+CTestConstantOperator::CTestConstantOperator(float value) : CTestOperator(SourceTraits(SIGNAL_ANALOG)), m_value(value)
+{
+    SetTypeId(kTypeCode);
+}
+
+void CTestConstantOperator::CreateSimObject()
+{
+    auto* block = new CTestConstantBlock();
+    block->SetInitialValue(m_value, 0);
+    m_execBlock = block;
+}
+
+void CTestConstantOperator::ReadBackSimValue()
+{
+    if (m_execBlock != nullptr)
+        m_value = m_execBlock->GetOutputValue(0);
+}
+
+CDisplaySignal* ConnectOperators(CSchemaDoc& doc, CDisplayOperation& from, uint32_t output,
+                                 CDisplayOperation& to, uint32_t input)
 {
     auto wire = std::make_unique<CDisplaySignal>(from.Pins().at(from.GetInputCount() + output).Point());
     wire->Pins().clear();
@@ -71,7 +89,8 @@ void BuildDelayRingSchema(CSchemaDoc& doc, uint32_t count)
     auto* delay = AddPlacedOperator<CDisplayDelay>(doc, CPoint{20, 20}, SIGNAL_ANALOG);
     CDisplayOperation* previous = delay;
     for (uint32_t i = 1; i < count; ++i) {
-        const CPoint origin{static_cast<int32_t>(20 + 120 * (i % 100)), static_cast<int32_t>(20 + 120 * (i / 100))};
+        const CPoint origin{static_cast<int32_t>(20 + 120 * (i % 100)),
+                            static_cast<int32_t>(20 + 120 * (i / 100))};
         auto* op = AddPlacedOperator<CDisplayAbsoluteValue>(doc, origin);
         ConnectOperators(doc, *previous, 0, *op, 0);
         previous = op;

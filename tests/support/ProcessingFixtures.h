@@ -19,7 +19,11 @@ public:
     CRecordingMessageSink& operator=(const CRecordingMessageSink&) = delete;
 
     void AddMessageText(const std::string& text) override { m_texts.push_back(text); }
-    void AddMessageRecord(const CMessageRecord& record) override { m_records.push_back(record); }
+    void AddMessageRecord(const CMessageRecord& record) override
+    {
+        m_records.push_back(record);
+        m_texts.push_back(record.m_text);
+    }
     void ClearMessageWindow() override;
 
     std::vector<int> Ids() const;
@@ -41,6 +45,18 @@ public:
     float m_value;
 };
 
+// A test operator whose execution block is a SET-menu constant (CTestConstantBlock, type 4183)
+// starting at m_value; reading back takes the block's value into m_value.
+class CTestConstantOperator : public CTestOperator
+{
+public:
+    static constexpr int kTypeCode = 60003;
+    explicit CTestConstantOperator(float value);
+    void CreateSimObject() override;
+    void ReadBackSimValue() override;
+    float m_value;
+};
+
 // Constructs an operator, places it at origin and adds it to the document.
 template <class T, class... Args> T* AddPlacedOperator(CSchemaDoc& doc, CPoint origin, Args&&... args)
 {
@@ -52,8 +68,8 @@ template <class T, class... Args> T* AddPlacedOperator(CSchemaDoc& doc, CPoint o
 
 // Joins output `output` of from with input `input` of to by a new two-vertex wire added to the
 // document, linked both ways as the editor links them.
-CDisplaySignal* ConnectOperators(CSchemaDoc& doc, CDisplayOperation& from, uint32_t output, CDisplayOperation& to,
-                                 uint32_t input);
+CDisplaySignal* ConnectOperators(CSchemaDoc& doc, CDisplayOperation& from, uint32_t output,
+                                 CDisplayOperation& to, uint32_t input);
 
 // A ring of count operators that processes without a finding: one delay followed by count - 1
 // absolute-value operators, the last feeding the delay. Objects are added in ring order.

@@ -96,7 +96,7 @@ TEST(MainFrame, StartsWithItsBarsMenusToolbarAndStatusBar)
     // Built commands are enabled; those of later subsystems are present and disabled.
     EXPECT_TRUE(CommandEnabled(frame, cmd::Preferences));
     EXPECT_TRUE(CommandEnabled(frame, cmd::MessageBar));
-    for (int id : {cmd::Process, cmd::StartSimulation, cmd::NewWorkspace, cmd::ImportSchema,
+    for (int id : {cmd::Process, cmd::NewWorkspace, cmd::ImportSchema,
                    cmd::AutoCalibration, cmd::Print})
         EXPECT_FALSE(CommandEnabled(frame, id)) << id;
 

@@ -1,0 +1,162 @@
+#include "app/RunningSimulations.h"
+
+#include "app/SimulatedBroadcastTable.h"
+#include "simulation/ManualClockSource.h"
+#include "simulation/SimulationRun.h"
+
+#include "simulation/ExecSchema.h"
+#include "support/ExecTestBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<std::unique_ptr<CExecSchema>> MakeSchemas(size_t count)
+{
+    std::vector<std::unique_ptr<CExecSchema>> out;
+    for (size_t i = 0; i < count; ++i)
+        out.push_back(std::make_unique<CExecSchema>(0, 0, true));
+    return out;
+}
+
+TEST(RunningSimulations, UniqueEntriesOneSimulationPerDocumentAndOrderKept)
+{
+    auto schemas = MakeSchemas(3);
+    int docA = 0, docB = 0, docC = 0;
+    CRunningSimulations running;
+    EXPECT_TRUE(running.Add(&docA, schemas[0].get()));
+    EXPECT_FALSE(running.Add(&docA, schemas[0].get())); // listed once
+    EXPECT_FALSE(running.Add(&docA, schemas[1].get())); // a second view of the same document
+    EXPECT_FALSE(running.Add(&docB, schemas[0].get())); // the same compiled schema elsewhere
+    EXPECT_FALSE(running.Add(&docB, nullptr));
+    EXPECT_TRUE(running.Add(&docB, schemas[1].get()));
+    EXPECT_TRUE(running.Add(&docC, schemas[2].get()));
+    EXPECT_TRUE(running.IsDocumentSimulating(&docA));
+
+    running.Remove(schemas[0].get());
+    running.Remove(schemas[0].get()); // absent: nothing
+    EXPECT_EQ(running.Snapshot(), (std::vector<CExecSchema*>{schemas[1].get(), schemas[2].get()}));
+    EXPECT_FALSE(running.IsDocumentSimulating(&docA));
+    // Once stopped, the document may simulate again, in any view.
+    EXPECT_TRUE(running.Add(&docA, schemas[0].get()));
+    EXPECT_EQ(running.Snapshot().back(), schemas[0].get());
+}
+
+TEST(RunningSimulations, CapacityGrowsByFive)
+{
+    auto schemas = MakeSchemas(11);
+    std::vector<int> docs(11);
+    CRunningSimulations running;
+    const size_t expected[] = {5, 5, 5, 5, 5, 10, 10, 10, 10, 10, 15};
+    for (size_t i = 0; i < schemas.size(); ++i) {
+        running.Add(&docs[i], schemas[i].get());
+        EXPECT_EQ(running.GetCapacity(), expected[i]) << i + 1 << " simulations";
+    }
+}
+
+TEST(RunningSimulations, RemoteSyncReachesEveryRunningSimulation)
+{
+    CTestConstantBlock constants[2];
+    CExecSchema first(1, 1, false), second(1, 1, false);
+    CExecSchema* schemas[2] = {&first, &second};
+    int docs[2];
+    CRunningSimulations running;
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_TRUE(schemas[i]->AddBlock(&constants[i]));
+        schemas[i]->SetConstantListSize(1);
+        schemas[i]->SetConstantEntry(&constants[i], 0);
+        constants[i].m_messageId = 7;
+        running.Add(&docs[i], schemas[i]);
+    }
+    running.DeliverRemoteSync(7, 65535);
+    running.DeliverRemoteSync(9, 0); // no entry uses this id
+    for (const CTestConstantBlock& constant : constants)
+        EXPECT_FLOAT_EQ(constant.GetConstantValue(), 100.0f);
+
+    running.Remove(&first);
+    running.DeliverRemoteSync(7, 0);
+    EXPECT_FLOAT_EQ(constants[0].GetConstantValue(), 100.0f); // no longer running
+    EXPECT_FLOAT_EQ(constants[1].GetConstantValue(), 0.0f);
+}
+
+// Views register and unregister on one thread while simulation threads deliver changes: no entry
+// is lost or doubled and a delivery never meets a half-updated list.
+TEST(RunningSimulations, ConcurrentRegistrationAndDelivery)
+{
+    constexpr size_t kThreads = 4;
+    constexpr size_t kPerThread = 50;
+    auto schemas = MakeSchemas(kThreads * kPerThread);
+    std::vector<int> docs(schemas.size());
+    CRunningSimulations running;
+    std::atomic<bool> done{false};
+    std::thread deliverer([&] {
+        while (!done.load())
+            running.DeliverRemoteSync(3, 1234);
+    });
+    std::vector<std::thread> registrars;
+    for (size_t t = 0; t < kThreads; ++t) {
+        registrars.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                for (size_t i = 0; i < kPerThread; ++i) {
+                    const size_t k = t * kPerThread + i;
+                    EXPECT_TRUE(running.Add(&docs[k], schemas[k].get()));
+                }
+                for (size_t i = 0; i < kPerThread; i += 2)
+                    running.Remove(schemas[t * kPerThread + i].get());
+                if (round != 19) {
+                    for (size_t i = 1; i < kPerThread; i += 2)
+                        running.Remove(schemas[t * kPerThread + i].get());
+                }
+            }
+        });
+    }
+    for (std::thread& r : registrars)
+        r.join();
+    done = true;
+    deliverer.join();
+    EXPECT_EQ(running.GetCount(), kThreads * kPerThread / 2);
+    for (size_t k = 0; k < schemas.size(); ++k)
+        EXPECT_EQ(running.Contains(schemas[k].get()), k % 2 == 1) << k;
+}
+
+// A view registers when it starts and hands its unregistering to the run's stop step, so a view
+// that goes while simulating leaves neither its simulation nor its broadcasts behind.
+TEST(RunningSimulations, ARunEndedWithItsOwnerTakesItsRegistrationsOff)
+{
+    CManualClockSource clock;
+    CScopedClockSource scoped(clock);
+    CRunningSimulations running;
+    CSimulatedBroadcastTable broadcasts;
+    auto* source = new CTestSourceBlock;
+    CExecSchema schema(1, 1, true);
+    ASSERT_TRUE(schema.AddBlock(source));
+    schema.Image().loopTimeMs = 100;
+    int document = 0;
+    {
+        CSimulationRun run;
+        ASSERT_TRUE(running.Add(&document, &schema));
+        broadcasts.Add("Plant.Out");
+        schema.Start();
+        run.Start(schema, [&] {
+            running.Remove(&schema);
+            broadcasts.Remove("Plant.Out");
+        });
+        // While it runs, a second view of the document is refused.
+        EXPECT_FALSE(running.Add(&document, &schema));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (run.GetScanCount() < 3 && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        EXPECT_GE(run.GetScanCount(), 3u);
+    }
+    EXPECT_EQ(running.GetCount(), 0u);
+    EXPECT_EQ(broadcasts.GetCount(), 0u);
+    EXPECT_FALSE(running.IsDocumentSimulating(&document));
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "UiTestEnvironment.h"
+#include "app/RunningSimulations.h"
+#include "app/ui/CommandIds.h"
+#include "app/ui/QuillstoneApp.h"
+#include "app/ui/SchemaDocument.h"
+#include "schema/SchemaDoc.h"
+#include "schema/ui/SchemaView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using Env = UiTestEnvironment;
+
+bool Enabled(wxWindow* frame, int id)
+{
+    wxUpdateUIEvent update(id);
+    frame->GetEventHandler()->ProcessEvent(update);
+    return update.GetEnabled();
+}
+
+void Command(wxWindow* frame, int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    frame->GetEventHandler()->ProcessEvent(event);
+}
+
+// Start, pause, resume and stop through the Simulation menu of a schema view; a second view of
+// the document cannot start while the first simulates, and a view closed while simulating
+// leaves nothing registered.
+TEST(SchemaViewSimulation, MenuCommandsDriveTheRunAndClosingStopsIt)
+{
+    CQuillstoneApp& app = CQuillstoneApp::Get();
+    if (!app.MainFrame() || !app.DocManager())
+        GTEST_SKIP() << "the application was closed by an earlier test";
+    auto* document = static_cast<CSchemaDocument*>(app.NewDocumentOf(app.SchemaTemplate()));
+    ASSERT_NE(document, nullptr);
+    auto* view = dynamic_cast<CSchemaView*>(document->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    wxWindow* frame = view->GetFrame();
+    const CSimulationRun& run = view->SimulationRun();
+
+    EXPECT_TRUE(Enabled(frame, cmd::StartSimulation));
+    EXPECT_FALSE(Enabled(frame, cmd::PauseSimulation));
+    EXPECT_FALSE(Enabled(frame, cmd::StopSimulation));
+    Command(frame, cmd::StartSimulation);
+    ASSERT_EQ(run.GetState(), SimulationState::running);
+    EXPECT_TRUE(TheRunningSimulations().IsDocumentSimulating(document));
+    EXPECT_FALSE(Enabled(frame, cmd::StartSimulation));
+    EXPECT_TRUE(Enabled(frame, cmd::PauseSimulation));
+    EXPECT_TRUE(Enabled(frame, cmd::StopSimulation));
+
+    // A second view of the same document stays stopped.
+    CSchemaView second;
+    EXPECT_FALSE(second.SimulationRun().IsStartEnabled(
+        false, false, TheRunningSimulations().IsDocumentSimulating(document)));
+
+    Command(frame, cmd::PauseSimulation);
+    EXPECT_EQ(run.GetState(), SimulationState::paused);
+    EXPECT_TRUE(Enabled(frame, cmd::StartSimulation));
+    Command(frame, cmd::StartSimulation); // resumes
+    EXPECT_EQ(run.GetState(), SimulationState::running);
+    EXPECT_EQ(document->Model().GetExecSchema(), run.GetSchema());
+
+    Command(frame, cmd::StopSimulation);
+    EXPECT_EQ(run.GetState(), SimulationState::stopped);
+    EXPECT_FALSE(TheRunningSimulations().IsDocumentSimulating(document));
+
+    // Simulating again, then closing the document with the run going.
+    Command(frame, cmd::StartSimulation);
+    ASSERT_EQ(run.GetState(), SimulationState::running);
+    Env::Pump(150); // a refresh tick or so
+    document->Modify(false);
+    document->Close();
+    document->DeleteAllViews();
+    Env::Pump(20);
+    EXPECT_EQ(TheRunningSimulations().GetCount(), 0u);
+}
+
+} // namespace
