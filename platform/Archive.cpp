@@ -6,13 +6,10 @@
 static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
 
 namespace {
-template <typename T> void PutLittle(std::vector<uint8_t>& out, T value)
+template <typename T> void PutLittle(uint8_t* p, T value)
 {
-    uint8_t bytes[sizeof(T)];
     for (size_t i = 0; i < sizeof(T); ++i)
-        bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
-    // One insert of the whole word: compilers fold the loop above into a single store.
-    out.insert(out.end(), bytes, bytes + sizeof(T));
+        p[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
 }
 
 template <typename T> T GetLittle(const uint8_t* p)
@@ -53,29 +50,30 @@ void CArchive::RequireItems(uint64_t count, uint64_t bytesPerItem) const
         throw CArchiveException(CArchiveException::endOfFile, "count exceeds the data present");
 }
 
+void CArchive::GrowBuffer(size_t size)
+{
+    const size_t needed = m_outSize + size;
+    size_t grown = m_out.size() < 256 ? 512 : 2 * m_out.size();
+    m_out.resize(needed > grown ? needed : grown);
+}
+
 void CArchive::Write(const void* data, size_t size)
 {
-    RequireStoring();
-    const auto* p = static_cast<const uint8_t*>(data);
-    m_out.insert(m_out.end(), p, p + size);
+    if (size == 0) {
+        RequireStoring();
+        return;
+    }
+    std::memcpy(Grow(size), data, size);
 }
 
 void CArchive::WriteU8(uint8_t value)
 {
-    RequireStoring();
-    m_out.push_back(value);
+    *Grow(1) = value;
 }
 
 void CArchive::WriteU16(uint16_t value)
 {
-    RequireStoring();
-    PutLittle(m_out, value);
-}
-
-void CArchive::WriteU32(uint32_t value)
-{
-    RequireStoring();
-    PutLittle(m_out, value);
+    PutLittle(Grow(2), value);
 }
 
 void CArchive::WriteFloat(float value)
@@ -85,8 +83,7 @@ void CArchive::WriteFloat(float value)
 
 void CArchive::WriteDouble(double value)
 {
-    RequireStoring();
-    PutLittle(m_out, std::bit_cast<uint64_t>(value));
+    PutLittle(Grow(8), std::bit_cast<uint64_t>(value));
 }
 
 void CArchive::WriteString(const std::string& text)
@@ -128,7 +125,8 @@ void CArchive::WriteFixed(const std::string& text, size_t width)
     RequireStoring();
     const size_t n = text.size() < width ? text.size() : width;
     Write(text.data(), n);
-    m_out.insert(m_out.end(), width - n, 0);
+    if (width > n)
+        std::memset(Grow(width - n), 0, width - n);
 }
 
 void CArchive::Read(void* data, size_t size)

@@ -40,7 +40,14 @@ public:
     void Write(const void* data, size_t size);
     void WriteU8(uint8_t value);
     void WriteU16(uint16_t value);
-    void WriteU32(uint32_t value);
+    void WriteU32(uint32_t value)
+    {
+        uint8_t* p = Grow(4);
+        p[0] = static_cast<uint8_t>(value);
+        p[1] = static_cast<uint8_t>(value >> 8);
+        p[2] = static_cast<uint8_t>(value >> 16);
+        p[3] = static_cast<uint8_t>(value >> 24);
+    }
     void WriteI32(int32_t value) { WriteU32(static_cast<uint32_t>(value)); }
     void WriteFloat(float value);
     void WriteDouble(double value);
@@ -55,8 +62,17 @@ public:
     void WriteFixed(const std::string& text, size_t width);
     void WriteMarker(SectionMarkerSequence& sequence) { WriteU32(sequence.Next()); }
 
-    const std::vector<uint8_t>& Buffer() const { return m_out; }
-    std::vector<uint8_t> TakeBuffer() { return std::move(m_out); }
+    const std::vector<uint8_t>& Buffer() const
+    {
+        m_out.resize(m_outSize);
+        return m_out;
+    }
+    std::vector<uint8_t> TakeBuffer()
+    {
+        m_out.resize(m_outSize);
+        m_outSize = 0;
+        return std::move(m_out);
+    }
 
     // Loading.
     void Read(void* data, size_t size);
@@ -105,7 +121,22 @@ private:
     Mode m_mode;
     uint32_t m_objectSchema = 0;
     std::string m_filePath;
-    std::vector<uint8_t> m_out;
+    // Room for size more bytes at the end of the stored data; the buffer grows geometrically and
+    // is cut to the data's size only when handed out, so a word costs a few stores.
+    uint8_t* Grow(size_t size)
+    {
+        if (m_mode != store)
+            RequireStoring();
+        if (m_out.size() - m_outSize < size)
+            GrowBuffer(size);
+        uint8_t* p = m_out.data() + m_outSize;
+        m_outSize += size;
+        return p;
+    }
+    void GrowBuffer(size_t size);
+
+    mutable std::vector<uint8_t> m_out;
+    size_t m_outSize = 0;
     std::span<const uint8_t> m_in;
     size_t m_pos = 0;
 };

@@ -791,6 +791,17 @@ void CEditController::OnRButtonDown(CPoint client)
     m_view.InvalidateAll();
 }
 
+CDisplayObject* CEditController::GraphProbeAt(CPoint client) const
+{
+    if (m_tool != EditTool::select || m_drawingWire)
+        return nullptr;
+    const CPoint point = ToDoc(client);
+    for (const auto& o : m_doc.Objects())
+        if (o->ToDisplayProbe() != nullptr && o->HitTest(point))
+            return o.get();
+    return nullptr;
+}
+
 void CEditController::OnRButtonDblClk(CPoint /*client*/)
 {
     m_view.SetToolCursor(m_tool);

@@ -76,6 +76,9 @@ public:
     void OnLButtonDblClk(CPoint client);
     void OnRButtonDown(CPoint client);
     void OnRButtonDblClk(CPoint client);
+    // What a right double-click at the point opens a graph window for: the first probe hit there,
+    // with the Select tool and no wire drawn; null otherwise. The view opens the window.
+    CDisplayObject* GraphProbeAt(CPoint client) const;
     void OnAutoScrollTimer();
     // The window lost the mouse capture to someone else: drags and rubber bands end.
     void OnCaptureLost();
@@ -87,6 +90,10 @@ public:
     // Inserts the object of an insert command (700 to 805); false (the document untouched) when
     // the command creates nothing.
     bool InsertOperator(int command, CPoint pointerClient);
+    // Inserts a ready-made object at the pointer as the insert commands do (the hardware command
+    // makes its object from the slot chosen in its dialog); false (the document untouched) for
+    // null.
+    bool InsertObject(std::unique_ptr<CDisplayObject> object, CPoint pointerClient);
     void Copy();
     void Cut();
     bool Paste();

@@ -155,9 +155,10 @@ CommandUiState CEditController::GetCommandState(int id) const
         break;
     }
     if (id >= firstInsert && id <= lastInsert) {
-        // Only the families that exist can be inserted; the others stay disabled.
+        // Only the families that exist can be inserted; the others stay disabled. The hardware
+        // command opens its dialog in the view.
         const InsertEntry* e = FindInsert(id);
-        state.enabled = e && IsRegisteredTypeCode(e->typeCode);
+        state.enabled = id == firstInsert || (e && IsRegisteredTypeCode(e->typeCode));
     }
     return state;
 }
@@ -223,18 +224,25 @@ bool CEditController::InsertOperator(int command, CPoint pointerClient)
     std::unique_ptr<CDisplayObject> object = CreateDisplayObject(e->typeCode, args);
     if (!object)
         return false;
-    // Only now, with an object in hand, is the document changed.
     if (e->numbered)
         m_doc.NextProbeNumber();
+    if (e->pinKind != 0)
+        if (CDisplayOperation* op = object->ToDisplayOperation())
+            op->SetPinSignalType(e->pinKind);
+    return InsertObject(std::move(object), pointerClient);
+}
+
+bool CEditController::InsertObject(std::unique_ptr<CDisplayObject> object, CPoint pointerClient)
+{
+    // Only now, with an object in hand, is the document changed.
+    if (!object)
+        return false;
     m_doc.SetModifiedFlag(true);
     m_doc.SetProcessed(false);
     SetTool(EditTool::select);
     const CPoint at = ToDoc(pointerClient);
-    if (CDisplayOperation* op = object->ToDisplayOperation()) {
-        if (e->pinKind != 0)
-            op->SetPinSignalType(e->pinKind);
+    if (CDisplayOperation* op = object->ToDisplayOperation())
         op->PlaceAt(CPoint{std::clamp(at.x, 0, kCanvasSize), std::clamp(at.y, 0, kCanvasSize)});
-    }
     DeselectAll();
     CDisplayObject* inserted = m_doc.AddObject(std::move(object));
     SetCurrent(inserted);

@@ -23,6 +23,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 #include "schema/DisplayObjectFactory.h"
+#include "schema/ui/ProbeGraphHost.h"
 #include "schema/ui/SchemaView.h"
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/ExecDelay.h"
@@ -192,6 +193,9 @@ bool CQuillstoneApp::OnInit()
     SetProbeWarningHandler([](const std::string& text) {
         Dispatcher().Post([text] { CQuillstoneApp::Get().Prompts().ShowWarning(text); });
     });
+    static CProbeGraphHost graphHost(
+        [] { return static_cast<wxWindow*>(CQuillstoneApp::Get().MainFrame()); });
+    SetProbeGraphHost(&graphHost);
 
     // 3: the two document templates.
     m_docManager = new CDocManager;

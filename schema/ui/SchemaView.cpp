@@ -10,7 +10,9 @@
 #include "operators/DisplayProbe.h"
 #include "platform/Reporting.h"
 #include "schema/DisplayOperation.h"
+#include "schema/HardwareSelection.h"
 #include "schema/SchemaDoc.h"
+#include "schema/ui/HardwareSelectionDialog.h"
 #include "schema/ui/PropertyDialog.h"
 #include "schema/ui/SchemaCanvas.h"
 #include "simulation/ControllerImage.h"
@@ -18,6 +20,7 @@
 #include "simulation/KeypadStateMachine.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 constexpr int kRefreshTimerId = 2;
@@ -33,6 +36,8 @@ CSchemaView::CSchemaView() : m_refreshTimer(this, kRefreshTimerId)
     Bind(wxEVT_UPDATE_UI, &CSchemaView::OnUpdateSimulationCommand, this, cmd::StartSimulation,
          cmd::StopSimulation);
     Bind(wxEVT_TIMER, &CSchemaView::OnRefreshTimer, this, kRefreshTimerId);
+    Bind(wxEVT_MENU, &CSchemaView::OnPanelCommand, this, frontPanel, rearPanel);
+    Bind(wxEVT_UPDATE_UI, &CSchemaView::OnUpdatePanelCommand, this, frontPanel, rearPanel);
     Bind(wxEVT_MENU, &CSchemaView::OnCommand, this, perpendicular, orthogonal);
     Bind(wxEVT_MENU, &CSchemaView::OnCommand, this, grid, operatorHotSpots);
     Bind(wxEVT_MENU, &CSchemaView::OnCommand, this, toolSelect, toolTextBlock);
@@ -53,6 +58,11 @@ CSchemaView::~CSchemaView()
     // included; its window may be gone already, so nothing is redrawn.
     m_refreshTimer.Stop();
     m_simulation.Stop();
+    SetPanelImages(nullptr);
+    if (CFrontPanelChild* front = m_frontPanel.get())
+        front->Close(true);
+    if (CRearPanelChild* rear = m_rearPanel.get())
+        rear->Close(true);
 }
 
 EditControllerSettings CSchemaView::SettingsFrom(const CPreferencesData& p)
@@ -104,6 +114,7 @@ bool CSchemaView::OnCreate(wxDocument* document, long flags)
         schema->Modify(schema->Model().IsModified());
         schema->UpdateAllViews();
     });
+    m_canvas->Bind(wxEVT_RIGHT_DCLICK, &CSchemaView::OnCanvasRightDoubleClick, this);
     SetFrame(frame);
     frame->Show();
     Activate(true);
@@ -140,6 +151,10 @@ bool CSchemaView::OnClose(bool deleteWindow)
 
 void CSchemaView::OnCommand(wxCommandEvent& event)
 {
+    if (event.GetId() == SchemaViewCommand::firstInsert) {
+        InsertHardware();
+        return;
+    }
     if (!m_canvas || !m_canvas->HandleCommand(event.GetId()))
         event.Skip();
     else if (auto* doc = GetDocument())
@@ -222,6 +237,11 @@ void CSchemaView::StartSimulation()
     // Processing rebuilds the compiled schema: never under another view's thread.
     if (!m_simulation.IsStopped() || TheRunningSimulations().IsDocumentSimulating(doc))
         return;
+    // Processing frees the previous compiled schema: open graph windows must not keep plotting
+    // the data sets of its probe blocks (a probe left unconnected gets no new block).
+    for (const auto& object : doc->Model().Objects())
+        if (CDisplayProbe* probe = object->ToDisplayProbe())
+            probe->DetachSimObject();
     if (!PrepareSimulation())
         return;
     CSchemaDoc& model = doc->Model();
@@ -233,6 +253,12 @@ void CSchemaView::StartSimulation()
     schema.Start();
     CKeypadStateMachine::ResetMenuStates(schema);
     ResetPanelImage(&schema.Image());
+    // The rear panel's settings become the inputs of the new run.
+    SetPanelImages(&schema.Image());
+    if (CFrontPanelChild* front = m_frontPanel.get())
+        front->ResetDisplays();
+    if (CRearPanelChild* rear = m_rearPanel.get())
+        rear->ExchangeWithImage();
     const float samplePeriod = static_cast<float>(model.GetLoopTime()) * 0.001f;
     for (const auto& object : model.Objects()) {
         if (CDisplayProbe* probe = object->ToDisplayProbe()) {
@@ -257,6 +283,7 @@ void CSchemaView::StopSimulation()
         return;
     m_refreshTimer.Stop();
     m_simulation.Stop(); // runs UnregisterSimulation first, then ends the thread
+    SetPanelImages(nullptr);
     if (m_canvas)
         m_canvas->Refresh(true);
 }
@@ -283,17 +310,141 @@ void CSchemaView::OnSimulationRefresh()
 {
     if (m_simulation.IsStopped())
         return;
+    if (CFrontPanelChild* front = m_frontPanel.get()) {
+        front->RefreshBargraphs();
+        front->RefreshDigits();
+        front->RefreshTextLines();
+    }
+    if (CRearPanelChild* rear = m_rearPanel.get())
+        rear->ExchangeWithImage();
     auto* doc = static_cast<CSchemaDocument*>(GetDocument());
     if (!doc)
         return;
-    bool probes = false;
+    wxRect visible;
+    if (m_canvas)
+        visible = wxRect(m_canvas->wxWindow::GetClientSize());
     for (const auto& object : doc->Model().Objects()) {
-        if (CDisplayProbe* probe = object->ToDisplayProbe()) {
-            probe->RefreshGraphWindow();
-            probes = true;
-        }
+        CDisplayProbe* probe = object->ToDisplayProbe();
+        if (!probe)
+            continue;
+        probe->RefreshGraphWindow();
+        if (!m_canvas)
+            continue;
+        // The probe draws its latest value in the schema.
+        const CRect& b = probe->Bounds();
+        wxRect area(m_canvas->CalcScrolledPosition(wxPoint(b.left, b.top)),
+                    wxSize(b.right - b.left, b.bottom - b.top));
+        if (area.Intersects(visible))
+            m_canvas->RefreshRect(area, false);
     }
-    // The probes draw their latest values in the schema.
-    if (probes && m_canvas)
-        m_canvas->Refresh(false);
+}
+
+void CSchemaView::SetPanelImages(ControllerImage* image)
+{
+    if (CFrontPanelChild* front = m_frontPanel.get())
+        front->SetImage(image);
+    if (CRearPanelChild* rear = m_rearPanel.get())
+        rear->SetImage(image);
+}
+
+void CSchemaView::OnPanelCommand(wxCommandEvent& event)
+{
+    if (event.GetId() == SchemaViewCommand::frontPanel)
+        OpenFrontPanel();
+    else
+        OpenRearPanel();
+}
+
+void CSchemaView::OnUpdatePanelCommand(wxUpdateUIEvent& event)
+{
+    // Always available, locked document or not.
+    event.Enable(true);
+}
+
+namespace {
+
+wxString DocumentTitle(wxDocument* doc)
+{
+    return doc ? doc->GetUserReadableName() : wxString();
+}
+
+template <class Panel> bool RaiseIfOpen(Panel* panel)
+{
+    if (!panel)
+        return false;
+    if (panel->IsIconized())
+        panel->Iconize(false);
+    panel->Raise();
+    return true;
+}
+
+} // namespace
+
+void CSchemaView::OpenFrontPanel()
+{
+    if (RaiseIfOpen(m_frontPanel.get()))
+        return;
+    auto* panel = new CFrontPanelChild(CQuillstoneApp::Get().MainFrame(), DocumentTitle(GetDocument()),
+                                       [this] { DetachFrontPanel(); });
+    m_frontPanel = panel;
+    panel->Show();
+    if (CExecSchema* schema = m_simulation.IsStopped() ? nullptr : m_simulation.GetSchema()) {
+        panel->SetImage(&schema->Image());
+        panel->ResetDisplays();
+    }
+}
+
+void CSchemaView::OpenRearPanel()
+{
+    if (RaiseIfOpen(m_rearPanel.get()))
+        return;
+    auto* panel = new CRearPanelChild(CQuillstoneApp::Get().MainFrame(), DocumentTitle(GetDocument()),
+                                      [this] { DetachRearPanel(); });
+    m_rearPanel = panel;
+    panel->Show();
+    if (CExecSchema* schema = m_simulation.IsStopped() ? nullptr : m_simulation.GetSchema()) {
+        panel->SetImage(&schema->Image());
+        panel->LoadFromImage();
+    }
+}
+
+bool CSchemaView::InsertHardware()
+{
+    auto* doc = static_cast<CSchemaDocument*>(GetDocument());
+    if (!doc || !m_canvas || !m_canvas->Controller().GetCommandState(SchemaViewCommand::firstInsert).enabled)
+        return false;
+    // The pointer is where the object goes, taken before the dialog covers the view.
+    const wxPoint pointer = m_canvas->ScreenToClient(wxGetMousePosition());
+    CSchemaDoc& model = doc->Model();
+    HardwareSlotTable& slots = model.GetHardwareSlots();
+    int chosen = 0;
+    {
+        CHardwareSelectionDialog dialog(GetFrame(), slots);
+        chosen = dialog.ShowModal();
+    }
+    if (chosen < 1 || static_cast<size_t>(chosen) > slots.Count())
+        return false;
+    std::unique_ptr<CDisplayObject> object = CreateObjectForHardwareSlot(model, chosen);
+    if (!object) {
+        // The dialog took the slot; nothing will hold it.
+        const HardwareSlotTable::Slot& slot = slots.At(static_cast<size_t>(chosen - 1));
+        slots.MarkSlot(slot.typeCode, slot.channelCode, false);
+        return false;
+    }
+    const bool inserted =
+        m_canvas->Controller().InsertObject(std::move(object), CPoint{pointer.x, pointer.y});
+    m_canvas->Refresh(false);
+    doc->Modify(model.IsModified());
+    return inserted;
+}
+
+void CSchemaView::OnCanvasRightDoubleClick(wxMouseEvent& event)
+{
+    // The canvas still gets the click (it ends a wire being drawn).
+    event.Skip();
+    if (!m_canvas)
+        return;
+    const wxPoint p = event.GetPosition();
+    if (CDisplayObject* object = m_canvas->Controller().GraphProbeAt(CPoint{p.x, p.y}))
+        object->ToDisplayProbe()->ShowGraphWindow();
 }

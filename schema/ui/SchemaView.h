@@ -2,10 +2,14 @@
 
 #include "schema/EditController.h"
 #include "simulation/SimulationRun.h"
+#include "simulation/ui/FrontPanelChild.h"
+#include "simulation/ui/RearPanelChild.h"
 
 #include <wx/docview.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
+struct ControllerImage;
 class CSchemaCanvas;
 class CPreferencesData;
 
@@ -34,6 +38,18 @@ public:
     void StopSimulation();
     // Refresh timer 2: panels and probes, every 100 ms while running.
     void OnSimulationRefresh();
+    // Commands 627 and 628: raise the open panel window, or open one (showing the running image
+    // at once while this view simulates).
+    void OpenFrontPanel();
+    void OpenRearPanel();
+    CFrontPanelChild* FrontPanel() const { return m_frontPanel.get(); }
+    CRearPanelChild* RearPanel() const { return m_rearPanel.get(); }
+    // The panel window closes: the view forgets it.
+    void DetachFrontPanel() { m_frontPanel = nullptr; }
+    void DetachRearPanel() { m_rearPanel = nullptr; }
+    // Command 700: the hardware selection dialog, then the chosen slot's operator inserted at
+    // the pointer. False when nothing was inserted.
+    bool InsertHardware();
     // The display flags and drag threshold a new view takes from the preferences.
     static EditControllerSettings SettingsFrom(const CPreferencesData& preferences);
     // Makes property changes update the views of the document that holds the
@@ -46,6 +62,11 @@ private:
     void OnSimulationCommand(wxCommandEvent& event);
     void OnUpdateSimulationCommand(wxUpdateUIEvent& event);
     void OnRefreshTimer(wxTimerEvent& event);
+    void OnPanelCommand(wxCommandEvent& event);
+    void OnUpdatePanelCommand(wxUpdateUIEvent& event);
+    void OnCanvasRightDoubleClick(wxMouseEvent& event);
+    // Hands the panel windows the running image (null at stop).
+    void SetPanelImages(ControllerImage* image);
     // Processes the document for a run: the message-window report and the
     // compiled schema.
     bool PrepareSimulation();
@@ -55,6 +76,9 @@ private:
     CSchemaCanvas* m_canvas = nullptr;
     CSimulationRun m_simulation;
     wxTimer m_refreshTimer;
+    // Weak: the panels are top-level windows that also go with the main frame.
+    wxWeakRef<CFrontPanelChild> m_frontPanel;
+    wxWeakRef<CRearPanelChild> m_rearPanel;
 
     wxDECLARE_DYNAMIC_CLASS(CSchemaView);
 };

@@ -1,8 +1,10 @@
 #include "EditControllerTestSupport.h"
 
+#include "operators/DisplayHardwareTerminals.h"
 #include "operators/LogicOperators.h"
 #include "operators/RegisterOperators.h"
 #include "schema/DisplayObjectFactory.h"
+#include "schema/HardwareSelection.h"
 
 namespace {
 
@@ -409,6 +411,7 @@ TEST_F(EditControllerTest, ToolCommandsWhileDrawingAndWhileLocked)
         {paste, false, false},
         {frontPanel, true, true},
         {rearPanel, true, true},
+        {firstInsert, true, false}, // hardware: opens its dialog in the view
         {copy, true, false},
         {perpendicular, true, false},
     };
@@ -492,13 +495,70 @@ TEST_F(EditControllerTest, InsertPlacesTheOperatorUnderThePointerAtTheFirstMove)
 
 TEST_F(EditControllerTest, InsertOfAFamilyNotBuiltDoesNothing)
 {
-    for (int command : {700, 703, 710, 706, 790}) {
+    for (int command : {703, 710, 706, 790}) {
         SCOPED_TRACE(command);
         EXPECT_FALSE(m_editor.GetCommandState(command).enabled);
         EXPECT_FALSE(m_editor.InsertOperator(command, {10, 10}));
     }
+    // The hardware command makes nothing by itself: the view asks its dialog for the slot.
+    EXPECT_FALSE(m_editor.InsertOperator(SchemaViewCommand::firstInsert, {10, 10}));
+    EXPECT_FALSE(m_editor.InsertObject(nullptr, {10, 10}));
     EXPECT_FALSE(m_doc.IsModified());
     EXPECT_EQ(m_doc.GetObjectCount(), 0u);
+}
+
+// The object of a chosen hardware slot goes in like any insert: under the pointer at the first
+// move, its slot taken.
+TEST_F(EditControllerTest, HardwareFromTheChosenSlotIsInsertedAtThePointer)
+{
+    CHardwareSelection selection(m_doc.GetHardwareSlots());
+    const int chosen = selection.Choose(1); // Analog Input 2
+    ASSERT_EQ(chosen, 2);
+    std::unique_ptr<CDisplayObject> object = CreateObjectForHardwareSlot(m_doc, chosen);
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(m_editor.InsertObject(std::move(object), {-5, -20}));
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_TRUE(m_editor.IsPendingFirstMove());
+    EXPECT_TRUE(m_editor.IsCapturePending());
+    ASSERT_EQ(m_doc.GetObjectCount(), 1u);
+    auto* input = dynamic_cast<CDisplayAnalogInput*>(m_doc.GetObjectAt(0));
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->GetChannelCode(), 0x601);
+    EXPECT_TRUE(input->IsSelected());
+    EXPECT_TRUE(m_doc.GetHardwareSlots().IsUsed(CDisplayAnalogInput::kTypeCode, 0x601));
+    m_editor.OnMouseMove({300, 200});
+    const CRect b = input->Bounds();
+    EXPECT_EQ(b.left + b.Width() / 2, 300);
+    EXPECT_EQ(b.top + b.Height() / 2, 200);
+    m_editor.OnLButtonUp({300, 200});
+    EXPECT_FALSE(input->IsMarkedToMove());
+    // The slot is greyed for the next choice.
+    EXPECT_EQ(CHardwareSelection(m_doc.GetHardwareSlots()).Choose(1), 0);
+}
+
+// A right double-click opens the graph of the first probe under the pointer, only with the
+// Select tool and no wire being drawn.
+TEST_F(EditControllerTest, GraphProbeIsTheFirstProbeUnderThePointer)
+{
+    AddOperator(kBody);
+    ASSERT_TRUE(m_editor.InsertOperator(701, {400, 300}));
+    m_editor.OnMouseMove({400, 300});
+    m_editor.OnLButtonUp({400, 300});
+    CDisplayObject* probe = m_doc.GetObjectAt(1);
+    ASSERT_NE(probe->ToDisplayProbe(), nullptr);
+
+    EXPECT_EQ(m_editor.GraphProbeAt({400, 300}), probe);
+    EXPECT_EQ(m_editor.GraphProbeAt({120, 120}), nullptr) << "not a probe";
+    EXPECT_EQ(m_editor.GraphProbeAt({700, 550}), nullptr) << "nothing there";
+    m_view.m_scroll = {100, 100};
+    EXPECT_EQ(m_editor.GraphProbeAt({300, 200}), probe) << "client points are scrolled";
+    m_view.m_scroll = {0, 0};
+
+    m_editor.SetTool(EditTool::newSignal);
+    EXPECT_EQ(m_editor.GraphProbeAt({400, 300}), nullptr);
+    Click({147, 120}); // a wire from the plain operator's output
+    ASSERT_TRUE(m_editor.IsDrawingWire());
+    EXPECT_EQ(m_editor.GraphProbeAt({400, 300}), nullptr);
 }
 
 TEST_F(EditControllerTest, InsertedDelaysTakeTheirPinKind)
