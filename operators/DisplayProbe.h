@@ -73,6 +73,7 @@ public:
     // The execution block is about to go (its compiled schema is freed): the probe and its window
     // forget it and its data set.
     void DetachSimObject();
+    void ReleaseSimObject() override { DetachSimObject(); }
     bool HasGraphWindow() const { return m_graphWindow != nullptr; }
 
     // The first input's value as the probe shows it: "HIGH"/"LOW" for a digital probe (the value

@@ -61,6 +61,9 @@ public:
     virtual void PlaceAt(CPoint origin) = 0;
     // Builds the execution block; classes that simulate override it.
     virtual void CreateSimObject() {}
+    // The execution block is about to be freed with its compiled schema: forget it, and
+    // anything that shows its data.
+    virtual void ReleaseSimObject() { m_execBlock = nullptr; }
     // 0, or the string-table id of the connection fault (28931 error, 29186 warning).
     virtual int CheckConnections() const;
     // Connects the execution block's inputs to the value cells of the linked wires. Returns the

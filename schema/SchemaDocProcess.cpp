@@ -191,7 +191,7 @@ void CSchemaDoc::BuildExecImage()
             wire->SetValueCell(nullptr);
             ++cells;
         } else if (CDisplayOperation* op = object->ToDisplayOperation()) {
-            op->SetExecBlock(nullptr);
+            op->ReleaseSimObject();
             if (IsUsedOperator(*op)) {
                 cells += static_cast<uint32_t>(op->GetOutputCount());
                 ++blocks;

@@ -1,4 +1,5 @@
 #include "operators/DisplayProbe.h"
+#include "operators/DisplayProbeGraph.h"
 #include "operators/RegisterOperators.h"
 #include "platform/Archive.h"
 #include "platform/Reporting.h"
@@ -8,6 +9,7 @@
 #include "simulation/ExecProbe.h"
 #include "simulation/ManualClockSource.h"
 #include "support/ByteBuilder.h"
+#include "support/ProcessingFixtures.h"
 #include "support/RecordingDrawContext.h"
 #include "support/SchemaFileBuilder.h"
 
@@ -318,3 +320,50 @@ TEST_F(ProbeOperatorsTest, StreamingBlinksInPlaceOfTheName)
 }
 
 } // namespace
+
+namespace {
+// Records what the probe hands its graph window.
+class CRecordingGraphWindow : public IProbeGraphWindow
+{
+public:
+    explicit CRecordingGraphWindow(std::vector<CGraphDataSet*>& attached) : m_attached(attached) {}
+    void AttachDataSet(CGraphDataSet* data) override { m_attached.push_back(data); }
+    void SetTitle(const std::string&) override {}
+    void SetXAxis(float, float, float, bool) override {}
+    void UpdateYAxis() override {}
+    void RefreshGraph() override {}
+    void Raise() override {}
+    std::vector<CGraphDataSet*>& m_attached;
+};
+
+class CRecordingGraphHost : public IProbeGraphHost
+{
+public:
+    std::unique_ptr<IProbeGraphWindow> Open(CDisplayProbe&, const std::string&) override
+    {
+        return std::make_unique<CRecordingGraphWindow>(m_attached);
+    }
+    std::vector<CGraphDataSet*> m_attached;
+};
+} // namespace
+
+// Processing frees the previous compiled schema: an open graph window must let go of its data
+// first, or it would draw freed memory.
+TEST_F(ProbeOperatorsTest, ReprocessingDetachesTheGraphWindowFromTheOldBlock)
+{
+    CRecordingGraphHost host;
+    SetProbeGraphHost(&host);
+    CSchemaDoc doc;
+    auto* source = AddPlacedOperator<CTestSourceOperator>(doc, {20, 20}, 1.0f);
+    auto* probe = AddPlacedOperator<CDisplayAnalogProbe>(doc, {200, 20}, 1u, 1u);
+    ConnectOperators(doc, *source, 0, *probe, 0);
+    ASSERT_TRUE(doc.ProcessSchema(nullptr));
+    probe->ShowGraphWindow();
+    ASSERT_TRUE(probe->HasGraphWindow());
+    host.m_attached.clear();
+
+    ASSERT_TRUE(doc.ProcessSchema(nullptr));
+    ASSERT_FALSE(host.m_attached.empty());
+    EXPECT_EQ(host.m_attached.front(), nullptr);
+    SetProbeGraphHost(nullptr);
+}
