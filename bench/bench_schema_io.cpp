@@ -15,7 +15,8 @@
 // Live heap bytes, to report what a loaded schema takes per object.
 namespace {
 std::atomic<long long> g_liveBytes{0};
-}
+std::atomic<long long> g_allocations{0};
+} // namespace
 
 void* operator new(std::size_t size)
 {
@@ -24,6 +25,7 @@ void* operator new(std::size_t size)
         throw std::bad_alloc();
     *p = size;
     g_liveBytes.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
     return reinterpret_cast<char*>(p) + sizeof(std::max_align_t);
 }
 
@@ -90,8 +92,11 @@ void BM_WriteSchema(benchmark::State& state)
 {
     auto doc = BuildSchema();
     size_t size = 0;
+    long long allocations = 0;
     for (auto _ : state) {
+        const long long allocationsBefore = g_allocations.load();
         std::vector<uint8_t> bytes = doc->SaveToBytes();
+        allocations = g_allocations.load() - allocationsBefore;
         size = bytes.size();
         benchmark::DoNotOptimize(bytes.data());
     }
@@ -99,6 +104,7 @@ void BM_WriteSchema(benchmark::State& state)
     state.counters["objects_per_s"] =
         benchmark::Counter(static_cast<double>(kObjects), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["file_bytes"] = static_cast<double>(size);
+    state.counters["allocations"] = static_cast<double>(allocations);
 }
 BENCHMARK(BM_WriteSchema)->Unit(benchmark::kMillisecond);
 
@@ -106,11 +112,14 @@ void BM_ReadSchema(benchmark::State& state)
 {
     const std::vector<uint8_t> bytes = BuildSchema(state.range(0) != 0)->SaveToBytes();
     double bytesPerObject = 0;
+    double allocationsPerObject = 0;
     for (auto _ : state) {
         const long long before = g_liveBytes.load();
+        const long long allocationsBefore = g_allocations.load();
         auto doc = std::make_unique<CSchemaDoc>();
         doc->LoadFromBytes(bytes);
         bytesPerObject = static_cast<double>(g_liveBytes.load() - before) / kObjects;
+        allocationsPerObject = static_cast<double>(g_allocations.load() - allocationsBefore) / kObjects;
         state.PauseTiming();
         doc.reset();
         state.ResumeTiming();
@@ -119,6 +128,7 @@ void BM_ReadSchema(benchmark::State& state)
     state.counters["objects_per_s"] =
         benchmark::Counter(static_cast<double>(kObjects), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["heap_bytes_per_object"] = bytesPerObject;
+    state.counters["allocations_per_object"] = allocationsPerObject;
 }
 BENCHMARK(BM_ReadSchema)->ArgName("joinedBends")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -57,6 +57,13 @@ void CArchive::GrowBuffer(size_t size)
     m_out.resize(needed > grown ? needed : grown);
 }
 
+void CArchive::Reserve(size_t size)
+{
+    RequireStoring();
+    if (m_out.size() - m_outSize < size)
+        m_out.resize(m_outSize + size);
+}
+
 void CArchive::Write(const void* data, size_t size)
 {
     if (size == 0) {
@@ -170,7 +177,8 @@ std::string CArchive::ReadString()
     if (n == 0xFF) {
         n = ReadU16();
         if (n == 0xFFFE)
-            throw CArchiveException(CArchiveException::genericException, "wide-character text is not supported");
+            throw CArchiveException(CArchiveException::genericException,
+                                    "wide-character text is not supported");
         if (n == 0xFFFF)
             n = ReadU32();
     }

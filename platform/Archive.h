@@ -17,7 +17,11 @@
 class CArchive
 {
 public:
-    enum Mode { store, load };
+    enum Mode
+    {
+        store,
+        load
+    };
 
     // A storing archive.
     CArchive();
@@ -40,9 +44,11 @@ public:
     void Write(const void* data, size_t size);
     void WriteU8(uint8_t value);
     void WriteU16(uint16_t value);
-    void WriteU32(uint32_t value)
+    void WriteU32(uint32_t value) { PutLittleU32(Grow(4), value); }
+    // Room for size more bytes, for writers of fixed-size records that fill it at once.
+    uint8_t* WriteSpan(size_t size) { return Grow(size); }
+    static void PutLittleU32(uint8_t* p, uint32_t value)
     {
-        uint8_t* p = Grow(4);
         p[0] = static_cast<uint8_t>(value);
         p[1] = static_cast<uint8_t>(value >> 8);
         p[2] = static_cast<uint8_t>(value >> 16);
@@ -61,6 +67,9 @@ public:
     // Exactly width bytes: the text cut or padded with zeros.
     void WriteFixed(const std::string& text, size_t width);
     void WriteMarker(SectionMarkerSequence& sequence) { WriteU32(sequence.Next()); }
+    // Makes room for about size more bytes at once, so that a writer that can estimate its
+    // output avoids growing (and copying) the buffer step by step.
+    void Reserve(size_t size);
 
     const std::vector<uint8_t>& Buffer() const
     {
@@ -78,14 +87,7 @@ public:
     void Read(void* data, size_t size);
     uint8_t ReadU8();
     uint16_t ReadU16();
-    uint32_t ReadU32()
-    {
-        RequireBytes(4);
-        const uint8_t* p = m_in.data() + m_pos;
-        m_pos += 4;
-        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-               static_cast<uint32_t>(p[3]) << 24;
-    }
+    uint32_t ReadU32() { return LittleU32(ReadSpan(4)); }
     int32_t ReadI32() { return static_cast<int32_t>(ReadU32()); }
     float ReadFloat();
     double ReadDouble();
@@ -94,6 +96,20 @@ public:
     std::string ReadCountedU32(uint32_t maxLength = UINT32_MAX);
     std::string ReadCountedU16();
     std::string ReadFixed(size_t width);
+    // The next size bytes, checked once and consumed: for readers of fixed-size records whose
+    // count was bounded before. The pointer is valid as long as the loaded bytes are.
+    const uint8_t* ReadSpan(size_t size)
+    {
+        RequireBytes(size);
+        const uint8_t* p = m_in.data() + m_pos;
+        m_pos += size;
+        return p;
+    }
+    static uint32_t LittleU32(const uint8_t* p)
+    {
+        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    }
     // Reads a marker and compares it with the sequence's next value; a mismatch raises badIndex.
     void CheckMarker(SectionMarkerSequence& sequence);
 

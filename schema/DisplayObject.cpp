@@ -125,13 +125,15 @@ int CDisplayObject::ReleaseAttachedWireEnds()
 void CDisplayObject::WritePins(CArchive& ar, const ObjectIndexTable& table) const
 {
     ar.WriteU32(static_cast<uint32_t>(m_pins.size()));
+    uint8_t* p = ar.WriteSpan(m_pins.size() * (kMinPinRecordBytes + 4));
     for (const PinRecord& pin : m_pins) {
-        ar.WriteU32(pin.m_visible == 1 ? 1 : 0);
-        ar.WriteI32(pin.m_x);
-        ar.WriteI32(pin.m_y);
-        ar.WriteU32(pin.m_pinIndex);
-        ar.WriteU32(pin.Codes());
-        ar.WriteU32(table.IndexOf(pin.m_link));
+        CArchive::PutLittleU32(p, pin.m_visible == 1 ? 1 : 0);
+        CArchive::PutLittleU32(p + 4, static_cast<uint32_t>(pin.m_x));
+        CArchive::PutLittleU32(p + 8, static_cast<uint32_t>(pin.m_y));
+        CArchive::PutLittleU32(p + 12, pin.m_pinIndex);
+        CArchive::PutLittleU32(p + 16, pin.Codes());
+        CArchive::PutLittleU32(p + 20, table.IndexOf(pin.m_link));
+        p += 24;
     }
 }
 
@@ -139,22 +141,31 @@ int CDisplayObject::ReadPins(CArchive& ar, const ObjectIndexTable& table)
 {
     const uint32_t version = ar.GetObjectSchema();
     const bool hasVisible = version >= kFirstVisibleFieldVersion;
+    const uint64_t recordBytes = hasVisible ? kMinPinRecordBytes + 4 : kMinPinRecordBytes;
     const uint32_t n = ar.ReadU32();
-    ar.RequireItems(n, hasVisible ? kMinPinRecordBytes + 4 : kMinPinRecordBytes);
+    ar.RequireItems(n, recordBytes);
     if (n > m_pins.size())
         m_pins.resize(n);
+    // The count was bounded by the bytes present, so the records are taken in one piece.
+    const uint8_t* p = ar.ReadSpan(static_cast<size_t>(n * recordBytes));
     for (uint32_t i = 0; i < n; ++i) {
         PinRecord& pin = m_pins[i];
-        pin.m_visible = hasVisible ? (ar.ReadU32() != 0 ? 1 : 0) : 1;
-        pin.m_x = ar.ReadI32();
-        pin.m_y = ar.ReadI32();
-        pin.m_pinIndex = ar.ReadU32();
-        const uint32_t codes = ar.ReadU32();
+        if (hasVisible) {
+            pin.m_visible = CArchive::LittleU32(p) != 0 ? 1 : 0;
+            p += 4;
+        } else {
+            pin.m_visible = 1;
+        }
+        pin.m_x = static_cast<int32_t>(CArchive::LittleU32(p));
+        pin.m_y = static_cast<int32_t>(CArchive::LittleU32(p + 4));
+        pin.m_pinIndex = CArchive::LittleU32(p + 8);
+        const uint32_t codes = CArchive::LittleU32(p + 12);
         pin.m_direction = static_cast<uint16_t>(codes & kPinDirectionMask);
         pin.m_signalType = static_cast<uint16_t>(codes & kPinSignalMask);
         if ((codes & kPinSideMask) != 0)
             pin.m_side = static_cast<uint16_t>(codes & kPinSideMask);
-        pin.m_link = table.At(ar.ReadU32());
+        pin.m_link = table.At(CArchive::LittleU32(p + 16));
+        p += 20;
     }
     return static_cast<int>(m_pins.size());
 }

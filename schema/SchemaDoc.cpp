@@ -216,10 +216,15 @@ void CSchemaDoc::DropBadWiring()
 
 void CSchemaDoc::RebuildMenuLists()
 {
+    auto& setList = m_options.m_setMenuOperators;
+    auto& amList = m_options.m_amMenuOperators;
+    // Only entries already listed need the membership check; most schemas have few or none.
     std::unordered_set<const CDisplayObject*> inDocument;
-    inDocument.reserve(m_objects.size());
-    for (const auto& o : m_objects)
-        inDocument.insert(o.get());
+    if (!setList.empty() || !amList.empty()) {
+        inDocument.reserve(m_objects.size());
+        for (const auto& o : m_objects)
+            inDocument.insert(o.get());
+    }
 
     auto keeps = [&](const CDisplayOperation* op, bool setList) {
         if (op == nullptr || inDocument.count(op) == 0)
@@ -229,8 +234,6 @@ void CSchemaDoc::RebuildMenuLists()
         return setList ? op->IsSetMenuCandidate() : op->IsAMMenuCandidate();
     };
 
-    auto& setList = m_options.m_setMenuOperators;
-    auto& amList = m_options.m_amMenuOperators;
     for (size_t i = setList.size(); i-- > 0;) {
         if (!keeps(setList[i], true))
             setList.erase(setList.begin() + static_cast<std::ptrdiff_t>(i));

@@ -40,6 +40,18 @@ void CheckWritable(const CDisplayObject& object)
                                     "an operator has a number of inputs that a schema file cannot hold");
     }
 }
+
+// A little above what the objects usually take, so that the output buffer is allocated once.
+size_t EstimateSize(const std::vector<CDisplayObject*>& objects, size_t passwordLength)
+{
+    constexpr size_t kFixedBytes = 4096;
+    constexpr size_t kBytesPerObject = 80;
+    constexpr size_t kBytesPerPin = 24;
+    size_t size = kFixedBytes + 8 * passwordLength;
+    for (const CDisplayObject* o : objects)
+        size += kBytesPerObject + kBytesPerPin * o->Pins().size();
+    return size;
+}
 } // namespace
 
 void CSchemaDoc::WriteSchema(CArchive& ar)
@@ -78,6 +90,7 @@ void CSchemaDoc::WriteSchema(CArchive& ar)
         ar.WriteMarker(markers);
     }
 
+    ar.Reserve(EstimateSize(objects, m_password.size()));
     const ObjectIndexTable table(objects);
     ar.WriteU32(table.Count());
     ar.WriteMarker(markers);

@@ -30,6 +30,23 @@ bool HasVertexAt(const CDisplayObject& wire, uint64_t key)
     return false;
 }
 
+// True when two vertices of a wire may share a point. Short wires are checked pair by pair,
+// which costs far less than the general merge; longer ones are left to it.
+bool MayHaveCoincidentVertices(const CDisplayObject& wire)
+{
+    constexpr size_t kPairwiseLimit = 32;
+    const std::vector<PinRecord>& pins = wire.Pins();
+    if (pins.size() > kPairwiseLimit)
+        return true;
+    for (size_t i = 1; i < pins.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (pins[i].m_x == pins[j].m_x && pins[i].m_y == pins[j].m_y)
+                return true;
+        }
+    }
+    return false;
+}
+
 // True when two different wires have a vertex at one point (the common case of a file saved by
 // this program is that none do, and then nothing more is needed). One open-addressing pass.
 bool AnyPointShared(const std::vector<CDisplaySignal*>& wires)
@@ -266,7 +283,8 @@ void CSchemaDoc::MergeJoinedWires(std::vector<std::unique_ptr<CDisplayObject>>& 
     }
 
     for (CDisplaySignal* w : wires) {
-        w->MergeCoincidentVertices();
+        if (MayHaveCoincidentVertices(*w))
+            w->MergeCoincidentVertices();
         w->SnapLinkedPoints();
     }
     for (const auto& o : objects)
