@@ -136,35 +136,34 @@ void CSchemaDoc::WriteSchema(CArchive& ar)
     }
 }
 
-std::vector<uint8_t> CSchemaDoc::SaveToBytes(const std::string& filePath)
+namespace {
+// Writes the document with the selection-only flag set as asked, restoring the flag afterwards
+// whether or not the write succeeds.
+std::vector<uint8_t> WriteToBytes(CSchemaDoc& doc, bool selectionOnly, const std::string& filePath)
 {
     CArchive ar;
     ar.SetFilePath(filePath);
-    const bool wasSelectionOnly = m_selectionOnly;
-    m_selectionOnly = false;
+    const bool wasSelectionOnly = doc.IsSelectionOnly();
+    doc.SetSelectionOnly(selectionOnly);
     try {
-        WriteSchema(ar);
+        doc.WriteSchema(ar);
     } catch (...) {
-        m_selectionOnly = wasSelectionOnly;
+        doc.SetSelectionOnly(wasSelectionOnly);
         throw;
     }
-    m_selectionOnly = wasSelectionOnly;
+    doc.SetSelectionOnly(wasSelectionOnly);
     return ar.TakeBuffer();
+}
+} // namespace
+
+std::vector<uint8_t> CSchemaDoc::SaveToBytes(const std::string& filePath)
+{
+    return WriteToBytes(*this, false, filePath);
 }
 
 std::vector<uint8_t> CSchemaDoc::CopySelectionToBytes()
 {
-    CArchive ar;
-    const bool wasSelectionOnly = m_selectionOnly;
-    m_selectionOnly = true;
-    try {
-        WriteSchema(ar);
-    } catch (...) {
-        m_selectionOnly = wasSelectionOnly;
-        throw;
-    }
-    m_selectionOnly = wasSelectionOnly;
-    return ar.TakeBuffer();
+    return WriteToBytes(*this, true, {});
 }
 
 std::vector<uint8_t> CSchemaDoc::SaveToCheckedBytes(const std::string& filePath)
