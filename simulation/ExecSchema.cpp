@@ -30,7 +30,7 @@ bool TakesImage(uint16_t type)
 }
 
 // How many blocks are stepped between two looks at the clock for the yield check.
-constexpr uint32_t kYieldCheckMask = 63;
+constexpr uint32_t kYieldCheckBlocks = 64;
 
 // The execution order of a block list: a stable topological order in which a loop may be
 // closed only through a delay block.
@@ -330,6 +330,7 @@ bool CExecSchema::AddBlock(CExecBlock* block)
     for (uint32_t o = 0; o < block->GetOutputCount(); ++o)
         AddCell(block->GetOutputCell(o));
     m_blocks.push_back(block);
+    m_stepPlan.Invalidate();
     return true;
 }
 
@@ -402,6 +403,7 @@ void CExecSchema::OrderBlocks()
     if (m_ordered)
         return;
     m_blocks = CBlockOrderer(m_blocks).Run();
+    m_stepPlan.Invalidate();
     m_ordered = true;
 }
 
@@ -432,6 +434,7 @@ void CExecSchema::Clear()
     }
     m_blocks.clear();
     m_blocks.shrink_to_fit();
+    m_stepPlan.Clear();
     m_blockCapacity = 0;
     m_engineeringPassword.reset();
     m_commPasswordRecord.reset();
@@ -493,15 +496,21 @@ void CExecSchema::Step(std::stop_token stop)
     const uint32_t scanTime = static_cast<uint32_t>(t);
     m_timeBaseMs = scanTime;
 
+    if (!m_stepPlan.IsBuilt())
+        m_stepPlan.Build(m_blocks);
     uint32_t lastYield = now;
-    const size_t count = m_blocks.size();
-    CExecBlock* const* blocks = m_blocks.data();
-    for (size_t i = 0; i < count; ++i) {
-        blocks[i]->Step(scanTime);
+    uint32_t stepped = 0;
+    uint32_t nextYieldCheck = kYieldCheckBlocks;
+    for (const CExecStepPlan::Call& call : m_stepPlan.Calls()) {
+        call.fn(call.first, call.second, scanTime);
         PlatformNoOp();
-        if ((i & kYieldCheckMask) == kYieldCheckMask && ElapsedMs(ReadClockMs(), lastYield) > 4) {
-            PlatformYield();
-            lastYield = ReadClockMs();
+        stepped += 1 + (call.second != nullptr ? 1 : 0);
+        if (stepped >= nextYieldCheck) {
+            nextYieldCheck = stepped + kYieldCheckBlocks;
+            if (ElapsedMs(ReadClockMs(), lastYield) > 4) {
+                PlatformYield();
+                lastYield = ReadClockMs();
+            }
         }
     }
 }

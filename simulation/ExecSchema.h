@@ -2,6 +2,7 @@
 
 #include "simulation/ControllerImage.h"
 #include "simulation/ExecBlock.h"
+#include "simulation/ExecStepPlan.h"
 
 #include <cstdint>
 #include <optional>
@@ -141,6 +142,8 @@ private:
     uint32_t m_cellCount = 0;
     uint32_t m_blockCapacity = 0;
     std::vector<CExecBlock*> m_blocks;
+    // How a scan steps m_blocks; rebuilt at the next scan whenever the list changes.
+    CExecStepPlan m_stepPlan;
     bool m_ownsBlocks = false;
     bool m_hasContent = true;
     uint32_t m_timeBaseMs = 0;
