@@ -1,5 +1,6 @@
 // Scanning a compiled schema of logic and math blocks, against a hand-written loop over plain
 // arrays that computes the same arithmetic. The clock is injected, so no scan waits for its time.
+#include "BenchStatistics.h"
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
 #include "simulation/ExecSchema.h"
@@ -186,6 +187,6 @@ void OrderSchema(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(ScanSchema)->Arg(1000)->Arg(10000);
-BENCHMARK(ScanPlainArrays)->Arg(1000)->Arg(10000);
-BENCHMARK(OrderSchema)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanSchema)->Arg(1000)->Arg(10000)->Apply(AddMinimum);
+BENCHMARK(ScanPlainArrays)->Arg(1000)->Arg(10000)->Apply(AddMinimum);
+BENCHMARK(OrderSchema)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Apply(AddMinimum);

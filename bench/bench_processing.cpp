@@ -1,3 +1,4 @@
+#include "BenchStatistics.h"
 #include "schema/SchemaDoc.h"
 #include "simulation/ExecSchema.h"
 #include "support/ProcessingFixtures.h"
@@ -20,4 +21,4 @@ static void BM_ProcessDelayRing(benchmark::State& state)
     state.counters["operators"] = static_cast<double>(state.range(0));
     state.counters["blocks"] = doc.GetExecSchema()->GetBlockCount();
 }
-BENCHMARK(BM_ProcessDelayRing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessDelayRing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Apply(AddMinimum);

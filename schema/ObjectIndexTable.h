@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AddressIndex.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,7 +22,7 @@ public:
     void Add(CDisplayObject* object)
     {
         m_objects.push_back(object);
-        m_slots.clear();
+        m_index = {};
     }
 
     uint32_t Count() const { return static_cast<uint32_t>(m_objects.size()); }
@@ -33,63 +35,18 @@ public:
     {
         if (object == nullptr || m_objects.empty())
             return Count();
-        if (m_slots.empty())
-            BuildSlots();
-        for (size_t i = SlotOf(object);; i = (i + 1) & m_mask) {
-            const Slot& slot = m_slots[i];
-            if (slot.object == object)
-                return slot.index;
-            if (slot.object == nullptr)
-                return Count();
+        if (m_index.IsEmpty()) {
+            m_index.Reset(m_objects.size());
+            for (size_t n = 0; n < m_objects.size(); ++n)
+                m_index.Insert(m_objects[n], static_cast<uint32_t>(n));
         }
+        const uint32_t index = m_index.Find(object);
+        return index == AddressIndex<CDisplayObject>::kAbsent ? Count() : index;
     }
 
     const std::vector<CDisplayObject*>& Objects() const { return m_objects; }
 
 private:
-    struct Slot
-    {
-        const CDisplayObject* object = nullptr;
-        uint32_t index = 0;
-    };
-
-    size_t SlotOf(const CDisplayObject* object) const
-    {
-        // Fibonacci hashing of the address; the low bits are alignment and carry nothing.
-        const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
-        return static_cast<size_t>(((bits >> 3) * 0x9E3779B97F4A7C15ULL) >> m_shift) & m_mask;
-    }
-
-    // At most half full, so that a probe for an absent object ends soon.
-    void BuildSlots() const
-    {
-        size_t capacity = 16;
-        unsigned bits = 4;
-        while (capacity < 2 * m_objects.size()) {
-            capacity *= 2;
-            ++bits;
-        }
-        m_mask = capacity - 1;
-        m_shift = 64 - bits;
-        m_slots.assign(capacity, Slot{});
-        for (size_t n = 0; n < m_objects.size(); ++n) {
-            const CDisplayObject* object = m_objects[n];
-            if (object == nullptr)
-                continue;
-            for (size_t i = SlotOf(object);; i = (i + 1) & m_mask) {
-                Slot& slot = m_slots[i];
-                if (slot.object == object)
-                    break;
-                if (slot.object == nullptr) {
-                    slot = Slot{object, static_cast<uint32_t>(n)};
-                    break;
-                }
-            }
-        }
-    }
-
     std::vector<CDisplayObject*> m_objects;
-    mutable std::vector<Slot> m_slots;
-    mutable size_t m_mask = 0;
-    mutable unsigned m_shift = 0;
+    mutable AddressIndex<CDisplayObject> m_index;
 };

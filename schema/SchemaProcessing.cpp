@@ -1,5 +1,6 @@
 #include "schema/SchemaProcessing.h"
 
+#include "platform/AddressIndex.h"
 #include "schema/DisplayOperation.h"
 #include "schema/DisplaySignal.h"
 
@@ -17,21 +18,20 @@ class COperatorIndex
 public:
     explicit COperatorIndex(const std::vector<CDisplayOperation*>& operators)
     {
-        m_entries.reserve(operators.size());
+        m_index.Reset(operators.size());
         for (uint32_t i = 0; i < operators.size(); ++i)
             if (operators[i]->GetTypeId() != kDelayTypeCode)
-                m_entries.emplace_back(operators[i], i);
-        std::sort(m_entries.begin(), m_entries.end());
+                m_index.Insert(operators[i], i);
     }
     // The operator's position, or kUnvisited when it is a delay or not in the list.
     uint32_t Find(const CDisplayObject* object) const
     {
-        auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::make_pair(object, uint32_t{0}));
-        return it != m_entries.end() && it->first == object ? it->second : kUnvisited;
+        const uint32_t i = m_index.Find(object);
+        return i == AddressIndex<CDisplayObject>::kAbsent ? kUnvisited : i;
     }
 
 private:
-    std::vector<std::pair<const CDisplayObject*, uint32_t>> m_entries;
+    AddressIndex<CDisplayObject> m_index;
 };
 
 // The operators driven by op's outputs, as the loop search follows them.

@@ -1,5 +1,6 @@
 #include "simulation/ExecSchema.h"
 
+#include "platform/AddressIndex.h"
 #include "platform/Archive.h"
 #include "platform/ArchiveException.h"
 #include "simulation/ExecBlockFactory.h"
@@ -7,7 +8,6 @@
 #include "simulation/MillisecondClock.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -80,12 +80,15 @@ private:
 
 void CBlockOrderer::BuildGraph()
 {
-    std::unordered_map<const ExecValueCell*, uint32_t> owner;
-    owner.reserve(m_count * 2);
+    size_t cells = 0;
+    for (const CExecBlock* block : m_blocks)
+        cells += block->GetOutputCount();
+    AddressIndex<ExecValueCell> owner;
+    owner.Reset(cells);
     for (uint32_t i = 0; i < m_count; ++i) {
         const CExecBlock* block = m_blocks[i];
         for (uint32_t o = 0; o < block->GetOutputCount(); ++o)
-            owner.emplace(block->GetOutputCell(o), i);
+            owner.Insert(block->GetOutputCell(o), i);
     }
 
     m_predStart.assign(m_count + 1, 0);
@@ -97,8 +100,8 @@ void CBlockOrderer::BuildGraph()
             const ExecValueCell* source = block->GetInputLink(k);
             if (source == nullptr)
                 continue;
-            const auto it = owner.find(source);
-            const uint32_t from = it == owner.end() ? kNoOwner : it->second;
+            const uint32_t owned = owner.Find(source);
+            const uint32_t from = owned == AddressIndex<ExecValueCell>::kAbsent ? kNoOwner : owned;
             m_preds.push_back(from);
             if (from != kNoOwner)
                 ++succCount[from];

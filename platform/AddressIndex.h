@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Positions of objects looked up by address: an open-addressing table kept at most half full,
+// so that a probe, found or not, ends after one or two slots. Unlike a node-based map it costs
+// one allocation however many addresses it holds, which matters when a schema has thousands
+// of objects and the table is built afresh for every processing run.
+template <class T>
+class AddressIndex
+{
+public:
+    static constexpr uint32_t kAbsent = UINT32_MAX;
+
+    // Empties the table and sizes it for count addresses.
+    void Reset(size_t count)
+    {
+        size_t capacity = 16;
+        unsigned bits = 4;
+        while (capacity < 2 * count) {
+            capacity *= 2;
+            ++bits;
+        }
+        m_mask = capacity - 1;
+        m_shift = 64 - bits;
+        m_slots.assign(capacity, Slot{});
+    }
+
+    bool IsEmpty() const { return m_slots.empty(); }
+
+    // An address inserted twice keeps its first position; null is never stored. At most the
+    // count given to Reset may be inserted.
+    void Insert(const T* address, uint32_t position)
+    {
+        if (address == nullptr)
+            return;
+        for (size_t i = SlotOf(address);; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[i];
+            if (slot.address == address)
+                return;
+            if (slot.address == nullptr) {
+                slot = Slot{address, position};
+                return;
+            }
+        }
+    }
+
+    // kAbsent for null or an address not inserted.
+    uint32_t Find(const T* address) const
+    {
+        if (address == nullptr || m_slots.empty())
+            return kAbsent;
+        for (size_t i = SlotOf(address);; i = (i + 1) & m_mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.address == address)
+                return slot.position;
+            if (slot.address == nullptr)
+                return kAbsent;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        const T* address = nullptr;
+        uint32_t position = 0;
+    };
+
+    size_t SlotOf(const T* address) const
+    {
+        // Fibonacci hashing of the address; the low bits are alignment and carry nothing.
+        const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address));
+        return static_cast<size_t>(((bits >> 2) * 0x9E3779B97F4A7C15ULL) >> m_shift) & m_mask;
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    unsigned m_shift = 0;
+};
