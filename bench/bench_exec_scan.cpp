@@ -1,5 +1,6 @@
 // Scanning a compiled schema of logic and math blocks, against a hand-written loop over plain
 // arrays that computes the same arithmetic. The clock is injected, so no scan waits for its time.
+#include "platform/AllocatorTuning.h"
 #include "BenchStatistics.h"
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
@@ -108,6 +109,7 @@ bool On(float v)
 
 void ScanSchema(benchmark::State& state)
 {
+    KeepLargeAllocationsInProcess(); // as the workbench does at start-up
     CManualClockSource clock;
     CScopedClockSource scoped(clock);
     const Plan plan = MakePlan(static_cast<int>(state.range(0)));
@@ -125,6 +127,7 @@ void ScanSchema(benchmark::State& state)
 // The same blocks as plain arrays: one switch per block, values in one float array.
 void ScanPlainArrays(benchmark::State& state)
 {
+    KeepLargeAllocationsInProcess(); // as the workbench does at start-up
     const Plan plan = MakePlan(static_cast<int>(state.range(0)));
     const size_t n = plan.kind.size();
     std::vector<float> value(n);
@@ -179,6 +182,7 @@ void ScanPlainArrays(benchmark::State& state)
 
 void OrderSchema(benchmark::State& state)
 {
+    KeepLargeAllocationsInProcess(); // as the workbench does at start-up
     const Plan plan = MakePlan(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto schema = BuildSchema(plan);

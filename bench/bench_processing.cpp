@@ -1,3 +1,4 @@
+#include "platform/AllocatorTuning.h"
 #include "BenchStatistics.h"
 #include "schema/SchemaDoc.h"
 #include "simulation/ExecSchema.h"
@@ -11,6 +12,7 @@
 // that the compiled schema is built, linked and ordered (with the loop cut at the delay) each time.
 static void BM_ProcessDelayRing(benchmark::State& state)
 {
+    KeepLargeAllocationsInProcess(); // as the workbench does at start-up
     CSchemaDoc doc;
     BuildDelayRingSchema(doc, static_cast<uint32_t>(state.range(0)));
     for (auto _ : state) {

@@ -1,4 +1,5 @@
 // Loading and saving a schema of 10,000 operators and 10,000 wires in memory.
+#include "platform/AllocatorTuning.h"
 #include "operators/RegisterOperators.h"
 #include "platform/Archive.h"
 #include "schema/DisplayObjectFactory.h"
@@ -90,6 +91,7 @@ std::unique_ptr<CSchemaDoc> BuildSchema(bool joinedBends = false)
 
 void BM_WriteSchema(benchmark::State& state)
 {
+    KeepLargeAllocationsInProcess(); // as the workbench does at start-up
     auto doc = BuildSchema();
     size_t size = 0;
     long long allocations = 0;
@@ -110,6 +112,7 @@ BENCHMARK(BM_WriteSchema)->Unit(benchmark::kMillisecond);
 
 void BM_ReadSchema(benchmark::State& state)
 {
+    KeepLargeAllocationsInProcess(); // as the workbench does at start-up
     const std::vector<uint8_t> bytes = BuildSchema(state.range(0) != 0)->SaveToBytes();
     double bytesPerObject = 0;
     double allocationsPerObject = 0;

@@ -19,6 +19,7 @@
 #include "app/ui/WxUserPrompts.h"
 #include "operators/DisplayProbe.h"
 #include "operators/RegisterOperators.h"
+#include "platform/AllocatorTuning.h"
 #include "platform/Dispatcher.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
@@ -152,6 +153,7 @@ bool CQuillstoneApp::HandOverToRunningInstance(const std::vector<std::string>& a
 
 bool CQuillstoneApp::OnInit()
 {
+    KeepLargeAllocationsInProcess();
     m_settings = s_hooks.m_settings;
     if (!m_settings) {
         m_ownedSettings = std::make_unique<CWxConfigSettingsStore>();
