@@ -31,6 +31,18 @@ bool TakesImage(uint16_t type)
 
 // How many blocks are stepped between two looks at the clock for the yield check.
 constexpr uint32_t kYieldCheckBlocks = 64;
+// How many calls of the scan ahead the blocks are fetched into the cache.
+constexpr size_t kPrefetchCalls = 6;
+
+// A hint only: it never faults, also for null.
+inline void PrefetchForRead(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
 
 // The execution order of a block list: a stable topological order in which a loop may be
 // closed only through a delay block.
@@ -504,7 +516,15 @@ void CExecSchema::Step(std::stop_token stop)
     uint32_t lastYield = now;
     uint32_t stepped = 0;
     uint32_t nextYieldCheck = kYieldCheckBlocks;
-    for (const CExecStepPlan::Call& call : m_stepPlan.Calls()) {
+    const std::span<const CExecStepPlan::Call> calls = m_stepPlan.Calls();
+    for (size_t k = 0; k < calls.size(); ++k) {
+        const CExecStepPlan::Call& call = calls[k];
+        // The blocks are separate objects; a large schema's do not all stay in the cache
+        // between scans, so the ones a few calls ahead are fetched while these run.
+        if (k + kPrefetchCalls < calls.size()) {
+            PrefetchForRead(calls[k + kPrefetchCalls].first);
+            PrefetchForRead(calls[k + kPrefetchCalls].second);
+        }
         call.fn(call.first, call.second, scanTime);
         PlatformNoOp();
         stepped += 1 + (call.second != nullptr ? 1 : 0);
