@@ -6,6 +6,7 @@
 
 #include <array>
 #include <tuple>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
@@ -17,6 +18,14 @@ using PairedTypes =
                CExecXNORGate, CExecRSFlipFlop, CExecAddition, CExecSubtraction, CExecMultiplication,
                CExecDivision, CExecPower, CExecExponential, CExecNaturalLog, CExecAbsoluteValue, CExecDelay>;
 constexpr size_t kPairedCount = std::tuple_size_v<PairedTypes>;
+
+template <class... T>
+constexpr bool AllFinal(std::tuple<T...>*)
+{
+    return (std::is_final_v<T> && ...);
+}
+static_assert(AllFinal(static_cast<PairedTypes*>(nullptr)),
+              "a paired class must be final: its Step is called by name, bypassing overrides");
 
 template <class T>
 void StepOne(CExecBlock* first, CExecBlock* /*second*/, uint32_t nowMs)
