@@ -40,7 +40,6 @@ public:
     CDisplayHardware(const Traits& traits, uint16_t channelCode, uint32_t inputs, uint32_t outputs,
                      uint16_t pinSignalType);
 
-    CDisplayHardware* ToDisplayHardware() override { return this; }
     void Serialize(CArchive& ar) override;
     std::string GetTypeName() const override { return m_traits.typeName; }
     uint16_t GetRequiredVersion() const override { return m_traits.requiredVersion; }

@@ -240,9 +240,9 @@ void CDisplayProbe::ShowGraphWindow()
 
 void CDisplayProbe::OnGraphWindowClosed()
 {
-    // The window is closing itself: the handle is dropped without destroying it again.
-    if (m_graphWindow)
-        static_cast<void>(m_graphWindow.release());
+    // The window is closing itself and has let go of its handle's window: dropping the handle
+    // destroys nothing more.
+    m_graphWindow.reset();
 }
 
 void CDisplayProbe::DetachSimObject()
@@ -317,4 +317,17 @@ void CDisplayProbe::DrawExtras(DrawContext& dc, CPoint scrollOrigin)
         dc.SetTextColour(kBlackColour);
         dc.DrawText(FormatValueText(IsDigital(), value, m_digits), lower, TextAlign::center);
     }
+}
+
+void CDisplayProbe::OnSimulationStart(float samplePeriodSeconds)
+{
+    SetSamplePeriod(samplePeriodSeconds);
+    SetSimulating(true);
+}
+
+bool CDisplayProbe::OnSimulationRefresh()
+{
+    RefreshGraphWindow();
+    // The probe draws its latest value in the schema.
+    return true;
 }

@@ -27,7 +27,6 @@ public:
                   bool renewStreamFile = false);
     ~CDisplayProbe() override;
 
-    CDisplayProbe* ToDisplayProbe() override { return this; }
     void Serialize(CArchive& ar) override;
     uint16_t GetRequiredVersion() const override { return 0; }
     int GetMemorySize() const override { return 0; }
@@ -67,7 +66,15 @@ public:
     void SetSamplePeriod(float seconds);
     void RefreshGraphWindow();
     // Raises an open window, or opens one (through the installed host) showing this probe's data.
-    void ShowGraphWindow();
+    void ShowGraphWindow() override;
+    bool HasGraphWindowCommand() const override { return true; }
+
+    // A simulating view's turns: the probe drops the old run's data, takes the sample period,
+    // refreshes its graph and redraws its value, and stops streaming at the end.
+    void DropSimulationData() override { DetachSimObject(); }
+    void OnSimulationStart(float samplePeriodSeconds) override;
+    bool OnSimulationRefresh() override;
+    void OnSimulationStop() override { SetSimulating(false); }
     // The window is gone; called by the window as it closes.
     void OnGraphWindowClosed();
     // The execution block is about to go (its compiled schema is freed): the probe and its window

@@ -13,9 +13,23 @@ struct Rgb
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-enum class PenStyle { solid, dotted, none };
-enum class BrushStyle { solid, none };
-enum class TextAlign { left, center, right };
+enum class PenStyle
+{
+    solid,
+    dotted,
+    none
+};
+enum class BrushStyle
+{
+    solid,
+    none
+};
+enum class TextAlign
+{
+    left,
+    center,
+    right
+};
 
 // Measures text in a named font at a pixel height, without needing a display.
 class ITextMeasurer
@@ -45,4 +59,17 @@ public:
     virtual void DrawText(const std::string& text, const CRect& rect, TextAlign align) = 0;
     // The area that needs drawing; objects outside it may skip their work.
     virtual CRect ClipBox() const = 0;
+};
+
+// Faster paths a drawing surface may offer (the screen keeps each picture and hot-spot mark in
+// a bitmap and blits it). Objects look for it on the surface and fall back to plain drawing.
+class IDrawAccelerator
+{
+public:
+    using PaintPicture = void (*)(DrawContext& dc, const CRect& body, bool mirrored);
+    virtual ~IDrawAccelerator() = default;
+    // Draws the picture of a type code at body, transparent where it is not inked.
+    virtual void DrawCachedPicture(int typeCode, bool mirrored, const CRect& body, PaintPicture paint) = 0;
+    // A 5 by 5 hot-spot mark with its top-left at topLeft; fill none draws it hollow.
+    virtual void DrawHotSpot(CPoint topLeft, int radius, Rgb pen, const Rgb* fill) = 0;
 };

@@ -14,11 +14,6 @@ class CArchive;
 class CDisplayOperation;
 class CDisplaySignal;
 class CDisplayTextBlock;
-class CDisplayGenerator;
-class CDisplayProbe;
-class CDisplayHardware;
-class CDisplayNetBroadcast;
-class CDisplayNetReceiver;
 
 inline constexpr int kDisplayObjectTypeCode = 8192;
 
@@ -27,19 +22,6 @@ inline constexpr Rgb kAnalogColour{255, 0, 0};
 inline constexpr Rgb kDigitalColour{0, 0, 255};
 inline constexpr Rgb kBlackColour{0, 0, 0};
 inline constexpr Rgb kBackgroundColour{255, 255, 255};
-
-// Faster paths a drawing surface may offer (the screen keeps each picture and hot-spot mark in
-// a bitmap and blits it). Objects look for it on the surface and fall back to plain drawing.
-class IDrawAccelerator
-{
-public:
-    using PaintPicture = void (*)(DrawContext& dc, const CRect& body, bool mirrored);
-    virtual ~IDrawAccelerator() = default;
-    // Draws the picture of a type code at body, transparent where it is not inked.
-    virtual void DrawCachedPicture(int typeCode, bool mirrored, const CRect& body, PaintPicture paint) = 0;
-    // A 5 by 5 hot-spot mark with its top-left at topLeft; fill none draws it hollow.
-    virtual void DrawHotSpot(CPoint topLeft, int radius, Rgb pen, const Rgb* fill) = 0;
-};
 
 // Draws a focus rectangle (dotted black frame) around rect.
 void DrawFocusRect(DrawContext& dc, const CRect& rect);
@@ -112,15 +94,22 @@ public:
     // Copies the base data; links are copied as they are (the caller relinks a copy).
     virtual CDisplayObject& CopyFrom(const CDisplayObject& other);
 
+    // What a simulating view asks of objects that show live data (probes): the compiled schema is
+    // about to be rebuilt, so nothing may keep its data; the run starts with the loop time as the
+    // sample period; a refresh turn, true when the object's picture shows a new value; the run
+    // stops.
+    virtual void DropSimulationData() {}
+    virtual void OnSimulationStart(float /*samplePeriodSeconds*/) {}
+    virtual bool OnSimulationRefresh() { return false; }
+    virtual void OnSimulationStop() {}
+    // Objects with a trend graph open it on a right double-click.
+    virtual bool HasGraphWindowCommand() const { return false; }
+    virtual void ShowGraphWindow() {}
+
     // Downcasts without run-time type information; null unless the object is of that family.
     virtual CDisplayOperation* ToDisplayOperation() { return nullptr; }
     virtual CDisplaySignal* ToDisplaySignal() { return nullptr; }
     virtual CDisplayTextBlock* ToDisplayTextBlock() { return nullptr; }
-    virtual CDisplayGenerator* ToDisplayGenerator() { return nullptr; }
-    virtual CDisplayProbe* ToDisplayProbe() { return nullptr; }
-    virtual CDisplayHardware* ToDisplayHardware() { return nullptr; }
-    virtual CDisplayNetBroadcast* ToDisplayNetBroadcast() { return nullptr; }
-    virtual CDisplayNetReceiver* ToDisplayNetReceiver() { return nullptr; }
     const CDisplayOperation* AsDisplayOperation() const
     {
         return const_cast<CDisplayObject*>(this)->ToDisplayOperation();

@@ -797,7 +797,7 @@ CDisplayObject* CEditController::GraphProbeAt(CPoint client) const
         return nullptr;
     const CPoint point = ToDoc(client);
     for (const auto& o : m_doc.Objects())
-        if (o->ToDisplayProbe() != nullptr && o->HitTest(point))
+        if (o->HasGraphWindowCommand() && o->HitTest(point))
             return o.get();
     return nullptr;
 }

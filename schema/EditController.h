@@ -1,5 +1,7 @@
 #pragma once
 
+#include "res/CommandIds.h"
+
 #include "platform/DrawContext.h"
 #include "platform/Geometry.h"
 #include "schema/Clipboard.h"
@@ -21,27 +23,6 @@ inline constexpr uint16_t kViewSignalHotSpots = 16;
 inline constexpr uint16_t kViewOperatorHotSpots = 32;
 
 // Command ids of the schema view.
-namespace SchemaViewCommand {
-inline constexpr int perpendicular = 611;
-inline constexpr int orthogonal = 612;
-inline constexpr int grid = 620;
-inline constexpr int signalHotSpots = 621;
-inline constexpr int operatorHotSpots = 622;
-inline constexpr int frontPanel = 627;
-inline constexpr int rearPanel = 628;
-inline constexpr int toolSelect = 630;
-inline constexpr int toolNewSignal = 631;
-inline constexpr int toolConnection = 632;
-inline constexpr int toolSegmentZap = 633;
-inline constexpr int toolPinRotate = 634;
-inline constexpr int toolTextBlock = 635;
-inline constexpr int firstInsert = 700;
-inline constexpr int lastInsert = 805;
-inline constexpr int cut = 57635;
-inline constexpr int copy = 57634;
-inline constexpr int paste = 57637;
-} // namespace SchemaViewCommand
-
 struct EditControllerSettings
 {
     uint16_t flags = kViewSignalHotSpots | kViewOperatorHotSpots;

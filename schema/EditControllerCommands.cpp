@@ -109,7 +109,7 @@ const InsertEntry* FindInsert(int command)
 
 bool IsToolCommand(int id)
 {
-    return id >= SchemaViewCommand::toolSelect && id <= SchemaViewCommand::toolTextBlock;
+    return id >= cmd::ToolSelect && id <= cmd::ToolTextBlock;
 }
 
 } // namespace
@@ -122,90 +122,88 @@ int CEditController::InsertTypeCode(int command)
 
 CommandUiState CEditController::GetCommandState(int id) const
 {
-    using namespace SchemaViewCommand;
     CommandUiState state;
-    if (id == frontPanel || id == rearPanel) {
+    if (id == cmd::FrontPanel || id == cmd::RearPanel) {
         state.enabled = true;
         return state;
     }
     if (m_doc.IsLocked())
         return state;
     if (IsToolCommand(id)) {
-        state.enabled = id == toolNewSignal || !m_drawingWire;
-        state.checked = static_cast<int>(m_tool) == id - toolSelect + 1;
+        state.enabled = id == cmd::ToolNewSignal || !m_drawingWire;
+        state.checked = static_cast<int>(m_tool) == id - cmd::ToolSelect + 1;
         return state;
     }
     switch (id) {
-    case perpendicular:
+    case cmd::PerpendicularMode:
         return {true, (m_flags & kViewPerpendicular) != 0};
-    case orthogonal:
+    case cmd::OrthogonalMode:
         return {true, (m_flags & kViewOrthogonal) != 0};
-    case grid:
+    case cmd::Grid:
         return {true, (m_flags & kViewGrid) != 0};
-    case signalHotSpots:
+    case cmd::SignalHotSpots:
         return {true, (m_flags & kViewSignalHotSpots) != 0};
-    case operatorHotSpots:
+    case cmd::OperatorHotSpots:
         return {true, (m_flags & kViewOperatorHotSpots) != 0};
-    case cut:
-    case copy:
+    case cmd::Cut:
+    case cmd::Copy:
         return {true, false};
-    case paste:
+    case cmd::Paste:
         return {m_clipboard && m_clipboard->HasSchemaData(), false};
     default:
         break;
     }
-    if (id >= firstInsert && id <= lastInsert) {
+    if (id >= cmd::ControllerHardware && id <= cmd::InsertLast) {
         // Only the families that exist can be inserted; the others stay disabled. The hardware
         // command opens its dialog in the view.
         const InsertEntry* e = FindInsert(id);
-        state.enabled = id == firstInsert || (e && IsRegisteredTypeCode(e->typeCode));
+        state.enabled = id == cmd::ControllerHardware || (e && IsRegisteredTypeCode(e->typeCode));
     }
     return state;
 }
 
 bool CEditController::OnCommand(int id, CPoint pointerClient)
 {
-    using namespace SchemaViewCommand;
     if (!GetCommandState(id).enabled)
         return false;
     if (IsToolCommand(id)) {
-        SetTool(static_cast<EditTool>(id - toolSelect + 1));
+        SetTool(static_cast<EditTool>(id - cmd::ToolSelect + 1));
         return true;
     }
     switch (id) {
-    case perpendicular:
+    case cmd::PerpendicularMode:
         m_flags ^= kViewPerpendicular;
         if (m_flags & kViewPerpendicular)
             m_flags &= ~kViewOrthogonal;
         return true;
-    case orthogonal:
+    case cmd::OrthogonalMode:
         m_flags ^= kViewOrthogonal;
         m_flags &= ~kViewPerpendicular;
         return true;
-    case grid:
+    case cmd::Grid:
         m_flags ^= kViewGrid;
         m_view.InvalidateAll();
         return true;
-    case signalHotSpots:
+    case cmd::SignalHotSpots:
         m_flags ^= kViewSignalHotSpots;
         m_view.InvalidateAll();
         return true;
-    case operatorHotSpots:
+    case cmd::OperatorHotSpots:
         m_flags ^= kViewOperatorHotSpots;
         m_view.InvalidateAll();
         return true;
-    case cut:
+    case cmd::Cut:
         Cut();
         return true;
-    case copy:
+    case cmd::Copy:
         Copy();
         return true;
-    case paste:
+    case cmd::Paste:
         return Paste();
     default:
         break;
     }
-    if (id >= firstInsert && id <= lastInsert)
+    if (id >= cmd::ControllerHardware && id <= cmd::InsertLast)
         return InsertOperator(id, pointerClient);
     return false;
 }

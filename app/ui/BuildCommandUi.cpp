@@ -1,14 +1,11 @@
 #include "app/ui/BuildCommandUi.h"
 
 #include "app/BuildCommand.h"
-#include "app/ui/CommandIds.h"
-#include "app/ui/SchemaCanvasView.h"
 #include "app/ui/SchemaDocument.h"
-#include "app/ui/WxText.h"
-#include "platform/Reporting.h"
+#include "app/ui/SchemaView.h"
+#include "platform/ui/WxCommandIds.h"
+#include "platform/ui/WxText.h"
 #include "schema/SchemaDoc.h"
-#include "schema/SchemaProcessing.h"
-#include "schema/ui/SchemaCanvas.h"
 
 #include <wx/docview.h>
 #include <wx/frame.h>
@@ -16,9 +13,9 @@
 
 namespace {
 
-CSchemaCanvasView* ActiveSchemaView(wxDocManager& docManager)
+CSchemaView* ActiveSchemaView(wxDocManager& docManager)
 {
-    return dynamic_cast<CSchemaCanvasView*>(docManager.GetCurrentView());
+    return dynamic_cast<CSchemaView*>(docManager.GetCurrentView());
 }
 
 } // namespace
@@ -29,22 +26,24 @@ void CBuildCommandUi::Install(wxFrame& mainFrame, wxDocManager& docManager)
     mainFrame.Bind(
         wxEVT_MENU,
         [manager](wxCommandEvent&) {
-            CSchemaCanvasView* view = ActiveSchemaView(*manager);
-            auto* document = view != nullptr ? dynamic_cast<CSchemaDocument*>(view->GetDocument()) : nullptr;
+            CSchemaView* view = ActiveSchemaView(*manager);
+            CSchemaDocument* document = view != nullptr ? view->Document() : nullptr;
             if (document == nullptr)
                 return;
             wxBusyCursor busy;
-            // No view simulates yet and no workspace exists: the simulation stop and the station
-            // choice join here (a schema outside a workspace is processed without a station).
+            // No workspace exists yet: the station choice joins here (a schema outside a
+            // workspace is processed without a station).
             CBuildCommand::Hooks hooks;
+            hooks.isSimulating = [view] { return view->IsSimulating(); };
+            hooks.stopSimulation = [view] { view->StopSimulation(); };
             CBuildCommand::Run(document->Model(), PathFromWx(document->GetFilename()), hooks);
             document->UpdateAllViews();
         },
-        cmd::Process);
+        WxId(cmd::Process));
     mainFrame.Bind(
         wxEVT_UPDATE_UI,
         [manager](wxUpdateUIEvent& event) { event.Enable(ActiveSchemaView(*manager) != nullptr); },
-        cmd::Process);
+        WxId(cmd::Process));
 }
 
 void CBuildCommandUi::LocateMessageRecord(const CMessageRecord& record, wxDocument* document)
@@ -53,23 +52,8 @@ void CBuildCommandUi::LocateMessageRecord(const CMessageRecord& record, wxDocume
     if (schema == nullptr)
         return;
     const std::optional<CRect> located = schema->Model().LocateMessageObjects(record);
-    if (located) {
-        auto* view = dynamic_cast<CSchemaCanvasView*>(schema->GetFirstView());
-        wxScrolledWindow* canvas = view != nullptr ? view->Canvas() : nullptr;
-        if (canvas != nullptr) {
-            int unitX = 1, unitY = 1;
-            canvas->GetScrollPixelsPerUnit(&unitX, &unitY);
-            unitX = unitX > 0 ? unitX : 1;
-            unitY = unitY > 0 ? unitY : 1;
-            const wxPoint start = canvas->GetViewStart();
-            const wxSize size = canvas->GetClientSize();
-            const std::optional<CPoint> target = CSchemaProcessing::ComputeLocateScroll(
-                *located, CPoint{size.x, size.y}, CPoint{start.x * unitX, start.y * unitY});
-            if (target)
-                canvas->Scroll(target->x / unitX, target->y / unitY);
-        }
-        if (view != nullptr && view->GetFrame() != nullptr)
-            view->GetFrame()->Raise();
-    }
+    if (located)
+        if (auto* view = dynamic_cast<CSchemaView*>(schema->GetFirstView()))
+            view->ScrollIntoView(*located);
     schema->UpdateAllViews();
 }

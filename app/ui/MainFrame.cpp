@@ -1,13 +1,13 @@
 #include "app/ui/MainFrame.h"
 
-#include "app/ui/CommandIds.h"
 #include "app/ui/MenuFactory.h"
 #include "app/ui/MessageWnd.h"
 #include "app/ui/NetworkMonitorWnd.h"
 #include "app/ui/QuillstoneApp.h"
-#include "app/ui/SmallDialogs.h"
 #include "app/ui/ToolBitmaps.h"
 #include "platform/SettingsStore.h"
+#include "platform/ui/SmallDialogs.h"
+#include "platform/ui/WxCommandIds.h"
 
 #include <wx/artprov.h>
 #include <wx/notebook.h>
@@ -20,9 +20,9 @@ namespace {
 const char* PaneName(int barId)
 {
     switch (barId) {
-    case cmd::WorkspaceBar:
+    case WxId(cmd::WorkspaceBar):
         return "Workspace";
-    case cmd::MessageBar:
+    case WxId(cmd::MessageBar):
         return "Message";
     default:
         return "NetworkMonitor";
@@ -31,7 +31,7 @@ const char* PaneName(int barId)
 } // namespace
 
 CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
-    : m_monitorBuffer(monitor), m_autoSaveTimer(this, cmd::AutoSaveTimer), m_linkTimer(this, cmd::LinkTimer)
+    : m_monitorBuffer(monitor), m_autoSaveTimer(this, kAutoSaveTimerId), m_linkTimer(this, kLinkTimerId)
 {
     Create(manager, nullptr, 110, "Quillstone", wxDefaultPosition, wxSize(1024, 768),
            wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU, "Quillstone");
@@ -42,23 +42,26 @@ CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this);
-    Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, cmd::MessageBar, cmd::NetworkMonitorBar);
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateBar, this, cmd::MessageBar, cmd::NetworkMonitorBar);
-    Bind(wxEVT_MENU, &CMainFrame::OnPreferences, this, cmd::Preferences);
-    Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, cmd::About);
-    Bind(wxEVT_MENU, &CMainFrame::OnNext, this, cmd::NextWindow);
-    Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, cmd::RecentFileFirst, cmd::RecentFileLast);
-    Bind(wxEVT_MENU, &CMainFrame::OnToggleToolbar, this, cmd::ViewToolbar);
-    Bind(wxEVT_MENU, &CMainFrame::OnToggleStatusBar, this, cmd::ViewStatusBar);
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateToolbar, this, cmd::ViewToolbar);
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStatusBar, this, cmd::ViewStatusBar);
+    Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, WxId(cmd::MessageBar), WxId(cmd::NetworkMonitorBar));
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateBar, this, WxId(cmd::MessageBar),
+         WxId(cmd::NetworkMonitorBar));
+    Bind(wxEVT_MENU, &CMainFrame::OnPreferences, this, WxId(cmd::Preferences));
+    Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, WxId(cmd::About));
+    Bind(wxEVT_MENU, &CMainFrame::OnNext, this, WxId(cmd::NextWindow));
+    Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, WxId(cmd::RecentFileFirst), WxId(cmd::RecentFileLast));
+    Bind(wxEVT_MENU, &CMainFrame::OnToggleToolbar, this, WxId(cmd::ViewToolbar));
+    Bind(wxEVT_MENU, &CMainFrame::OnToggleStatusBar, this, WxId(cmd::ViewStatusBar));
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateToolbar, this, WxId(cmd::ViewToolbar));
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStatusBar, this, WxId(cmd::ViewStatusBar));
     // Commands of subsystems that are not built yet are shown disabled.
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, cmd::Preferences + 1, cmd::TestIrda);
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, cmd::ControllerHardware, cmd::InsertLast);
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, cmd::RecentWorkspaceFirst,
-         cmd::RecentWorkspaceLast);
-    for (int id :
-         {cmd::Cut, cmd::Copy, cmd::Paste, cmd::Print, cmd::PrintPreview, cmd::PrintSetup, cmd::HelpTopics}) {
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, WxId(cmd::Preferences) + 1,
+         WxId(cmd::TestIrda));
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, WxId(cmd::ControllerHardware),
+         WxId(cmd::InsertLast));
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, WxId(cmd::RecentWorkspaceFirst),
+         WxId(cmd::RecentWorkspaceLast));
+    for (int id : {WxId(cmd::Cut), WxId(cmd::Copy), WxId(cmd::Paste), WxId(cmd::Print),
+                   WxId(cmd::PrintPreview), WxId(cmd::PrintSetup), WxId(cmd::HelpTopics)}) {
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, id);
         Bind(wxEVT_MENU, &CMainFrame::OnUnavailable, this, id);
     }
@@ -77,29 +80,31 @@ void CMainFrame::CreateToolbarAndStatus()
     wxSize size(16, 16);
     bar->SetToolBitmapSize(size);
     auto art = [&](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR, size); };
-    bar->AddTool(cmd::New, "New", art(wxART_NEW), "New Document");
-    bar->AddTool(cmd::Open, "Open", art(wxART_FILE_OPEN), "Open Document");
-    bar->AddTool(cmd::Save, "Save", art(wxART_FILE_SAVE), "Save");
-    bar->AddTool(cmd::Print, "Print", art(wxART_PRINT), "Print");
+    bar->AddTool(WxId(cmd::New), "New", art(wxART_NEW), "New Document");
+    bar->AddTool(WxId(cmd::Open), "Open", art(wxART_FILE_OPEN), "Open Document");
+    bar->AddTool(WxId(cmd::Save), "Save", art(wxART_FILE_SAVE), "Save");
+    bar->AddTool(WxId(cmd::Print), "Print", art(wxART_PRINT), "Print");
     bar->AddSeparator();
-    bar->AddTool(cmd::WorkspaceBar, "Workspace", MakeToolBitmap("W"), "Workspace", wxITEM_CHECK);
-    bar->AddTool(cmd::MessageBar, "Message", MakeToolBitmap("M"), "Message Window", wxITEM_CHECK);
-    bar->AddTool(cmd::NetworkMonitorBar, "Monitor", MakeToolBitmap("N"), "Network Monitor", wxITEM_CHECK);
+    bar->AddTool(WxId(cmd::WorkspaceBar), "Workspace", MakeToolBitmap("W"), "Workspace", wxITEM_CHECK);
+    bar->AddTool(WxId(cmd::MessageBar), "Message", MakeToolBitmap("M"), "Message Window", wxITEM_CHECK);
+    bar->AddTool(WxId(cmd::NetworkMonitorBar), "Monitor", MakeToolBitmap("N"), "Network Monitor",
+                 wxITEM_CHECK);
     bar->AddSeparator();
-    bar->AddTool(cmd::Process, "Process", MakeToolBitmap("P"), "Process");
-    bar->AddTool(cmd::ProcessAll, "Process all", MakeToolBitmap("A"), "Process all schemas");
-    m_exportButtonId = cmd::ExportEnableImport;
+    bar->AddTool(WxId(cmd::Process), "Process", MakeToolBitmap("P"), "Process");
+    bar->AddTool(WxId(cmd::ProcessAll), "Process all", MakeToolBitmap("A"), "Process all schemas");
+    m_exportButtonId = WxId(cmd::ExportEnableImport);
     bar->AddTool(m_exportButtonId, "Export", MakeToolBitmap("E"), "Export Schema");
-    bar->AddTool(cmd::StartSimulation, "Start", MakeToolBitmap(">"), "Start Simulation");
-    bar->AddTool(cmd::PauseSimulation, "Pause", MakeToolBitmap("="), "Pause Simulation");
-    bar->AddTool(cmd::StopSimulation, "Stop", MakeToolBitmap("#"), "Stop Simulation");
+    bar->AddTool(WxId(cmd::StartSimulation), "Start", MakeToolBitmap(">"), "Start Simulation");
+    bar->AddTool(WxId(cmd::PauseSimulation), "Pause", MakeToolBitmap("="), "Pause Simulation");
+    bar->AddTool(WxId(cmd::StopSimulation), "Stop", MakeToolBitmap("#"), "Stop Simulation");
     bar->AddSeparator();
     const char* tools[] = {"S", "/", "+", "x", "r", "T"};
     for (int i = 0; i < 6; ++i)
-        bar->AddTool(cmd::ToolSelect + i, tools[i], MakeToolBitmap(tools[i]), wxEmptyString, wxITEM_RADIO);
+        bar->AddTool(WxId(cmd::ToolSelect) + i, tools[i], MakeToolBitmap(tools[i]), wxEmptyString,
+                     wxITEM_RADIO);
     bar->Realize();
 
-    wxStatusBar* status = CreateStatusBar(4, wxSTB_DEFAULT_STYLE, cmd::ViewStatusBar);
+    wxStatusBar* status = CreateStatusBar(4, wxSTB_DEFAULT_STYLE, WxId(cmd::ViewStatusBar));
     int widths[] = {-1, 40, 40, 40};
     status->SetStatusWidths(4, widths);
     SetStatusText("Ready", 0);
@@ -109,7 +114,7 @@ void CMainFrame::CreateBars()
 {
     m_bars.SetManagedWindow(this);
 
-    m_workspace = new wxNotebook(this, cmd::WorkspaceBar, wxDefaultPosition, wxSize(200, 200));
+    m_workspace = new wxNotebook(this, WxId(cmd::WorkspaceBar), wxDefaultPosition, wxSize(200, 200));
     m_networkView = new wxTreeCtrl(m_workspace, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                    wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT, wxDefaultValidator, "NetworkView");
     m_fileView = new wxTreeCtrl(m_workspace, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -124,21 +129,21 @@ void CMainFrame::CreateBars()
 
     m_bars.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("Documents").CenterPane());
     m_bars.AddPane(m_workspace, wxAuiPaneInfo()
-                                    .Name(PaneName(cmd::WorkspaceBar))
+                                    .Name(PaneName(WxId(cmd::WorkspaceBar)))
                                     .Caption("Workspace")
                                     .Left()
                                     .BestSize(200, 200)
                                     .MinSize(125, 125)
                                     .CloseButton(true));
     m_bars.AddPane(m_messages, wxAuiPaneInfo()
-                                   .Name(PaneName(cmd::MessageBar))
+                                   .Name(PaneName(WxId(cmd::MessageBar)))
                                    .Caption("Message")
                                    .Bottom()
                                    .BestSize(300, 100)
                                    .MinSize(125, 100)
                                    .CloseButton(true));
     m_bars.AddPane(m_monitor, wxAuiPaneInfo()
-                                  .Name(PaneName(cmd::NetworkMonitorBar))
+                                  .Name(PaneName(WxId(cmd::NetworkMonitorBar)))
                                   .Caption("Network Monitor")
                                   .Bottom()
                                   .Position(1)
@@ -218,14 +223,14 @@ bool CMainFrame::SetLinkTimeoutTimer(bool start, int elapseMs)
 
 void CMainFrame::SetExportButton(int usage)
 {
-    int id = usage == 0 ? cmd::ExportEnableImport : cmd::ExportDisableImport;
+    int id = usage == 0 ? WxId(cmd::ExportEnableImport) : WxId(cmd::ExportDisableImport);
     wxToolBar* bar = GetToolBar();
     if (!bar || id == m_exportButtonId)
         return;
     bar->DeleteToolByPos(kExportButtonIndex);
     bar->InsertTool(kExportButtonIndex, id, "Export", MakeToolBitmap("E"), wxNullBitmap, wxITEM_NORMAL,
-                    id == cmd::ExportEnableImport ? "Export Schema (enable import)"
-                                                  : "Export Schema (disable import)");
+                    id == WxId(cmd::ExportEnableImport) ? "Export Schema (enable import)"
+                                                        : "Export Schema (disable import)");
     bar->Realize();
     m_exportButtonId = id;
 }
@@ -251,9 +256,9 @@ void CMainFrame::OnClose(wxCloseEvent& event)
 
 void CMainFrame::OnTimer(wxTimerEvent& event)
 {
-    if (event.GetId() == cmd::LinkTimer)
+    if (event.GetId() == kLinkTimerId)
         m_linkTimedOut = true;
-    else if (event.GetId() == cmd::AutoSaveTimer)
+    else if (event.GetId() == kAutoSaveTimerId)
         CQuillstoneApp::Get().AutoSave();
 }
 
@@ -297,7 +302,7 @@ void CMainFrame::OnRecentFile(wxCommandEvent& event)
 {
     CQuillstoneApp& app = CQuillstoneApp::Get();
     CNumberedRecentFileList* list = app.RecentFiles();
-    int index = event.GetId() - cmd::RecentFileFirst;
+    int index = event.GetId() - WxId(cmd::RecentFileFirst);
     if (!list || index < 0 || index >= list->Count())
         return;
     std::string path = (*list)[index];

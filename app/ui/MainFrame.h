@@ -13,6 +13,10 @@ class wxTreeCtrl;
 
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
 
+// Main-frame timers: 1 the single-thread link's time-out, 4 the auto-save.
+inline constexpr int kLinkTimerId = 1;
+inline constexpr int kAutoSaveTimerId = 4;
+
 // The main window: menus, toolbar, status bar and the three docking bars (workspace on the
 // left, message window and network monitor at the bottom), the auto-save and link timers, and
 // the bar layout kept between runs.

@@ -1,6 +1,6 @@
 #include "app/ui/MenuFactory.h"
 
-#include "app/ui/CommandIds.h"
+#include "platform/ui/WxCommandIds.h"
 
 namespace detail {
 std::set<CRecentListMenu*>& LiveRecentMenus()
@@ -24,55 +24,55 @@ namespace {
 
 void AddFileItems(wxMenu* file, bool document, bool hmi)
 {
-    file->Append(cmd::New, "&New Document\tCtrl+N");
-    file->Append(cmd::Open, "&Open Document...\tCtrl+O");
+    file->Append(WxId(cmd::New), "&New Document\tCtrl+N");
+    file->Append(WxId(cmd::Open), "&Open Document...\tCtrl+O");
     if (document) {
-        file->Append(cmd::Close, hmi ? "&Close HMI File" : "&Close Schema File");
-        file->Append(cmd::Save, hmi ? "&Save HIM File\tCtrl+S" : "&Save Schema File\tCtrl+S");
-        file->Append(cmd::SaveAs, hmi ? "Save HMI File &As..." : "Save Schema File &As...");
+        file->Append(WxId(cmd::Close), hmi ? "&Close HMI File" : "&Close Schema File");
+        file->Append(WxId(cmd::Save), hmi ? "&Save HIM File\tCtrl+S" : "&Save Schema File\tCtrl+S");
+        file->Append(WxId(cmd::SaveAs), hmi ? "Save HMI File &As..." : "Save Schema File &As...");
     }
     file->AppendSeparator();
-    file->Append(cmd::NewWorkspace, "New &Workspace");
-    file->Append(cmd::OpenWorkspace, "Open Wor&kspace...");
-    file->Append(cmd::CloseWorkspace, "C&lose Workspace");
-    file->Append(cmd::SaveWorkspace, "Sa&ve Workspace");
-    file->Append(cmd::CopyWorkspace, "Copy Workspace as...");
+    file->Append(WxId(cmd::NewWorkspace), "New &Workspace");
+    file->Append(WxId(cmd::OpenWorkspace), "Open Wor&kspace...");
+    file->Append(WxId(cmd::CloseWorkspace), "C&lose Workspace");
+    file->Append(WxId(cmd::SaveWorkspace), "Sa&ve Workspace");
+    file->Append(WxId(cmd::CopyWorkspace), "Copy Workspace as...");
     file->AppendSeparator();
     if (document) {
-        file->Append(cmd::Print, "&Print...\tCtrl+P");
-        file->Append(cmd::PrintPreview, "Print Pre&view");
-        file->Append(cmd::PrintOperatorProperties, "Print Operator Properties...");
-        file->Append(cmd::PreviewOperatorProperties, "Print Preview (Operator Properties)");
+        file->Append(WxId(cmd::Print), "&Print...\tCtrl+P");
+        file->Append(WxId(cmd::PrintPreview), "Print Pre&view");
+        file->Append(WxId(cmd::PrintOperatorProperties), "Print Operator Properties...");
+        file->Append(WxId(cmd::PreviewOperatorProperties), "Print Preview (Operator Properties)");
     }
-    file->Append(cmd::PrintSetup, "P&rint Setup...");
+    file->Append(WxId(cmd::PrintSetup), "P&rint Setup...");
     file->AppendSeparator();
-    file->Append(cmd::Preferences, "&Preferences");
+    file->Append(WxId(cmd::Preferences), "&Preferences");
     file->AppendSeparator();
     file->AppendSubMenu(new CRecentListMenu(RecentListKind::Files), "Recent File");
     file->AppendSubMenu(new CRecentListMenu(RecentListKind::Workspaces), "Recent Workspace");
     file->AppendSeparator();
-    file->Append(cmd::Exit, "E&xit");
+    file->Append(WxId(cmd::Exit), "E&xit");
 }
 
 wxMenu* ViewMenu(bool document)
 {
     auto* view = new wxMenu;
-    view->AppendCheckItem(cmd::ViewToolbar, "&Toolbar");
-    view->AppendCheckItem(cmd::ViewStatusBar, "&Status Bar");
-    view->AppendCheckItem(cmd::WorkspaceBar, "&Workspace");
-    view->AppendCheckItem(cmd::MessageBar, "&Message Window");
-    view->AppendCheckItem(cmd::NetworkMonitorBar, "&Network Monitor");
+    view->AppendCheckItem(WxId(cmd::ViewToolbar), "&Toolbar");
+    view->AppendCheckItem(WxId(cmd::ViewStatusBar), "&Status Bar");
+    view->AppendCheckItem(WxId(cmd::WorkspaceBar), "&Workspace");
+    view->AppendCheckItem(WxId(cmd::MessageBar), "&Message Window");
+    view->AppendCheckItem(WxId(cmd::NetworkMonitorBar), "&Network Monitor");
     if (document) {
         view->AppendSeparator();
-        view->AppendCheckItem(cmd::Grid, "&Grid");
-        view->AppendCheckItem(cmd::SignalHotSpots, "&Signal 'hot spots'");
-        view->AppendCheckItem(cmd::OperatorHotSpots, "&Operator 'hot spots'");
+        view->AppendCheckItem(WxId(cmd::Grid), "&Grid");
+        view->AppendCheckItem(WxId(cmd::SignalHotSpots), "&Signal 'hot spots'");
+        view->AppendCheckItem(WxId(cmd::OperatorHotSpots), "&Operator 'hot spots'");
         view->AppendSeparator();
-        view->AppendCheckItem(cmd::PerpendicularMode, "Perpendicular Signal Mode");
-        view->AppendCheckItem(cmd::OrthogonalMode, "Orthogonal Mode");
+        view->AppendCheckItem(WxId(cmd::PerpendicularMode), "Perpendicular Signal Mode");
+        view->AppendCheckItem(WxId(cmd::OrthogonalMode), "Orthogonal Mode");
         view->AppendSeparator();
-        view->Append(cmd::FrontPanel, "&Front Panel Window");
-        view->Append(cmd::RearPanel, "&Rear Panel Window");
+        view->Append(WxId(cmd::FrontPanel), "&Front Panel Window");
+        view->Append(WxId(cmd::RearPanel), "&Rear Panel Window");
     }
     return view;
 }
@@ -81,36 +81,36 @@ wxMenu* ControllerMenu(bool withExport)
 {
     auto* controller = new wxMenu;
     if (withExport) {
-        controller->Append(cmd::ExportEnableImport, "Export Schema (enable import)");
-        controller->Append(cmd::ExportDisableImport, "Export Schema (disable import)");
+        controller->Append(WxId(cmd::ExportEnableImport), "Export Schema (enable import)");
+        controller->Append(WxId(cmd::ExportDisableImport), "Export Schema (disable import)");
     }
-    controller->Append(cmd::ImportSchema, "&Import Schema");
-    controller->Append(cmd::EraseSchema, "&Erase Schema");
+    controller->Append(WxId(cmd::ImportSchema), "&Import Schema");
+    controller->Append(WxId(cmd::EraseSchema), "&Erase Schema");
     controller->AppendSeparator();
-    controller->Append(cmd::DownloadCode, "&Download Execution Code");
-    controller->Append(cmd::QueryVersion, "Query Execution Code &Version");
-    controller->Append(cmd::QuerySerial, "Query Serial &Number");
-    controller->Append(cmd::RestartDevice, "&Re-Start Device");
-    controller->Append(cmd::TestIrda, "Test &IRDA Alignment");
+    controller->Append(WxId(cmd::DownloadCode), "&Download Execution Code");
+    controller->Append(WxId(cmd::QueryVersion), "Query Execution Code &Version");
+    controller->Append(WxId(cmd::QuerySerial), "Query Serial &Number");
+    controller->Append(WxId(cmd::RestartDevice), "&Re-Start Device");
+    controller->Append(WxId(cmd::TestIrda), "Test &IRDA Alignment");
     controller->AppendSeparator();
-    controller->Append(cmd::AutoCalibration, "&Automatic Calibration");
-    controller->Append(cmd::ManualCalibration, "&Manual Calibration");
+    controller->Append(WxId(cmd::AutoCalibration), "&Automatic Calibration");
+    controller->Append(WxId(cmd::ManualCalibration), "&Manual Calibration");
     return controller;
 }
 
 wxMenu* WindowMenu()
 {
     auto* window = new wxMenu;
-    window->Append(cmd::NextWindow, "Ne&xt");
+    window->Append(WxId(cmd::NextWindow), "Ne&xt");
     return window;
 }
 
 wxMenu* HelpMenu()
 {
     auto* help = new wxMenu;
-    help->Append(cmd::HelpTopics, "&Help Topics");
+    help->Append(WxId(cmd::HelpTopics), "&Help Topics");
     help->AppendSeparator();
-    help->Append(cmd::About, "&About Quillstone...");
+    help->Append(WxId(cmd::About), "&About Quillstone...");
     return help;
 }
 
@@ -131,7 +131,7 @@ wxMenu* InsertMenu(std::initializer_list<InsertItem> items)
 wxMenu* OperatorsMenu()
 {
     auto* ops = new wxMenu;
-    ops->Append(cmd::ControllerHardware, "Controller &Hardware...");
+    ops->Append(WxId(cmd::ControllerHardware), "Controller &Hardware...");
     ops->AppendSeparator();
     ops->AppendSubMenu(InsertMenu({{710, "PID Controller"},
                                    {711, "PI Controller"},
@@ -252,29 +252,30 @@ wxMenuBar* CMenuFactory::CreateDocumentMenuBar(bool hmi)
     AddFileItems(file, true, hmi);
     bar->Append(file, "&File");
     auto* edit = new wxMenu;
-    edit->Append(cmd::Cut, "Cu&t\tCtrl+X");
-    edit->Append(cmd::Copy, "&Copy\tCtrl+C");
-    edit->Append(cmd::Paste, "&Paste\tCtrl+V");
-    edit->Append(cmd::Delete, "&Delete\tDel");
-    edit->Append(cmd::SelectAll, "Select &All\tCtrl+A");
+    edit->Append(WxId(cmd::Cut), "Cu&t\tCtrl+X");
+    edit->Append(WxId(cmd::Copy), "&Copy\tCtrl+C");
+    edit->Append(WxId(cmd::Paste), "&Paste\tCtrl+V");
+    edit->Append(WxId(cmd::Delete), "&Delete\tDel");
+    edit->Append(WxId(cmd::SelectAll), "Select &All\tCtrl+A");
     edit->AppendSeparator();
-    edit->Append(cmd::RemoveDisconnectedSignals, "Remove &Disconnected Signals");
+    edit->Append(WxId(cmd::RemoveDisconnectedSignals), "Remove &Disconnected Signals");
     bar->Append(edit, "&Edit");
     bar->Append(ViewMenu(true), "&View");
     bar->Append(ToolsMenu(), "&Tools");
     bar->Append(OperatorsMenu(), "&Operators");
     bar->Append(GeneratorsMenu(), "&Generators");
     auto* schema = new wxMenu;
-    schema->Append(cmd::Process, hmi ? "&Process Simulation" : "&Process Schema");
-    schema->Append(cmd::ProcessAll, "Process &All Schemas");
+    schema->Append(WxId(cmd::Process), hmi ? "&Process Simulation" : "&Process Schema");
+    schema->Append(WxId(cmd::ProcessAll), "Process &All Schemas");
     schema->AppendSeparator();
-    schema->Append(cmd::StartSimulation, "Star&t Simulation");
-    schema->Append(cmd::PauseSimulation, "Pause Simulation");
-    schema->Append(cmd::StopSimulation, "Sto&p Simulation");
+    schema->Append(WxId(cmd::StartSimulation), "Star&t Simulation");
+    schema->Append(WxId(cmd::PauseSimulation), "Pause Simulation");
+    schema->Append(WxId(cmd::StopSimulation), "Sto&p Simulation");
     schema->AppendSeparator();
-    schema->Append(cmd::ControllerOptions, hmi ? "Virtual Controller &Options..." : "&Controller Options...");
-    schema->Append(cmd::SchemaProperties, hmi ? "&Simulation Properties..." : "Schema &Properties...");
-    schema->Append(cmd::PasswordLock, "Password &Lock...");
+    schema->Append(WxId(cmd::ControllerOptions),
+                   hmi ? "Virtual Controller &Options..." : "&Controller Options...");
+    schema->Append(WxId(cmd::SchemaProperties), hmi ? "&Simulation Properties..." : "Schema &Properties...");
+    schema->Append(WxId(cmd::PasswordLock), "Password &Lock...");
     bar->Append(schema, hmi ? "&Simulation" : "&Schema");
     bar->Append(ControllerMenu(!hmi), "&Controller");
     bar->Append(WindowMenu(), "&Window");
@@ -285,27 +286,27 @@ wxMenuBar* CMenuFactory::CreateDocumentMenuBar(bool hmi)
 bool CMenuFactory::IsCommandAvailable(int id)
 {
     switch (id) {
-    case cmd::New:
-    case cmd::Open:
-    case cmd::Close:
-    case cmd::Save:
-    case cmd::SaveAs:
-    case cmd::Exit:
-    case cmd::About:
-    case cmd::Preferences:
-    case cmd::Delete:
-    case cmd::SelectAll:
-    case cmd::RemoveDisconnectedSignals:
-    case cmd::WorkspaceBar:
-    case cmd::MessageBar:
-    case cmd::NetworkMonitorBar:
-    case cmd::Process:
-    case cmd::NextWindow:
-    case cmd::ViewToolbar:
-    case cmd::ViewStatusBar:
+    case WxId(cmd::New):
+    case WxId(cmd::Open):
+    case WxId(cmd::Close):
+    case WxId(cmd::Save):
+    case WxId(cmd::SaveAs):
+    case WxId(cmd::Exit):
+    case WxId(cmd::About):
+    case WxId(cmd::Preferences):
+    case WxId(cmd::Delete):
+    case WxId(cmd::SelectAll):
+    case WxId(cmd::RemoveDisconnectedSignals):
+    case WxId(cmd::WorkspaceBar):
+    case WxId(cmd::MessageBar):
+    case WxId(cmd::NetworkMonitorBar):
+    case WxId(cmd::Process):
+    case WxId(cmd::NextWindow):
+    case WxId(cmd::ViewToolbar):
+    case WxId(cmd::ViewStatusBar):
         return true;
     default:
         break;
     }
-    return (id >= cmd::RecentFileFirst && id <= cmd::RecentFileLast);
+    return (id >= WxId(cmd::RecentFileFirst) && id <= WxId(cmd::RecentFileLast));
 }

@@ -1,6 +1,6 @@
 #include "app/ui/MessageWnd.h"
 
-#include "app/ui/WxText.h"
+#include "platform/ui/WxText.h"
 
 #include <wx/dc.h>
 #include <wx/settings.h>

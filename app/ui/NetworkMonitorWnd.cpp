@@ -1,8 +1,8 @@
 #include "app/ui/NetworkMonitorWnd.h"
 
 #include "app/NetworkMonitorBuffer.h"
-#include "app/ui/CommandIds.h"
-#include "app/ui/WxText.h"
+#include "platform/ui/WxCommandIds.h"
+#include "platform/ui/WxText.h"
 
 #include <wx/dc.h>
 #include <wx/filedlg.h>
@@ -16,7 +16,8 @@ CNetworkMonitorWnd::CNetworkMonitorWnd(wxWindow* parent, wxWindowID id, CNetwork
     SetFont(m_font);
     m_lineHeight = GetCharHeight() * 4 / 3;
     Bind(wxEVT_CONTEXT_MENU, &CNetworkMonitorWnd::OnContextMenu, this);
-    Bind(wxEVT_MENU, &CNetworkMonitorWnd::OnCommand, this, cmd::MonitorDisable, cmd::MonitorClear);
+    Bind(wxEVT_MENU, &CNetworkMonitorWnd::OnCommand, this, WxId(cmd::MonitorDisable),
+         WxId(cmd::MonitorClear));
     Reload();
 }
 
@@ -47,29 +48,29 @@ wxCoord CNetworkMonitorWnd::OnMeasureItem(size_t) const
 void CNetworkMonitorWnd::OnContextMenu(wxContextMenuEvent&)
 {
     wxMenu menu;
-    menu.Append(cmd::MonitorEnable, "&Enable network monitor");
-    menu.Append(cmd::MonitorDisable, "&Disable network monitor");
-    menu.Append(cmd::MonitorClear, "&Clear monitor contents");
-    menu.Append(cmd::MonitorSave, "&Save monitor contents...");
+    menu.Append(WxId(cmd::MonitorEnable), "&Enable network monitor");
+    menu.Append(WxId(cmd::MonitorDisable), "&Disable network monitor");
+    menu.Append(WxId(cmd::MonitorClear), "&Clear monitor contents");
+    menu.Append(WxId(cmd::MonitorSave), "&Save monitor contents...");
     bool enabled = m_buffer.IsEnabled();
-    menu.Enable(cmd::MonitorEnable, !enabled);
-    menu.Enable(cmd::MonitorDisable, enabled);
+    menu.Enable(WxId(cmd::MonitorEnable), !enabled);
+    menu.Enable(WxId(cmd::MonitorDisable), enabled);
     PopupMenu(&menu);
 }
 
 void CNetworkMonitorWnd::OnCommand(wxCommandEvent& event)
 {
     switch (event.GetId()) {
-    case cmd::MonitorEnable:
+    case WxId(cmd::MonitorEnable):
         m_buffer.Enable();
         break;
-    case cmd::MonitorDisable:
+    case WxId(cmd::MonitorDisable):
         m_buffer.Disable();
         break;
-    case cmd::MonitorClear:
+    case WxId(cmd::MonitorClear):
         m_buffer.Clear();
         break;
-    case cmd::MonitorSave: {
+    case WxId(cmd::MonitorSave): {
         wxFileDialog dialog(this, "Save network monitor contents as:", wxString(), wxString(),
                             "Text Files (*.txt)|*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() == wxID_OK) {

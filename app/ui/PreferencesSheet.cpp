@@ -2,7 +2,7 @@
 
 #include "app/PreferenceConverters.h"
 #include "app/UserPrompts.h"
-#include "app/ui/WxText.h"
+#include "platform/ui/WxText.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>

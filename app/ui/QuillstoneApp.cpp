@@ -1,21 +1,21 @@
 #include "app/ui/QuillstoneApp.h"
 
+#include "app/BuildCommand.h"
 #include "app/DdeCommand.h"
 #include "app/FileNameRules.h"
 #include "app/StartupDecisions.h"
 #include "app/UserPrompts.h"
+#include "app/ui/AppServices.h"
 #include "app/ui/BuildCommandUi.h"
-#include "app/ui/CommandIds.h"
+#include "app/ui/CommProgressDialog.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuFactory.h"
 #include "app/ui/MessageWnd.h"
 #include "app/ui/NetworkMonitorWnd.h"
 #include "app/ui/PreferencesSheet.h"
-#include "app/ui/SchemaCanvasView.h"
 #include "app/ui/SchemaDocument.h"
+#include "app/ui/SchemaView.h"
 #include "app/ui/WxConfigSettingsStore.h"
-#include "app/ui/WxDispatcher.h"
-#include "app/ui/WxText.h"
 #include "app/ui/WxUserPrompts.h"
 #include "operators/DisplayProbe.h"
 #include "operators/RegisterOperators.h"
@@ -23,26 +23,20 @@
 #include "platform/Dispatcher.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
+#include "platform/ui/WxCommandIds.h"
+#include "platform/ui/WxText.h"
 #include "schema/DisplayObjectFactory.h"
-#include "schema/ui/ProbeGraphHost.h"
-#include "schema/ui/SchemaView.h"
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/ExecDelay.h"
 #include "simulation/ExecHardware.h"
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
-#include "simulation/ExecProbe.h"
 #include "simulation/MillisecondClock.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <wx/button.h>
-#include <wx/dialog.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/gauge.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
 #include <wx/thread.h>
 
 AppTestHooks CQuillstoneApp::s_hooks;
@@ -51,6 +45,9 @@ namespace {
 // Workspaces arrive with their own issue; until then opening one is refused.
 constexpr bool kWorkspacesAvailable = false;
 constexpr int kWorkspaceOpenError = 28801;
+// The string-table entries that describe the two document templates.
+constexpr int kSchemaTemplateId = 111;
+constexpr int kHmiTemplateId = 112;
 
 // The document manager keeps our numbered recent-file list in place of its own history, and
 // starts the open-file dialog in the schema folder.
@@ -69,9 +66,9 @@ public:
                 }
                 event.Skip();
             },
-            cmd::Open);
+            WxId(cmd::Open));
         // Printing arrives with the schema view; until then its commands are disabled.
-        for (int id : {cmd::Print, cmd::PrintPreview}) {
+        for (int id : {WxId(cmd::Print), WxId(cmd::PrintPreview)}) {
             Bind(
                 wxEVT_MENU, [](wxCommandEvent&) {}, id);
             Bind(
@@ -113,9 +110,19 @@ void CQuillstoneApp::ReleaseServices()
     // Nothing may reach this object through the process-wide hooks once it is going.
     m_instance.reset();
     m_workers.StopAndJoinAll();
-    SetErrorReporter(nullptr);
-    SetMessageSink(nullptr);
-    SetDispatcher(nullptr);
+    m_services.reset();
+}
+
+int CQuillstoneApp::ReportError(int id)
+{
+    return m_services ? m_services->Reporter().Report(id) : id;
+}
+
+bool CQuillstoneApp::PrepareSimulation(CSchemaDocument& document)
+{
+    // No workspace exists yet: the station choice, the refresh of its networks and the channels
+    // of an HMI schema join here. A schema outside a workspace is processed without a station.
+    return CBuildCommand::RunProcessingReport(document.Model(), PathFromWx(document.GetFilename()), nullptr);
 }
 
 CQuillstoneApp& CQuillstoneApp::Get()
@@ -154,6 +161,39 @@ bool CQuillstoneApp::HandOverToRunningInstance(const std::vector<std::string>& a
 bool CQuillstoneApp::OnInit()
 {
     KeepLargeAllocationsInProcess();
+    WireServices();
+    const std::vector<std::string> args = CommandLineArgs();
+    if (s_hooks.m_singleInstance && HandOverToRunningInstance(args)) {
+        ReleaseServices();
+        return false;
+    }
+    // The settings live under the vendor and application names.
+    SetVendorName("Vorlimant Automation");
+    SetAppName("Quillstone");
+    RegisterTypes();
+    CreateTemplates();
+    CreateMainFrame();
+    AcceptDroppedAndHandedOverFiles();
+    m_mainFrame->Show();
+    CreateSharedFonts();
+    // The calibration record, the single-thread link and the communication thread belong to the
+    // communications layer.
+    LoadPreferences();
+    ApplyPreferences();
+    LoadRecentLists();
+    m_workspaceOpen = false;
+    const CommandLineRequest request = CStartupDecisions::ParseCommandLine(args);
+    if (!OpenCommandLineFile(request)) {
+        ReleaseServices();
+        return false;
+    }
+    OfferRecoveryAndLastWorkspace(request);
+    ApplyPreferences();
+    return true;
+}
+
+void CQuillstoneApp::WireServices()
+{
     m_settings = s_hooks.m_settings;
     if (!m_settings) {
         m_ownedSettings = std::make_unique<CWxConfigSettingsStore>();
@@ -164,50 +204,38 @@ bool CQuillstoneApp::OnInit()
         m_ownedPrompts = std::make_unique<CWxUserPrompts>();
         m_prompts = m_ownedPrompts.get();
     }
-    m_dispatcher = std::make_unique<CWxDispatcher>();
-    SetDispatcher(m_dispatcher.get());
-    m_reporter = std::make_unique<CAppErrorReporter>(*m_prompts);
-    SetErrorReporter(m_reporter.get());
-    SetMessageSink(this);
+    m_services = std::make_unique<CAppServices>(*m_prompts, static_cast<IMessageSink&>(*this), [] {
+        return static_cast<wxWindow*>(CQuillstoneApp::Get().MainFrame());
+    });
     m_progress.SetView(this);
+}
 
-    const std::vector<std::string> args = CommandLineArgs();
-    if (s_hooks.m_singleInstance && HandOverToRunningInstance(args)) {
-        ReleaseServices();
-        return false;
-    }
-
-    // 2: the settings live under the vendor and application names.
-    SetVendorName("Vorlimant Automation");
-    SetAppName("Quillstone");
-
-    // Every object class the files name, before any file is read.
+void CQuillstoneApp::RegisterTypes()
+{
+    // Every object class the files name, and every execution block an image read back from a
+    // controller may hold, before anything is read.
     RegisterSchemaObjectTypes();
     RegisterBuiltOperators();
-    // Every execution block an image read back from a controller may hold.
     CExecBlockFactory& blocks = TheExecBlockFactory();
     RegisterExecLogicBlocks(blocks);
     RegisterExecMathBlocks(blocks);
     RegisterExecDelay(blocks);
     RegisterHardwareBlocks(blocks);
     ResetClockBase();
-    // Probe stream warnings arise on simulation threads; the box is shown by this thread.
-    SetProbeWarningHandler([](const std::string& text) {
-        Dispatcher().Post([text] { CQuillstoneApp::Get().Prompts().ShowWarning(text); });
-    });
-    static CProbeGraphHost graphHost(
-        [] { return static_cast<wxWindow*>(CQuillstoneApp::Get().MainFrame()); });
-    SetProbeGraphHost(&graphHost);
+}
 
-    // 3: the two document templates.
+void CQuillstoneApp::CreateTemplates()
+{
     m_docManager = new CDocManager;
-    m_schemaTemplate = MakeTemplate(m_docManager, cmd::SchemaTemplate, CLASSINFO(CSchemaDocument),
-                                    CLASSINFO(CSchemaView));
-    m_hmiTemplate = MakeTemplate(m_docManager, cmd::HmiTemplate, CLASSINFO(CSchemaHMIDocument),
-                                 CLASSINFO(CSchemaHMICanvasView));
+    m_schemaTemplate =
+        MakeTemplate(m_docManager, kSchemaTemplateId, CLASSINFO(CSchemaDocument), CLASSINFO(CSchemaView));
+    m_hmiTemplate =
+        MakeTemplate(m_docManager, kHmiTemplateId, CLASSINFO(CSchemaHMIDocument), CLASSINFO(CSchemaHMIView));
+}
 
-    // 4: the main frame with its toolbar, status bar and bars. It reads the bar layout, which
-    // needs the preferences object to exist.
+void CQuillstoneApp::CreateMainFrame()
+{
+    // The frame reads the bar layout, which needs the preferences object to exist.
     m_preferences = std::make_unique<CPreferencesData>(PathFromWx(wxGetCwd()));
     m_mainFrame = new CMainFrame(m_docManager, m_monitor);
     SetTopWindow(m_mainFrame);
@@ -219,15 +247,17 @@ bool CQuillstoneApp::OnInit()
         }
         event.Skip();
     });
-
     // A double-click on a message line opens its document and selects the objects it names.
     m_mainFrame->MessageWindow()->SetLocateHandler([this](const CMessageRecord& record) {
         CBuildCommandUi::LocateMessageRecord(record, OpenDocumentFile(record.m_documentPath));
     });
     CBuildCommandUi::Install(*m_mainFrame, *m_docManager);
+}
 
-    // 5: dropped files open like the command line's; the desktop hands files over through
-    // the single-instance socket.
+void CQuillstoneApp::AcceptDroppedAndHandedOverFiles()
+{
+    // Dropped files open like the command line's; the desktop hands files over through the
+    // single-instance socket.
     m_mainFrame->DragAcceptFiles(true);
     m_mainFrame->Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& event) {
         for (int i = 0; i < event.GetNumberOfFiles(); ++i) {
@@ -247,23 +277,17 @@ bool CQuillstoneApp::OnInit()
             Dispatcher().Post([command] { CQuillstoneApp::Get().OnDDECommand(command); });
         });
     }
+}
 
-    // 6
-    m_mainFrame->Show();
-
-    // 7
+void CQuillstoneApp::CreateSharedFonts()
+{
     m_fonts[0] = wxFont(wxFontInfo(6).Family(wxFONTFAMILY_SWISS));
     m_fonts[1] = wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS));
     m_fonts[2] = wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS).Weight(wxFONTWEIGHT_SEMIBOLD));
+}
 
-    // 8: the calibration record, the single-thread link and the communication thread belong to
-    // the communications issue.
-
-    // 9
-    LoadPreferences();
-    ApplyPreferences();
-
-    // 10
+void CQuillstoneApp::LoadRecentLists()
+{
     m_recentWorkspaces = std::make_unique<CNumberedRecentFileList>(
         0, "Recent Workspace List", "Workspace%d", m_preferences->m_recentWorkspaceListSize, 30);
     if (m_preferences->m_recentFileListSize != 0) {
@@ -275,31 +299,28 @@ bool CQuillstoneApp::OnInit()
     if (auto pages = m_settings->ReadInt("Settings", "PreviewPages"); pages && *pages >= 0 && *pages <= 2)
         m_previewPages = static_cast<int>(*pages);
     RefreshRecentMenus();
+}
 
-    // 11
-    m_workspaceOpen = false;
-
-    // 12
-    CommandLineRequest request = CStartupDecisions::ParseCommandLine(args);
+bool CQuillstoneApp::OpenCommandLineFile(const CommandLineRequest& request)
+{
     switch (CStartupDecisions::DecideOpenAction(request)) {
     case StartupOpenAction::OpenWorkspace:
         if (int error = OpenWorkspaceFile(request.m_path))
             ReportError(error);
         else
             m_workspaceOpen = true;
-        break;
+        return true;
     case StartupOpenAction::OpenDocument:
     case StartupOpenAction::PrintDocument:
-        if (!OpenDocumentFile(request.m_path)) {
-            ReleaseServices();
-            return false;
-        }
-        break;
+        return OpenDocumentFile(request.m_path) != nullptr;
     case StartupOpenAction::None:
         break;
     }
+    return true;
+}
 
-    // 13, 14
+void CQuillstoneApp::OfferRecoveryAndLastWorkspace(const CommandLineRequest& request)
+{
     const bool hadRecoveryEntries =
         !m_preferences->m_activeSchemas.empty() || !m_preferences->m_activeWorkspace.empty();
     OfferSchemaRecovery();
@@ -310,15 +331,12 @@ bool CQuillstoneApp::OnInit()
         else
             m_workspaceOpen = true;
     }
-
-    // 15
+    // The recovery entries were offered once; a new crash leaves new ones.
     if (hadRecoveryEntries) {
         m_preferences->m_activeSchemas.clear();
         m_preferences->m_activeWorkspace.clear();
         SavePreferences();
     }
-    ApplyPreferences();
-    return true;
 }
 
 void CQuillstoneApp::OfferSchemaRecovery()
@@ -380,7 +398,6 @@ int CQuillstoneApp::OnExit()
     m_preferences.reset();
 
     ReleaseServices();
-    m_reporter.reset();
     return wxApp::OnExit();
 }
 
@@ -484,40 +501,17 @@ void CQuillstoneApp::ClearMessageWindow()
 
 void CQuillstoneApp::OpenProgress()
 {
-    if (m_progressDialog) {
-        m_progressDialog->Show();
-        m_progressDialog->Raise();
-        RefreshProgress();
-        return;
-    }
-    auto* dialog = new wxDialog(m_mainFrame, 238, "Quillstone", wxDefaultPosition, wxDefaultSize, wxCAPTION);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    for (int i = 0; i < 3; ++i)
-        sizer->Add(new wxStaticText(dialog, 1000 + i, wxString(), wxDefaultPosition, wxSize(320, -1)), 0,
-                   wxALL, 4);
-    sizer->Add(new wxGauge(dialog, 1003, 100), 0, wxALL | wxEXPAND, 4);
-    auto* cancel = new wxButton(dialog, wxID_CANCEL, "Cancel");
-    sizer->Add(cancel, 0, wxALL | wxALIGN_RIGHT, 4);
-    dialog->SetSizerAndFit(sizer);
-    m_progressDialog = dialog;
+    if (!m_progressDialog)
+        m_progressDialog = new CCommProgressDialog(m_mainFrame);
     RefreshProgress();
-    dialog->Show();
+    m_progressDialog->Show();
+    m_progressDialog->Raise();
 }
 
 void CQuillstoneApp::RefreshProgress()
 {
-    if (!m_progressDialog)
-        return;
-    CommProgressState state = m_progress.State();
-    for (int i = 0; i < 3; ++i)
-        if (auto* text = dynamic_cast<wxStaticText*>(m_progressDialog->FindWindow(1000 + i)))
-            text->SetLabel(ToWxText(state.m_text[i]));
-    if (auto* gauge = dynamic_cast<wxGauge*>(m_progressDialog->FindWindow(1003))) {
-        gauge->Show(state.m_showBar);
-        gauge->SetValue(std::clamp(state.m_percent, 0, 100));
-    }
-    if (wxWindow* cancel = m_progressDialog->FindWindow(wxID_CANCEL))
-        cancel->Show(state.m_showCancel);
+    if (m_progressDialog)
+        m_progressDialog->Refresh(m_progress.State());
 }
 
 void CQuillstoneApp::CloseProgress()
@@ -624,7 +618,7 @@ void CQuillstoneApp::RefreshRecentMenus()
             menu.Destroy(menu.FindItemByPosition(0));
         bool files = menu.Kind() == RecentListKind::Files;
         CNumberedRecentFileList* list = files ? m_recentFiles.get() : m_recentWorkspaces.get();
-        int first = files ? cmd::RecentFileFirst : cmd::RecentWorkspaceFirst;
+        int first = files ? WxId(cmd::RecentFileFirst) : WxId(cmd::RecentWorkspaceFirst);
         if (!list || list->Count() == 0) {
             menu.Append(first, files ? "Recent File" : "Recent Workspace")->Enable(false);
             return;

@@ -6,6 +6,7 @@
 #include "app/PreferencesData.h"
 #include "app/ProgressService.h"
 #include "app/SingleInstance.h"
+#include "app/StartupDecisions.h"
 #include "app/WorkerThreads.h"
 #include "platform/Reporting.h"
 
@@ -16,8 +17,10 @@
 #include <wx/app.h>
 #include <wx/font.h>
 
+class CAppServices;
+class CCommProgressDialog;
 class CMainFrame;
-class CWxDispatcher;
+class CSchemaDocument;
 class ISettingsStore;
 class IUserPrompts;
 class wxDocManager;
@@ -68,7 +71,7 @@ public:
 
     // Services.
     IUserPrompts& Prompts() { return *m_prompts; }
-    int ReportError(int id) { return m_reporter->Report(id); }
+    int ReportError(int id);
     // Any thread.
     void AddNetMonitorLine(const std::string& text);
     CNetworkMonitorBuffer& Monitor() { return m_monitor; }
@@ -83,6 +86,10 @@ public:
     // An open document is activated rather than opened again.
     wxDocument* OpenDocumentFile(const std::string& path);
     void AutoSave();
+
+    // Processes the document for a simulation: the processing report in the message window and
+    // the compiled schema. True when the view may start simulating.
+    bool PrepareSimulation(CSchemaDocument& document);
 
     // Workspaces are not built yet: opening one reports the workspace error.
     int OpenWorkspaceFile(const std::string& path);
@@ -113,6 +120,17 @@ private:
     void RefreshProgress() override;
     void CloseProgress() override;
 
+    // The steps of start-up, in their order.
+    void WireServices();
+    void RegisterTypes();
+    void CreateTemplates();
+    void CreateMainFrame();
+    void AcceptDroppedAndHandedOverFiles();
+    void CreateSharedFonts();
+    void LoadRecentLists();
+    bool OpenCommandLineFile(const CommandLineRequest& request);
+    void OfferRecoveryAndLastWorkspace(const CommandLineRequest& request);
+
     std::vector<std::string> CommandLineArgs() const;
     bool HandOverToRunningInstance(const std::vector<std::string>& args);
     void OfferSchemaRecovery();
@@ -126,8 +144,7 @@ private:
     ISettingsStore* m_settings = nullptr;
     std::unique_ptr<IUserPrompts> m_ownedPrompts;
     IUserPrompts* m_prompts = nullptr;
-    std::unique_ptr<CWxDispatcher> m_dispatcher;
-    std::unique_ptr<CAppErrorReporter> m_reporter;
+    std::unique_ptr<CAppServices> m_services;
     std::unique_ptr<CPreferencesData> m_preferences;
     uint8_t m_defaultChannel = kNoChannel;
     CNetworkMonitorBuffer m_monitor;
@@ -144,5 +161,5 @@ private:
     CMainFrame* m_mainFrame = nullptr;
     std::atomic<bool> m_frameAlive{false};
     wxFont m_fonts[3];
-    class wxDialog* m_progressDialog = nullptr;
+    CCommProgressDialog* m_progressDialog = nullptr;
 };

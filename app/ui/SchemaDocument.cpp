@@ -4,10 +4,10 @@
 #include "app/SchemaDocCommands.h"
 #include "app/SchemaHMIDoc.h"
 #include "app/UserPrompts.h"
-#include "app/ui/CommandIds.h"
 #include "app/ui/QuillstoneApp.h"
-#include "app/ui/WxText.h"
 #include "platform/ArchiveException.h"
+#include "platform/ui/WxCommandIds.h"
+#include "platform/ui/WxText.h"
 
 #include <exception>
 #include <wx/utils.h>
@@ -23,10 +23,10 @@ CSchemaDocument::CSchemaDocument() : CSchemaDocument(std::make_unique<CSchemaDoc
 
 CSchemaDocument::CSchemaDocument(std::unique_ptr<CSchemaDoc> model) : m_model(std::move(model))
 {
-    Bind(wxEVT_MENU, &CSchemaDocument::OnSelectAll, this, cmd::SelectAll);
-    Bind(wxEVT_MENU, &CSchemaDocument::OnDelete, this, cmd::Delete);
-    Bind(wxEVT_MENU, &CSchemaDocument::OnRemoveDisconnected, this, cmd::RemoveDisconnectedSignals);
-    for (int id : {cmd::SelectAll, cmd::Delete, cmd::RemoveDisconnectedSignals})
+    Bind(wxEVT_MENU, &CSchemaDocument::OnSelectAll, this, WxId(cmd::SelectAll));
+    Bind(wxEVT_MENU, &CSchemaDocument::OnDelete, this, WxId(cmd::Delete));
+    Bind(wxEVT_MENU, &CSchemaDocument::OnRemoveDisconnected, this, WxId(cmd::RemoveDisconnectedSignals));
+    for (int id : {WxId(cmd::SelectAll), WxId(cmd::Delete), WxId(cmd::RemoveDisconnectedSignals)})
         Bind(wxEVT_UPDATE_UI, &CSchemaDocument::OnUpdateEditCommand, this, id);
 }
 
@@ -78,7 +78,8 @@ bool CSchemaDocument::DoSaveDocument(const wxString& file)
     DocumentSaveResult result;
     try {
         wxBusyCursor wait;
-        result = CDocumentSaveRules::Save(PathFromWx(file), m_model->SaveToCheckedBytes(PathFromWx(file)), app.Preferences());
+        result = CDocumentSaveRules::Save(PathFromWx(file), m_model->SaveToCheckedBytes(PathFromWx(file)),
+                                          app.Preferences());
     } catch (const std::exception&) {
         result.m_written = false;
     }
@@ -99,7 +100,8 @@ bool CSchemaDocument::SaveRecoveryCopy()
     prefs.m_autoSaveInProgress = 1;
     DocumentSaveResult result;
     try {
-        result = CDocumentSaveRules::Save(PathFromWx(path), m_model->SaveToCheckedBytes(PathFromWx(path)), prefs);
+        result =
+            CDocumentSaveRules::Save(PathFromWx(path), m_model->SaveToCheckedBytes(PathFromWx(path)), prefs);
     } catch (const std::exception&) {
         result.m_written = false;
     }

@@ -1,6 +1,6 @@
 #include "app/ui/WxUserPrompts.h"
 
-#include "app/ui/WxText.h"
+#include "platform/ui/WxText.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>

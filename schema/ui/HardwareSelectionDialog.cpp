@@ -1,5 +1,7 @@
 #include "schema/ui/HardwareSelectionDialog.h"
 
+#include "platform/ui/WxText.h"
+
 #include <wx/button.h>
 #include <wx/dc.h>
 #include <wx/settings.h>
@@ -8,11 +10,6 @@
 namespace {
 constexpr int kItemPadding = 4;
 
-wxString FromBytes(const std::string& text)
-{
-    // Texts of the string table are Windows-1252 bytes.
-    return wxString(text.c_str(), wxCSConv(wxFONTENCODING_CP1252));
-}
 } // namespace
 
 CGrayItemListBox::CGrayItemListBox(wxWindow* parent, wxWindowID id)
@@ -51,7 +48,7 @@ void CGrayItemListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
     if (IsItemSelectable(n))
         text = IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_WINDOWTEXT;
     dc.SetTextForeground(wxSystemSettings::GetColour(text));
-    dc.DrawText(FromBytes(m_texts[n]), rect.x + kItemPadding, rect.y + kItemPadding / 2);
+    dc.DrawText(ToWxText(m_texts[n]), rect.x + kItemPadding, rect.y + kItemPadding / 2);
 }
 
 CHardwareSelectionDialog::CHardwareSelectionDialog(wxWindow* parent, HardwareSlotTable& slots)

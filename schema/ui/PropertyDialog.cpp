@@ -1,4 +1,5 @@
 #include "schema/ui/PropertyDialog.h"
+#include "platform/ui/WxText.h"
 
 #include "platform/StringTable.h"
 #include "res/ArtworkTable.h"
@@ -93,9 +94,9 @@ void CPropertyDialog::CreateControls()
         wxWindow* control = nullptr;
         PropertyDialogLayout::ControlKind kind = PropertyDialogLayout::ControlKind::edit;
         if (auto* text = p->ToObjPropEditStr()) {
-            control = new wxTextCtrl(this, id, ToWxString(text->GetText()));
+            control = new wxTextCtrl(this, id, ToWxText(text->GetText()));
         } else if (auto* number = p->ToObjPropEditNum()) {
-            control = new wxTextCtrl(this, id, ToWxString(number->GetText()));
+            control = new wxTextCtrl(this, id, ToWxText(number->GetText()));
         } else if (auto* check = p->ToObjPropBool()) {
             auto* box = new wxCheckBox(this, id, wxString());
             box->SetValue(check->GetValue() != 0);
@@ -104,19 +105,19 @@ void CPropertyDialog::CreateControls()
         } else if (auto* combo = p->ToObjPropCombo()) {
             wxArrayString choices;
             for (const std::string& c : combo->GetChoices())
-                choices.Add(ToWxString(c));
+                choices.Add(ToWxText(c));
             if (combo->IsDropList()) {
                 auto* list = new wxChoice(this, id, wxDefaultPosition, wxDefaultSize, choices);
                 if (combo->GetSelected() >= 0 && combo->GetSelected() < static_cast<int>(choices.size()))
                     list->SetSelection(combo->GetSelected());
                 control = list;
             } else {
-                control = new wxComboBox(this, id, ToWxString(combo->GetText()), wxDefaultPosition,
+                control = new wxComboBox(this, id, ToWxText(combo->GetText()), wxDefaultPosition,
                                          wxDefaultSize, choices);
             }
             kind = PropertyDialogLayout::ControlKind::combo;
         } else if (auto* label = p->ToObjPropStatic()) {
-            control = new wxStaticText(this, id, ToWxString(label->GetText()));
+            control = new wxStaticText(this, id, ToWxText(label->GetText()));
             kind = PropertyDialogLayout::ControlKind::label;
         }
         if (!control)
@@ -133,7 +134,7 @@ void CPropertyDialog::CreateControls()
                                   wxSB_VERTICAL);
     m_scrollBar->SetScrollbar(0, 1, std::max<int>(1, static_cast<int>(m_properties.size())), 1);
     m_description =
-        new wxTextCtrl(this, PropertyDialogLayout::kDescriptionId, ToWxString(LoadStringById(m_typeCode)),
+        new wxTextCtrl(this, PropertyDialogLayout::kDescriptionId, ToWxText(LoadStringById(m_typeCode)),
                        wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE);
 }
 
@@ -180,7 +181,7 @@ void CPropertyDialog::OnPaint(wxPaintEvent&)
     if (m_labelWidth == 0) {
         int widest = 0;
         for (const auto& p : m_properties)
-            widest = std::max(widest, dc.GetTextExtent(ToWxString(p->GetLabel())).x);
+            widest = std::max(widest, dc.GetTextExtent(ToWxText(p->GetLabel())).x);
         m_labelWidth = PropertyDialogLayout::FirstLabelWidth(widest, w);
         LayOutControls();
     }
@@ -217,7 +218,7 @@ void CPropertyDialog::OnPaint(wxPaintEvent&)
         const PropertyDialogLayout::Row& row = l.rows[i];
         if (!row.visible)
             continue;
-        dc.DrawLabel(ToWxString(m_properties[i]->GetLabel()), ToWx(row.label),
+        dc.DrawLabel(ToWxText(m_properties[i]->GetLabel()), ToWx(row.label),
                      wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         dc.DrawRectangle(ToWx(row.cell));
     }
@@ -302,9 +303,9 @@ bool CPropertyDialog::ExchangeFromControls()
         CObjectProperty* p = m_properties[i].get();
         wxWindow* control = m_controls[i];
         if (auto* text = p->ToObjPropEditStr()) {
-            text->SetText(FromWxString(static_cast<wxTextCtrl*>(control)->GetValue()));
+            text->SetText(FromWxText(static_cast<wxTextCtrl*>(control)->GetValue()));
         } else if (auto* number = p->ToObjPropEditNum()) {
-            if (!number->SetFromText(FromWxString(static_cast<wxTextCtrl*>(control)->GetValue()))) {
+            if (!number->SetFromText(FromWxText(static_cast<wxTextCtrl*>(control)->GetValue()))) {
                 wxMessageBox("Please enter a number.", "Quillstone", wxOK | wxICON_EXCLAMATION, this);
                 const int pos = ScrollToShowProperty(
                     PropertyDialogLayout::kFirstPropertyId + static_cast<int>(i),
@@ -322,7 +323,7 @@ bool CPropertyDialog::ExchangeFromControls()
             if (combo->IsDropList())
                 combo->SetSelected(static_cast<wxChoice*>(control)->GetSelection());
             else
-                combo->SetText(FromWxString(static_cast<wxComboBox*>(control)->GetValue()));
+                combo->SetText(FromWxText(static_cast<wxComboBox*>(control)->GetValue()));
         }
     }
     return true;
@@ -387,11 +388,4 @@ std::unique_ptr<IPropertyDialog> CPropertyDialogHost::Open(CDisplayOperation& ow
     auto* dialog = new CPropertyDialog(owner, std::move(properties));
     dialog->Show();
     return std::make_unique<CPropertyDialogHandle>(dialog);
-}
-
-void CPropertyDialogHost::InstallDefault()
-{
-    static CPropertyDialogHost host;
-    if (!GetPropertyDialogHost())
-        SetPropertyDialogHost(&host);
 }

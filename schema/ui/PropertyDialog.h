@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/ui/WxDrawContext.h"
 #include "schema/ObjectPropertyLayout.h"
 #include "schema/ObjectPropertySet.h"
-#include "schema/ui/WxDrawContext.h"
 
 #include <vector>
 #include <wx/dialog.h>
@@ -69,6 +69,4 @@ class CPropertyDialogHost : public IPropertyDialogHost
 {
 public:
     std::unique_ptr<IPropertyDialog> Open(CDisplayOperation& owner, PropertyList properties) override;
-    // Installs one process-wide host unless one is installed.
-    static void InstallDefault();
 };

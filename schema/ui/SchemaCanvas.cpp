@@ -1,15 +1,14 @@
 #include "schema/ui/SchemaCanvas.h"
+#include "platform/ui/WxText.h"
 
-#include "app/ui/SmallDialogs.h"
 #include "platform/Reporting.h"
+#include "platform/ui/SmallDialogs.h"
+#include "platform/ui/WxCommandIds.h"
 #include "schema/DisplayTextBlock.h"
 #include "schema/SchemaDoc.h"
 #include "schema/ui/SchemaCursors.h"
 #include "schema/ui/TextBlockDialog.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -22,34 +21,6 @@
 namespace {
 constexpr int kInvalidPasswordMessage = 28685;
 
-// Every paint makes a frame bitmap of several megabytes from the drawn buffer.
-// Left to its defaults the allocator returns them to the system and takes them back page by
-// page each time, which costs more than drawing the schema; keep them mapped instead.
-void KeepFrameBuffersMapped()
-{
-#ifdef __GLIBC__
-    static const bool done = [] {
-        mallopt(M_MMAP_THRESHOLD, 256 << 20);
-        mallopt(M_TRIM_THRESHOLD, 512 << 20);
-        return true;
-    }();
-    (void)done;
-#endif
-}
-
-int ToCommandId(int wxId)
-{
-    switch (wxId) {
-    case wxID_CUT:
-        return SchemaViewCommand::cut;
-    case wxID_COPY:
-        return SchemaViewCommand::copy;
-    case wxID_PASTE:
-        return SchemaViewCommand::paste;
-    default:
-        return wxId;
-    }
-}
 } // namespace
 
 CSchemaCanvas::CSchemaCanvas(wxWindow* parent, CSchemaDoc& document, const EditControllerSettings& settings,
@@ -75,7 +46,6 @@ CSchemaCanvas::CSchemaCanvas(wxWindow* parent, CSchemaDoc& document, const EditC
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CSchemaCanvas::OnCaptureLost, this);
     Bind(wxEVT_TIMER, &CSchemaCanvas::OnTimer, this, kAutoScrollTimerId);
 
-    KeepFrameBuffersMapped();
     m_measureBitmap = wxBitmap(1, 1);
     m_measureDc = std::make_unique<wxMemoryDC>(m_measureBitmap);
     m_measurer = std::make_unique<WxDrawContext>(*m_measureDc, CRect{0, 0, 1, 1}, &m_cache);
@@ -178,10 +148,10 @@ void CSchemaCanvas::Beep()
 bool CSchemaCanvas::PromptUnlock(CSchemaDoc& document)
 {
     const std::string title = m_title ? m_title() : std::string();
-    CPasswordDialog dialog(this, ToWxString(title + " is locked."), CSchemaDoc::kMaxPasswordLength);
+    CPasswordDialog dialog(this, ToWxText(title + " is locked."), CSchemaDoc::kMaxPasswordLength);
     if (dialog.ShowModal() != wxID_OK)
         return false;
-    if (document.UnlockWithPassword(FromWxString(dialog.GetPassword())))
+    if (document.UnlockWithPassword(FromWxText(dialog.GetPassword())))
         return true;
     ReportErrorById(kInvalidPasswordMessage);
     return false;
@@ -203,7 +173,7 @@ void CSchemaCanvas::UpdateAllViews()
 
 void CSchemaCanvas::ShowError(const std::string& text)
 {
-    wxMessageBox(ToWxString(text), "Quillstone", wxOK | wxICON_WARNING, this);
+    wxMessageBox(ToWxText(text), "Quillstone", wxOK | wxICON_WARNING, this);
 }
 
 bool CSchemaCanvas::IsFrameMaximized() const
@@ -289,12 +259,12 @@ void CSchemaCanvas::OnTimer(wxTimerEvent&)
 
 bool CSchemaCanvas::HandleCommand(int id)
 {
-    const int command = ToCommandId(id);
+    const int command = SystemId(id);
     if (!m_controller->GetCommandState(command).enabled)
         return false;
     const wxPoint pointer = ScreenToClient(wxGetMousePosition());
     std::unique_ptr<wxBusyCursor> busy;
-    if (command == SchemaViewCommand::paste)
+    if (command == cmd::Paste)
         busy = std::make_unique<wxBusyCursor>();
     const bool done = m_controller->OnCommand(command, CPoint{pointer.x, pointer.y});
     Refresh(false);
@@ -303,7 +273,7 @@ bool CSchemaCanvas::HandleCommand(int id)
 
 bool CSchemaCanvas::UpdateCommand(int id, bool& enabled, bool& checked)
 {
-    const CommandUiState state = m_controller->GetCommandState(ToCommandId(id));
+    const CommandUiState state = m_controller->GetCommandState(SystemId(id));
     enabled = state.enabled;
     checked = state.checked;
     return true;

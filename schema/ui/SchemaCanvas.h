@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/ui/WxDrawContext.h"
 #include "schema/EditController.h"
 #include "schema/ui/RasterDrawContext.h"
-#include "schema/ui/WxDrawContext.h"
 #include "schema/ui/WxSchemaClipboard.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "schema/ui/SchemaCursors.h"
 
-#include "schema/ui/WxDrawContext.h"
+#include "platform/ui/WxDrawContext.h"
 
 #include <array>
 #include <wx/dcmemory.h>

@@ -1,7 +1,8 @@
 #include "schema/ui/TextBlockDialog.h"
+#include "platform/ui/WxText.h"
 
+#include "platform/ui/WxDrawContext.h"
 #include "schema/DisplayTextBlock.h"
-#include "schema/ui/WxDrawContext.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -43,7 +44,7 @@ wxFont CTextBlockDialog::ToWxFont(const LogFont& font)
     wxFontInfo info(wxSize(0, std::max(1, font.CellHeight())));
     info.Family(wxFONTFAMILY_SWISS);
     if (!font.m_faceName.empty() && font.m_faceName != "MS Sans Serif" && font.m_faceName != "Small Fonts")
-        info.FaceName(ToWxString(font.m_faceName));
+        info.FaceName(ToWxText(font.m_faceName));
     info.Weight(font.m_weight > 0 ? font.m_weight : kNormalWeight);
     info.Italic(font.m_italic != 0).Underlined(font.m_underline != 0).Strikethrough(font.m_strikeOut != 0);
     return wxFont(info);
@@ -58,7 +59,7 @@ LogFont CTextBlockDialog::FromWxFont(const wxFont& font)
     out.m_italic = font.GetStyle() == wxFONTSTYLE_ITALIC ? 1 : 0;
     out.m_underline = font.GetUnderlined() ? 1 : 0;
     out.m_strikeOut = font.GetStrikethrough() ? 1 : 0;
-    out.m_faceName = FromWxString(font.GetFaceName()).substr(0, LogFont::kFaceNameSize - 1);
+    out.m_faceName = FromWxText(font.GetFaceName()).substr(0, LogFont::kFaceNameSize - 1);
     return out;
 }
 
@@ -68,7 +69,7 @@ CTextBlockDialog::CTextBlockDialog(wxWindow* parent, CDisplayTextBlock& block)
       m_block(block)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    m_text = new wxTextCtrl(this, ID_TEXT, ToWxString(ToEditText(block.GetText())), wxDefaultPosition,
+    m_text = new wxTextCtrl(this, ID_TEXT, ToWxText(ToEditText(block.GetText())), wxDefaultPosition,
                             wxSize(320, 140), wxTE_MULTILINE);
     m_text->SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS)));
     top->Add(m_text, 1, wxEXPAND | wxALL, 8);
@@ -113,7 +114,7 @@ void CTextBlockDialog::OnFont(wxCommandEvent&)
 
 void CTextBlockDialog::ApplyToBlock()
 {
-    m_block.SetText(FromEditText(FromWxString(m_text->GetValue())));
+    m_block.SetText(FromEditText(FromWxText(m_text->GetValue())));
     uint32_t format = static_cast<uint32_t>(std::max(0, m_alignment->GetSelection()));
     if (m_wrap->GetValue())
         format |= CDisplayTextBlock::kWordBreak;

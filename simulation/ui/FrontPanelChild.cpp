@@ -1,9 +1,9 @@
 #include "simulation/ui/FrontPanelChild.h"
 
+#include "platform/ui/WxDrawContext.h"
 #include "simulation/ControllerImage.h"
 #include "simulation/PanelGeometry.h"
 #include "simulation/PanelPainter.h"
-#include "simulation/ui/PanelDcAdapter.h"
 #include "simulation/ui/PanelKeyButton.h"
 #include "simulation/ui/SegmentBargraph.h"
 #include "simulation/ui/SevenSegmentDigit.h"
@@ -140,7 +140,7 @@ void CFrontPanelChild::OnClose(wxCloseEvent&)
 void CFrontPanelChild::OnPaintPanel(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(m_panel);
-    CPanelDcAdapter adapter(dc);
+    WxDrawContext adapter(dc);
     PanelPainter::PaintFrontDecorations(adapter);
     adapter.SetFont("Lucida Console", kTextLinePixels);
     adapter.SetTextColour(kYellowColour);

@@ -1,7 +1,7 @@
 #include "simulation/ui/GraphChild.h"
 
+#include "platform/ui/WxDrawContext.h"
 #include "simulation/GraphSeries.h"
-#include "simulation/ui/PanelDcAdapter.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
@@ -83,7 +83,7 @@ void CGraphChild::ToggleGrid()
 void CGraphChild::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    CPanelDcAdapter adapter(dc);
+    WxDrawContext adapter(dc);
     const wxSize size = GetClientSize();
     if (m_data != nullptr) {
         const GraphSnapshot snapshot = m_data->Snapshot();

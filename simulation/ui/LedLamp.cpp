@@ -1,7 +1,7 @@
 #include "simulation/ui/LedLamp.h"
 
+#include "platform/ui/WxDrawContext.h"
 #include "simulation/PanelPainter.h"
-#include "simulation/ui/PanelDcAdapter.h"
 
 #include <wx/dcbuffer.h>
 
@@ -32,7 +32,7 @@ void CLedLamp::Off()
 void CLedLamp::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    CPanelDcAdapter adapter(dc);
+    WxDrawContext adapter(dc);
     const wxSize size = GetClientSize();
     PanelPainter::PaintLamp(adapter, size.x, size.y, m_on, m_onColour, m_background);
 }

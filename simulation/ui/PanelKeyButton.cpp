@@ -1,7 +1,7 @@
 #include "simulation/ui/PanelKeyButton.h"
 
+#include "platform/ui/WxDrawContext.h"
 #include "simulation/PanelPainter.h"
-#include "simulation/ui/PanelDcAdapter.h"
 
 #include <wx/dcbuffer.h>
 
@@ -24,7 +24,7 @@ CPanelKeyButton::CPanelKeyButton(wxWindow* parent, const PanelGeometry::KeyLayou
 void CPanelKeyButton::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    CPanelDcAdapter adapter(dc);
+    WxDrawContext adapter(dc);
     const wxSize size = GetClientSize();
     PanelPainter::PaintKey(adapter, size.x, size.y, m_kind, std::string(m_caption.utf8_str()), m_pressed);
 }

@@ -1,10 +1,10 @@
 #include "simulation/ui/RearPanelChild.h"
 
+#include "platform/ui/WxDrawContext.h"
 #include "simulation/ControllerImage.h"
 #include "simulation/PanelGeometry.h"
 #include "simulation/PanelPainter.h"
 #include "simulation/ui/LedLamp.h"
-#include "simulation/ui/PanelDcAdapter.h"
 
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
@@ -35,10 +35,10 @@ CRearPanelChild::CRearPanelChild(wxWindow* parent, const wxString& documentTitle
     m_panel->SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_panel->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(m_panel);
-        CPanelDcAdapter adapter(dc);
+        WxDrawContext adapter(dc);
         PanelPainter::PaintRearDecorations(adapter);
     });
-    const wxFont small = CPanelDcAdapter::MakeFont("Arial", 9, false);
+    const wxFont small = CDrawCache::MakeFont("Arial", 9, false);
     for (int i = 0; i < 3; ++i) {
         // Inverse: 20 mA at the top, as the scale beside it reads.
         m_sliders[i] = new wxSlider(m_panel, kFirstSliderId + i, 0, 0, kSliderMaximum, At(SliderRect(i)),

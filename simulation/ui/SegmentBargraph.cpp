@@ -1,7 +1,7 @@
 #include "simulation/ui/SegmentBargraph.h"
 
+#include "platform/ui/WxDrawContext.h"
 #include "simulation/PanelPainter.h"
-#include "simulation/ui/PanelDcAdapter.h"
 
 #include <algorithm>
 #include <wx/dcbuffer.h>
@@ -37,7 +37,7 @@ void CSegmentBargraph::SetSegmentShape(int step, int fillPercent)
 void CSegmentBargraph::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    CPanelDcAdapter adapter(dc);
+    WxDrawContext adapter(dc);
     const wxSize size = GetClientSize();
     PanelPainter::PaintBargraph(adapter, size.x, size.y, m_pattern, m_minimum, m_maximum, m_step,
                                 m_fillPercent, m_colour);

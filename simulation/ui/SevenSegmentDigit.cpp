@@ -1,7 +1,7 @@
 #include "simulation/ui/SevenSegmentDigit.h"
 
+#include "platform/ui/WxDrawContext.h"
 #include "simulation/PanelPainter.h"
-#include "simulation/ui/PanelDcAdapter.h"
 
 #include <wx/dcbuffer.h>
 
@@ -34,7 +34,7 @@ void CSevenSegmentDigit::Disable()
 void CSevenSegmentDigit::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    CPanelDcAdapter adapter(dc);
+    WxDrawContext adapter(dc);
     const wxSize size = GetClientSize();
     PanelPainter::PaintSevenSegment(adapter, size.x, size.y, m_state, m_colour);
 }

@@ -182,7 +182,8 @@ TEST(HardwareOperators, ClassTable)
             EXPECT_EQ(op->Pins()[i].m_side, c.side) << "pin " << i;
             EXPECT_EQ(op->Pins()[i].m_direction, static_cast<int>(i) < c.inputs ? PIN_INPUT : PIN_OUTPUT);
         }
-        EXPECT_EQ(op->ToDisplayHardware() != nullptr, c.type != 8704 && c.type != 8219 && c.type != 8220);
+        EXPECT_EQ(dynamic_cast<CDisplayHardware*>(op.get()) != nullptr,
+                  c.type != 8704 && c.type != 8219 && c.type != 8220);
         // Only the listing's own lines are printed.
         EXPECT_EQ(static_cast<int>(op->GetPropertyListing().size()), c.lines);
     }

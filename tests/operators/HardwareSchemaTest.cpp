@@ -145,7 +145,7 @@ TEST_F(HardwareSchemaTest, PasteDropsHardwareTheSchemaAlreadyHasWithOneMessage)
     ASSERT_EQ(doc.GetObjectCount(), 5u);
     std::vector<uint16_t> channels;
     for (size_t i = 0; i < doc.GetObjectCount(); ++i)
-        channels.push_back(doc.GetObjectAt(i)->ToDisplayHardware()->GetChannelCode());
+        channels.push_back(dynamic_cast<CDisplayHardware&>(*doc.GetObjectAt(i)).GetChannelCode());
     EXPECT_EQ(channels, (std::vector<uint16_t>{0x602, 0x204, 0xA01, 0x601, 0xA01}));
     for (size_t i = 0; i < 3; ++i)
         EXPECT_TRUE(doc.GetObjectAt(i)->IsMarkedToMove()) << i;

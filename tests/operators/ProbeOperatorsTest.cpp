@@ -66,7 +66,7 @@ TEST_F(ProbeOperatorsTest, KindsNumbersAndDefaults)
         args.inputs = 3;
         std::unique_ptr<CDisplayObject> object = CreateDisplayObject(c.type, args);
         ASSERT_NE(object, nullptr);
-        CDisplayProbe* probe = object->ToDisplayProbe();
+        CDisplayProbe* probe = dynamic_cast<CDisplayProbe*>(object.get());
         ASSERT_NE(probe, nullptr);
         probe->PlaceAt({50, 50});
         EXPECT_EQ(probe->GetTypeId(), c.type);
@@ -226,7 +226,7 @@ TEST_F(ProbeOperatorsTest, CopiesGetTheirOwnNumberAndStreamFile)
     args.inputs = 1;
     args.number = doc.NextProbeNumber();
     auto created = CreateDisplayObject(8195, args);
-    CDisplayProbe* original = created->ToDisplayProbe();
+    CDisplayProbe* original = dynamic_cast<CDisplayProbe*>(created.get());
     original->PlaceAt({100, 100});
     original->SetStreaming(true);
     original->SetStreamFileName("C:\\Data\\Probe1.txt");
@@ -239,7 +239,7 @@ TEST_F(ProbeOperatorsTest, CopiesGetTheirOwnNumberAndStreamFile)
     std::vector<uint32_t> numbers;
     std::vector<std::string> files;
     for (size_t i = 0; i < 3; ++i) {
-        CDisplayProbe* p = doc.GetObjectAt(i)->ToDisplayProbe();
+        CDisplayProbe* p = dynamic_cast<CDisplayProbe*>(doc.GetObjectAt(i));
         numbers.push_back(p->GetNumber());
         files.push_back(p->GetStreamFileName());
         EXPECT_TRUE(p->IsStreaming());
@@ -259,7 +259,8 @@ TEST_F(ProbeOperatorsTest, CopiesGetTheirOwnNumberAndStreamFile)
     const std::vector<uint8_t> saved = doc.SaveToBytes();
     CSchemaDoc reopened;
     reopened.LoadFromBytes(saved);
-    EXPECT_EQ(reopened.GetObjectAt(2)->ToDisplayProbe()->GetStreamFileName(), "C:\\Data\\Probe1.txt");
+    EXPECT_EQ(dynamic_cast<CDisplayProbe*>(reopened.GetObjectAt(2))->GetStreamFileName(),
+              "C:\\Data\\Probe1.txt");
 }
 
 TEST_F(ProbeOperatorsTest, DrawsTheFirstTenCharactersOfTheNameAndTheValue)

@@ -144,21 +144,21 @@ TEST_F(EditControllerTest, PasteOffsetsFollowCopyAndCut)
     };
 
     original->Select();
-    ASSERT_TRUE(m_editor.OnCommand(SchemaViewCommand::copy));
-    ASSERT_TRUE(m_editor.OnCommand(SchemaViewCommand::paste));
+    ASSERT_TRUE(m_editor.OnCommand(cmd::Copy));
+    ASSERT_TRUE(m_editor.OnCommand(cmd::Paste));
     EXPECT_EQ(pastedBounds().left, at.left + 10);
     EXPECT_EQ(pastedBounds().top, at.top + 10);
-    ASSERT_TRUE(m_editor.OnCommand(SchemaViewCommand::paste));
+    ASSERT_TRUE(m_editor.OnCommand(cmd::Paste));
     EXPECT_EQ(pastedBounds().left, at.left + 20);
     EXPECT_EQ(m_doc.GetObjectCount(), 3u);
 
     m_doc.DeselectAll();
     original->Select();
-    ASSERT_TRUE(m_editor.OnCommand(SchemaViewCommand::cut));
+    ASSERT_TRUE(m_editor.OnCommand(cmd::Cut));
     EXPECT_EQ(m_doc.GetObjectCount(), 2u);
-    ASSERT_TRUE(m_editor.OnCommand(SchemaViewCommand::paste));
+    ASSERT_TRUE(m_editor.OnCommand(cmd::Paste));
     EXPECT_EQ(pastedBounds(), at);
-    ASSERT_TRUE(m_editor.OnCommand(SchemaViewCommand::paste));
+    ASSERT_TRUE(m_editor.OnCommand(cmd::Paste));
     EXPECT_EQ(pastedBounds().left, at.left + 10);
 }
 
@@ -180,8 +180,8 @@ TEST_F(EditControllerTest, PasteRefusesForeignAndDamagedClipboardData)
 {
     AddOperator(kBody);
     m_clipboard.SetForeignData();
-    EXPECT_FALSE(m_editor.GetCommandState(SchemaViewCommand::paste).enabled);
-    EXPECT_FALSE(m_editor.OnCommand(SchemaViewCommand::paste));
+    EXPECT_FALSE(m_editor.GetCommandState(cmd::Paste).enabled);
+    EXPECT_FALSE(m_editor.OnCommand(cmd::Paste));
     EXPECT_EQ(m_doc.GetObjectCount(), 1u);
 
     m_clipboard.SetSchemaData({0x01, 0x02, 0x03});
@@ -390,7 +390,7 @@ TEST_F(EditControllerTest, TextBlockToolKeepsOnlyBlocksOfAtLeastFourAndAnOkDialo
 
 TEST_F(EditControllerTest, ToolCommandsWhileDrawingAndWhileLocked)
 {
-    using namespace SchemaViewCommand;
+    using namespace cmd;
     AddOperator(kBody);
     m_editor.SetTool(EditTool::newSignal);
     Click({147, 120});
@@ -401,26 +401,26 @@ TEST_F(EditControllerTest, ToolCommandsWhileDrawingAndWhileLocked)
         bool drawing, locked;
     };
     const Case cases[] = {
-        {toolSelect, false, false},
-        {toolNewSignal, true, false},
-        {toolConnection, false, false},
-        {toolSegmentZap, false, false},
-        {toolPinRotate, false, false},
-        {toolTextBlock, false, false},
-        {grid, true, false},
-        {paste, false, false},
-        {frontPanel, true, true},
-        {rearPanel, true, true},
-        {firstInsert, true, false}, // hardware: opens its dialog in the view
-        {copy, true, false},
-        {perpendicular, true, false},
+        {ToolSelect, false, false},
+        {ToolNewSignal, true, false},
+        {ToolConnection, false, false},
+        {ToolSegmentZap, false, false},
+        {ToolPinRotate, false, false},
+        {ToolTextBlock, false, false},
+        {Grid, true, false},
+        {Paste, false, false},
+        {FrontPanel, true, true},
+        {RearPanel, true, true},
+        {ControllerHardware, true, false}, // hardware: opens its dialog in the view
+        {Copy, true, false},
+        {PerpendicularMode, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(m_editor.GetCommandState(c.id).enabled, c.drawing);
     }
-    EXPECT_TRUE(m_editor.GetCommandState(toolNewSignal).checked);
-    EXPECT_FALSE(m_editor.OnCommand(toolConnection));
+    EXPECT_TRUE(m_editor.GetCommandState(ToolNewSignal).checked);
+    EXPECT_FALSE(m_editor.OnCommand(ToolConnection));
     EXPECT_EQ(m_editor.GetTool(), EditTool::newSignal);
 
     m_doc.SetPassword("pw");
@@ -433,15 +433,15 @@ TEST_F(EditControllerTest, ToolCommandsWhileDrawingAndWhileLocked)
 
 TEST_F(EditControllerTest, ModeCommandsExcludeEachOther)
 {
-    using namespace SchemaViewCommand;
+    using namespace cmd;
     m_editor.SetFlags(0);
-    m_editor.OnCommand(orthogonal);
+    m_editor.OnCommand(OrthogonalMode);
     EXPECT_EQ(m_editor.GetFlags(), kViewOrthogonal);
-    m_editor.OnCommand(perpendicular);
+    m_editor.OnCommand(PerpendicularMode);
     EXPECT_EQ(m_editor.GetFlags(), kViewPerpendicular);
-    m_editor.OnCommand(orthogonal);
+    m_editor.OnCommand(OrthogonalMode);
     EXPECT_EQ(m_editor.GetFlags(), kViewOrthogonal);
-    m_editor.OnCommand(orthogonal);
+    m_editor.OnCommand(OrthogonalMode);
     EXPECT_EQ(m_editor.GetFlags(), 0);
 }
 
@@ -501,7 +501,7 @@ TEST_F(EditControllerTest, InsertOfAFamilyNotBuiltDoesNothing)
         EXPECT_FALSE(m_editor.InsertOperator(command, {10, 10}));
     }
     // The hardware command makes nothing by itself: the view asks its dialog for the slot.
-    EXPECT_FALSE(m_editor.InsertOperator(SchemaViewCommand::firstInsert, {10, 10}));
+    EXPECT_FALSE(m_editor.InsertOperator(cmd::ControllerHardware, {10, 10}));
     EXPECT_FALSE(m_editor.InsertObject(nullptr, {10, 10}));
     EXPECT_FALSE(m_doc.IsModified());
     EXPECT_EQ(m_doc.GetObjectCount(), 0u);
@@ -545,7 +545,7 @@ TEST_F(EditControllerTest, GraphProbeIsTheFirstProbeUnderThePointer)
     m_editor.OnMouseMove({400, 300});
     m_editor.OnLButtonUp({400, 300});
     CDisplayObject* probe = m_doc.GetObjectAt(1);
-    ASSERT_NE(probe->ToDisplayProbe(), nullptr);
+    ASSERT_TRUE(probe->HasGraphWindowCommand());
 
     EXPECT_EQ(m_editor.GraphProbeAt({400, 300}), probe);
     EXPECT_EQ(m_editor.GraphProbeAt({120, 120}), nullptr) << "not a probe";

@@ -1,7 +1,7 @@
 #include "UiTestEnvironment.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QuillstoneApp.h"
-#include "app/ui/SmallDialogs.h"
+#include "platform/ui/SmallDialogs.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>

@@ -2,13 +2,13 @@
 #include "UiTestEnvironment.h"
 #include "app/DdeCommand.h"
 #include "app/SingleInstance.h"
-#include "app/ui/CommandIds.h"
 #include "app/ui/MessageWnd.h"
 #include "app/ui/NetworkMonitorWnd.h"
 #include "app/ui/PreferencesSheet.h"
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
 #include "platform/StringTable.h"
+#include "platform/ui/WxCommandIds.h"
 #include "schema/SchemaDoc.h"
 
 #include <algorithm>
@@ -68,55 +68,58 @@ TEST(MainFrame, StartsWithItsBarsMenusToolbarAndStatusBar)
     EXPECT_EQ(frame->WorkspaceBar()->GetPageText(1), "FileView");
 
     // The message-window command hides a visible bar and the check mark follows.
-    wxCommandEvent toggle(wxEVT_MENU, cmd::MessageBar);
+    wxCommandEvent toggle(wxEVT_MENU, WxId(cmd::MessageBar));
     frame->ProcessWindowEvent(toggle);
-    EXPECT_FALSE(frame->IsBarShown(cmd::MessageBar));
-    wxUpdateUIEvent check(cmd::MessageBar);
+    EXPECT_FALSE(frame->IsBarShown(WxId(cmd::MessageBar)));
+    wxUpdateUIEvent check(WxId(cmd::MessageBar));
     frame->ProcessWindowEvent(check);
     EXPECT_TRUE(check.GetSetChecked());
     EXPECT_FALSE(check.GetChecked());
     frame->ProcessWindowEvent(toggle);
-    EXPECT_TRUE(frame->IsBarShown(cmd::MessageBar));
+    EXPECT_TRUE(frame->IsBarShown(WxId(cmd::MessageBar)));
 
     wxMenuBar* menus = frame->GetMenuBar();
     ASSERT_NE(menus, nullptr);
     EXPECT_EQ(menus->GetMenuLabel(0), "&File");
-    ASSERT_NE(menus->FindItem(cmd::New), nullptr);
-    EXPECT_EQ(menus->FindItem(cmd::New)->GetItemLabel(), "&New Document\tCtrl+N");
-    EXPECT_EQ(menus->FindItem(cmd::Open)->GetItemLabel(), "&Open Document...\tCtrl+O");
-    EXPECT_EQ(menus->FindItem(cmd::Preferences)->GetItemLabel(), "&Preferences");
-    EXPECT_EQ(menus->FindItem(cmd::MessageBar)->GetItemLabel(), "&Message Window");
-    EXPECT_EQ(menus->FindItem(cmd::About)->GetItemLabel(), "&About Quillstone...");
+    ASSERT_NE(menus->FindItem(WxId(cmd::New)), nullptr);
+    EXPECT_EQ(menus->FindItem(WxId(cmd::New))->GetItemLabel(), "&New Document\tCtrl+N");
+    EXPECT_EQ(menus->FindItem(WxId(cmd::Open))->GetItemLabel(), "&Open Document...\tCtrl+O");
+    EXPECT_EQ(menus->FindItem(WxId(cmd::Preferences))->GetItemLabel(), "&Preferences");
+    EXPECT_EQ(menus->FindItem(WxId(cmd::MessageBar))->GetItemLabel(), "&Message Window");
+    EXPECT_EQ(menus->FindItem(WxId(cmd::About))->GetItemLabel(), "&About Quillstone...");
     // The empty recent-workspace list shows its placeholder, disabled.
-    wxMenuItem* recentWorkspace = menus->FindItem(cmd::RecentWorkspaceFirst);
+    wxMenuItem* recentWorkspace = menus->FindItem(WxId(cmd::RecentWorkspaceFirst));
     ASSERT_NE(recentWorkspace, nullptr);
     EXPECT_EQ(recentWorkspace->GetItemLabel(), "Recent Workspace");
     EXPECT_FALSE(recentWorkspace->IsEnabled());
 
     // Built commands are enabled; those of later subsystems are present and disabled.
-    EXPECT_TRUE(CommandEnabled(frame, cmd::Preferences));
-    EXPECT_TRUE(CommandEnabled(frame, cmd::MessageBar));
-    for (int id : {cmd::Process, cmd::NewWorkspace, cmd::ImportSchema,
-                   cmd::AutoCalibration, cmd::Print})
+    EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::Preferences)));
+    EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::MessageBar)));
+    for (int id :
+         {WxId(cmd::NewWorkspace), WxId(cmd::ImportSchema), WxId(cmd::AutoCalibration), WxId(cmd::Print)})
         EXPECT_FALSE(CommandEnabled(frame, id)) << id;
+    // Process asks the active view: any schema view (the recovered schema may be open).
+    EXPECT_EQ(CommandEnabled(frame, WxId(cmd::Process)),
+              CQuillstoneApp::Get().DocManager()->GetCurrentView() != nullptr);
 
     wxToolBar* toolbar = frame->GetToolBar();
     ASSERT_NE(toolbar, nullptr);
-    const int expected[] = {cmd::New,
-                            cmd::Open,
-                            cmd::Save,
-                            cmd::Print,
+    const int expected[] = {WxId(cmd::New),
+                            WxId(cmd::Open),
+                            WxId(cmd::Save),
+                            WxId(cmd::Print),
                             wxID_SEPARATOR,
-                            cmd::WorkspaceBar,
-                            cmd::MessageBar,
-                            cmd::NetworkMonitorBar,
+                            WxId(cmd::WorkspaceBar),
+                            WxId(cmd::MessageBar),
+                            WxId(cmd::NetworkMonitorBar),
                             wxID_SEPARATOR,
-                            cmd::Process,
-                            cmd::ProcessAll,
-                            cmd::ExportEnableImport,
-                            cmd::StartSimulation,
-                            cmd::PauseSimulation,
-                            cmd::StopSimulation};
+                            WxId(cmd::Process),
+                            WxId(cmd::ProcessAll),
+                            WxId(cmd::ExportEnableImport),
+                            WxId(cmd::StartSimulation),
+                            WxId(cmd::PauseSimulation),
+                            WxId(cmd::StopSimulation)};
     for (size_t i = 0; i < std::size(expected); ++i) {
         const wxToolBarToolBase* tool = toolbar->GetToolByPos(static_cast<int>(i));
         ASSERT_NE(tool, nullptr);
@@ -158,7 +161,7 @@ TEST(MainFrame, SchemaDocumentIsCreatedSavedAutoSavedClosedAndReopened)
     ASSERT_NE(document, nullptr);
     EXPECT_FALSE(document->IsHMI());
     // The document's view answers the editing tools and the built operators' inserts.
-    EXPECT_TRUE(CommandEnabled(app.MainFrame(), cmd::ToolSelect));
+    EXPECT_TRUE(CommandEnabled(app.MainFrame(), WxId(cmd::ToolSelect)));
     EXPECT_TRUE(CommandEnabled(app.MainFrame(), 748)); // AND Gate
     const std::string path = Env::Path("pump.scm");
 
@@ -197,7 +200,7 @@ TEST(MainFrame, SchemaDocumentIsCreatedSavedAutoSavedClosedAndReopened)
     EXPECT_EQ(app.OpenDocumentFile(path), reopened); // an open document is activated, not reopened
     ASSERT_NE(app.RecentFiles(), nullptr);
     EXPECT_EQ((*app.RecentFiles())[0], path);
-    wxMenuItem* recent = app.MainFrame()->GetMenuBar()->FindItem(cmd::RecentFileFirst);
+    wxMenuItem* recent = app.MainFrame()->GetMenuBar()->FindItem(WxId(cmd::RecentFileFirst));
     ASSERT_NE(recent, nullptr);
     EXPECT_TRUE(recent->GetItemLabel().StartsWith("&1 "));
     EXPECT_TRUE(Env::SkippedDialogs().empty());
@@ -215,8 +218,8 @@ TEST(MainFrame, HmiDocumentHasItsOwnMenusAndIsNotAutoSaved)
     ASSERT_NE(menus, nullptr);
     EXPECT_NE(menus->FindMenu("&Simulation"), wxNOT_FOUND);
     EXPECT_EQ(menus->FindMenu("&Schema"), wxNOT_FOUND);
-    EXPECT_EQ(menus->FindItem(cmd::ExportEnableImport), nullptr);
-    EXPECT_EQ(menus->FindItem(cmd::Save)->GetItemLabel(), "&Save HIM File\tCtrl+S");
+    EXPECT_EQ(menus->FindItem(WxId(cmd::ExportEnableImport)), nullptr);
+    EXPECT_EQ(menus->FindItem(WxId(cmd::Save))->GetItemLabel(), "&Save HIM File\tCtrl+S");
 
     document->SetFilename(wxString::FromUTF8(Env::Path("panel.hmi")), true);
     document->Modify(true);
@@ -281,7 +284,7 @@ TEST(MainFrame, PreferencePagesCheckRangesAndApply)
     app.Preferences().m_defaultSchemaExportButtonUsage = 1;
     app.ApplyPreferences();
     EXPECT_EQ(app.MainFrame()->GetToolBar()->GetToolByPos(CMainFrame::kExportButtonIndex)->GetId(),
-              cmd::ExportDisableImport);
+              WxId(cmd::ExportDisableImport));
 }
 
 // Worker threads feed the monitor and the progress dialog; only the user-interface thread
@@ -366,7 +369,7 @@ TEST(MainFrame, ClosesCleanlySavingTheLayoutAndTheLists)
     CQuillstoneApp& app = CQuillstoneApp::Get();
     ASSERT_NE(app.OpenDocumentFile(Env::Path("old.scm")), nullptr);
     Env::Prompts().m_saveAnswer = SaveAnswer::No;
-    app.MainFrame()->ShowBar(cmd::NetworkMonitorBar, false);
+    app.MainFrame()->ShowBar(WxId(cmd::NetworkMonitorBar), false);
     app.MainFrame()->Close(false);
     EXPECT_TRUE(Env::PumpUntil([&] { return app.MainFrame() == nullptr; }));
     auto layout = Env::Store().ReadString(CMainFrame::kBarStateSection, "Layout");

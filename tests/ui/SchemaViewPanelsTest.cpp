@@ -1,15 +1,15 @@
 #include "UiTestEnvironment.h"
-#include "app/ui/CommandIds.h"
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
+#include "app/ui/SchemaView.h"
 #include "operators/DisplayHardwareDisplays.h"
 #include "operators/DisplayHardwareTerminals.h"
 #include "operators/DisplayProbe.h"
 #include "operators/MathOperators.h"
+#include "platform/ui/WxCommandIds.h"
 #include "schema/EditController.h"
 #include "schema/SchemaDoc.h"
 #include "schema/ui/SchemaCanvas.h"
-#include "schema/ui/SchemaView.h"
 #include "simulation/ControllerImage.h"
 #include "simulation/ExecSchema.h"
 #include "simulation/ui/FrontPanelChild.h"
@@ -133,9 +133,9 @@ protected:
 TEST_F(SchemaViewPanels, RearSliderChangesTheFrontDigitsOfARunningSum)
 {
     BuildSumSchema();
-    EXPECT_TRUE(Enabled(m_frame, cmd::FrontPanel));
-    Command(m_frame, SchemaViewCommand::frontPanel);
-    Command(m_frame, SchemaViewCommand::rearPanel);
+    EXPECT_TRUE(Enabled(m_frame, WxId(cmd::FrontPanel)));
+    Command(m_frame, WxId(cmd::FrontPanel));
+    Command(m_frame, WxId(cmd::RearPanel));
     CFrontPanelChild* front = m_view->FrontPanel();
     CRearPanelChild* rear = m_view->RearPanel();
     ASSERT_NE(front, nullptr);
@@ -145,13 +145,13 @@ TEST_F(SchemaViewPanels, RearSliderChangesTheFrontDigitsOfARunningSum)
     EXPECT_EQ(rear->GetTitle(), "Rear Panel (" + title + ")");
     EXPECT_EQ(front->GetImage(), nullptr);
     // A second command raises the same window.
-    Command(m_frame, SchemaViewCommand::frontPanel);
+    Command(m_frame, WxId(cmd::FrontPanel));
     EXPECT_EQ(m_view->FrontPanel(), front);
 
     // Settings made before the start are the first inputs of the run: 12 mA on input 1.
     rear->Slider(0)->SetValue(37748);
     rear->Slider(1)->SetValue(12268); // 4 mA
-    Command(m_frame, cmd::StartSimulation);
+    Command(m_frame, WxId(cmd::StartSimulation));
     ASSERT_EQ(m_view->SimulationRun().GetState(), SimulationState::running) << "the schema did not process";
     ControllerImage& image = m_document->Model().GetExecSchema()->Image();
     EXPECT_EQ(front->GetImage(), &image);
@@ -178,7 +178,7 @@ TEST_F(SchemaViewPanels, RearSliderChangesTheFrontDigitsOfARunningSum)
     EXPECT_EQ(m_view->FrontPanel(), nullptr);
     Env::Pump(20);
     EXPECT_EQ(m_view->SimulationRun().GetState(), SimulationState::running);
-    Command(m_frame, SchemaViewCommand::frontPanel);
+    Command(m_frame, WxId(cmd::FrontPanel));
     front = m_view->FrontPanel();
     ASSERT_NE(front, nullptr);
     EXPECT_EQ(front->GetImage(), &image);
@@ -186,7 +186,7 @@ TEST_F(SchemaViewPanels, RearSliderChangesTheFrontDigitsOfARunningSum)
 
     // Stop answers at once (the benchmark measures the figure); the panels keep their settings.
     const auto stopAt = std::chrono::steady_clock::now();
-    Command(m_frame, cmd::StopSimulation);
+    Command(m_frame, WxId(cmd::StopSimulation));
     const auto stopMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopAt)
             .count();
@@ -203,12 +203,12 @@ TEST_F(SchemaViewPanels, StopDuringALongLoopEndsTheThreadWithinARefreshPeriod)
 {
     BuildSumSchema();
     m_document->Model().GetControllerOptions().m_loopSamplingTime = 60000;
-    Command(m_frame, SchemaViewCommand::rearPanel);
-    Command(m_frame, cmd::StartSimulation);
+    Command(m_frame, WxId(cmd::RearPanel));
+    Command(m_frame, WxId(cmd::StartSimulation));
     ASSERT_EQ(m_view->SimulationRun().GetState(), SimulationState::running);
     Env::Pump(250); // the thread now waits for a scan a minute away
     const auto stopAt = std::chrono::steady_clock::now();
-    Command(m_frame, cmd::StopSimulation);
+    Command(m_frame, WxId(cmd::StopSimulation));
     const auto stopMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopAt)
             .count();
@@ -231,17 +231,17 @@ TEST_F(SchemaViewPanels, ProbeGraphWindowFollowsTheRunAndGoesWithTheDocument)
     EXPECT_EQ(FindGraphWindow(m_probe->GetName()), graph.get());
 
     CRearPanelChild* rear = nullptr;
-    Command(m_frame, SchemaViewCommand::rearPanel);
+    Command(m_frame, WxId(cmd::RearPanel));
     rear = m_view->RearPanel();
     ASSERT_NE(rear, nullptr);
     rear->Slider(2)->SetValue(37748);
-    Command(m_frame, cmd::StartSimulation);
+    Command(m_frame, WxId(cmd::StartSimulation));
     ASSERT_EQ(m_view->SimulationRun().GetState(), SimulationState::running);
     ASSERT_NE(graph->GetDataSet(), nullptr);
     EXPECT_NEAR(graph->XAxis().Maximum(), 100 * 0.1f, 1e-4f) << "100 sample periods of 100 ms";
     ASSERT_TRUE(Env::PumpUntil([&] { return graph->YAxis().Maximum() > 40.0f; }, 5000))
         << "the y axis follows the probe's samples on refresh";
-    Command(m_frame, cmd::StopSimulation);
+    Command(m_frame, WxId(cmd::StopSimulation));
 
     // Closed by the user, the window is forgotten by the probe.
     graph->Close(true);
@@ -266,9 +266,9 @@ TEST_F(SchemaViewPanels, ProbeGraphWindowFollowsTheRunAndGoesWithTheDocument)
 // The hardware command asks its dialog; a cancelled choice changes nothing.
 TEST_F(SchemaViewPanels, CancelledHardwareChoiceInsertsNothing)
 {
-    EXPECT_TRUE(Enabled(m_frame, SchemaViewCommand::firstInsert));
+    EXPECT_TRUE(Enabled(m_frame, WxId(cmd::ControllerHardware)));
     const size_t skipped = Env::SkippedDialogs().size();
-    Command(m_frame, SchemaViewCommand::firstInsert);
+    Command(m_frame, WxId(cmd::ControllerHardware));
     ASSERT_EQ(Env::SkippedDialogs().size(), skipped + 1);
     EXPECT_EQ(Env::SkippedDialogs().back(), "Controller Hardware Selection");
     EXPECT_EQ(m_document->Model().GetObjectCount(), 0u);

@@ -1,10 +1,10 @@
 #include "UiTestEnvironment.h"
 #include "app/RunningSimulations.h"
-#include "app/ui/CommandIds.h"
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
+#include "app/ui/SchemaView.h"
+#include "platform/ui/WxCommandIds.h"
 #include "schema/SchemaDoc.h"
-#include "schema/ui/SchemaView.h"
 
 #include <gtest/gtest.h>
 
@@ -39,34 +39,34 @@ TEST(SchemaViewSimulation, MenuCommandsDriveTheRunAndClosingStopsIt)
     wxWindow* frame = view->GetFrame();
     const CSimulationRun& run = view->SimulationRun();
 
-    EXPECT_TRUE(Enabled(frame, cmd::StartSimulation));
-    EXPECT_FALSE(Enabled(frame, cmd::PauseSimulation));
-    EXPECT_FALSE(Enabled(frame, cmd::StopSimulation));
-    Command(frame, cmd::StartSimulation);
+    EXPECT_TRUE(Enabled(frame, WxId(cmd::StartSimulation)));
+    EXPECT_FALSE(Enabled(frame, WxId(cmd::PauseSimulation)));
+    EXPECT_FALSE(Enabled(frame, WxId(cmd::StopSimulation)));
+    Command(frame, WxId(cmd::StartSimulation));
     ASSERT_EQ(run.GetState(), SimulationState::running);
     EXPECT_TRUE(TheRunningSimulations().IsDocumentSimulating(document));
-    EXPECT_FALSE(Enabled(frame, cmd::StartSimulation));
-    EXPECT_TRUE(Enabled(frame, cmd::PauseSimulation));
-    EXPECT_TRUE(Enabled(frame, cmd::StopSimulation));
+    EXPECT_FALSE(Enabled(frame, WxId(cmd::StartSimulation)));
+    EXPECT_TRUE(Enabled(frame, WxId(cmd::PauseSimulation)));
+    EXPECT_TRUE(Enabled(frame, WxId(cmd::StopSimulation)));
 
     // A second view of the same document stays stopped.
     CSchemaView second;
     EXPECT_FALSE(second.SimulationRun().IsStartEnabled(
         false, false, TheRunningSimulations().IsDocumentSimulating(document)));
 
-    Command(frame, cmd::PauseSimulation);
+    Command(frame, WxId(cmd::PauseSimulation));
     EXPECT_EQ(run.GetState(), SimulationState::paused);
-    EXPECT_TRUE(Enabled(frame, cmd::StartSimulation));
-    Command(frame, cmd::StartSimulation); // resumes
+    EXPECT_TRUE(Enabled(frame, WxId(cmd::StartSimulation)));
+    Command(frame, WxId(cmd::StartSimulation)); // resumes
     EXPECT_EQ(run.GetState(), SimulationState::running);
     EXPECT_EQ(document->Model().GetExecSchema(), run.GetSchema());
 
-    Command(frame, cmd::StopSimulation);
+    Command(frame, WxId(cmd::StopSimulation));
     EXPECT_EQ(run.GetState(), SimulationState::stopped);
     EXPECT_FALSE(TheRunningSimulations().IsDocumentSimulating(document));
 
     // Simulating again, then closing the document with the run going.
-    Command(frame, cmd::StartSimulation);
+    Command(frame, WxId(cmd::StartSimulation));
     ASSERT_EQ(run.GetState(), SimulationState::running);
     Env::Pump(150); // a refresh tick or so
     document->Modify(false);

@@ -1,8 +1,9 @@
-#include "schema/ui/SchemaView.h"
+#include "app/ui/SchemaView.h"
 #include "UiTestEnvironment.h"
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
 #include "operators/LogicOperators.h"
+#include "platform/ui/WxCommandIds.h"
 #include "schema/DisplayTextBlock.h"
 #include "schema/SchemaDoc.h"
 #include "schema/ui/PropertyDialog.h"
@@ -88,7 +89,7 @@ TEST_F(CanvasFixture, DrawsAWireBetweenTwoOperatorsWithTheMouse)
 {
     CTestOperator* a = AddOperator({100, 100}); // output at (147, 120)
     CTestOperator* b = AddOperator({300, 100}); // first input at (292, 110)
-    ASSERT_TRUE(m_canvas->HandleCommand(SchemaViewCommand::toolNewSignal));
+    ASSERT_TRUE(m_canvas->HandleCommand(WxId(cmd::ToolNewSignal)));
     Click(147, 120);
     MoveTo(200, 120);
     MoveTo(220, 120);
@@ -147,7 +148,6 @@ CPropertyDialog* OpenPropertyDialog()
 
 TEST_F(CanvasFixture, PropertyDialogAppliesThroughTheOperatorAndClosesAfterOk)
 {
-    CPropertyDialogHost::InstallDefault();
     auto gate = std::make_unique<CDisplayANDGate>();
     gate->PlaceAt({200, 200});
     auto* and1 = static_cast<CDisplayANDGate*>(m_doc.AddObject(std::move(gate)));
@@ -197,7 +197,6 @@ TEST_F(CanvasFixture, PropertyDialogAppliesThroughTheOperatorAndClosesAfterOk)
 
 TEST_F(CanvasFixture, PropertyDialogGridScrollsAndFocusCycles)
 {
-    CPropertyDialogHost::InstallDefault();
     CDisplayANDGate gate;
     gate.PlaceAt({0, 0});
     gate.ShowProperties();
@@ -255,11 +254,11 @@ TEST(SchemaView, NewSchemaDocumentsOpenInTheEditingView)
     ASSERT_NE(view->Canvas(), nullptr);
     wxWindow* frame = view->GetFrame();
 
-    wxCommandEvent tool(wxEVT_MENU, SchemaViewCommand::toolNewSignal);
+    wxCommandEvent tool(wxEVT_MENU, WxId(cmd::ToolNewSignal));
     frame->GetEventHandler()->ProcessEvent(tool);
     EXPECT_EQ(view->Canvas()->Controller().GetTool(), EditTool::newSignal);
 
-    wxUpdateUIEvent update(SchemaViewCommand::toolConnection);
+    wxUpdateUIEvent update(WxId(cmd::ToolConnection));
     frame->GetEventHandler()->ProcessEvent(update);
     EXPECT_TRUE(update.GetEnabled());
 

@@ -1,4 +1,4 @@
-#include "app/ui/SmallDialogs.h"
+#include "platform/ui/SmallDialogs.h"
 
 #include <cstdio>
 #include <wx/button.h>

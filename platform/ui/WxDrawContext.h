@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/DrawContext.h"
-#include "schema/DisplayObject.h"
 
 #include <map>
 #include <memory>
@@ -10,10 +9,6 @@
 #include <wx/bitmap.h>
 #include <wx/dc.h>
 #include <wx/font.h>
-
-// Text of the model (Windows-1252 bytes) for wx, and back.
-wxString ToWxString(const std::string& bytes);
-std::string FromWxString(const wxString& text);
 
 // Pictures and hot-spot marks rendered once and blitted afterwards. One cache serves every
 // surface of a window (and may be shared between windows).
@@ -24,6 +19,9 @@ public:
                             IDrawAccelerator::PaintPicture paint);
     const wxBitmap& HotSpot(int radius, Rgb pen, const Rgb* fill);
     wxFont Font(const std::string& face, int pixelHeight, bool bold);
+    // A font of the face at a pixel height. The old bitmap faces, and faces missing on this
+    // system, map to the desktop's sans face; the typewriter faces to its fixed-pitch face.
+    static wxFont MakeFont(const std::string& face, int pixelHeight, bool bold);
 
 private:
     std::map<std::tuple<int, bool, int, int>, wxBitmap> m_pictures;
@@ -38,6 +36,8 @@ class WxDrawContext : public DrawContext, public IDrawAccelerator
 public:
     // cache null: pictures and hot spots are drawn directly.
     WxDrawContext(wxDC& dc, const CRect& clip, CDrawCache* cache = nullptr);
+    // The clip box is the context's clipping box, or all of it when nothing is clipped.
+    explicit WxDrawContext(wxDC& dc);
 
     void SetPen(Rgb colour, PenStyle style = PenStyle::solid, int width = 1) override;
     void SetBrush(Rgb colour, BrushStyle style = BrushStyle::solid) override;

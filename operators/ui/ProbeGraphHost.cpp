@@ -1,15 +1,15 @@
-#include "schema/ui/ProbeGraphHost.h"
+#include "operators/ui/ProbeGraphHost.h"
 
-#include "app/ui/WxText.h"
 #include "operators/DisplayProbe.h"
+#include "platform/ui/WxText.h"
 #include "simulation/ui/GraphChild.h"
 
 #include <wx/weakref.h>
 
 namespace {
 
-// The probe's handle on its window. The probe owns it while the window is open; when the user
-// closes the window the probe lets go of it and the window's close step deletes it.
+// The probe's handle on its window, owned by the probe. When the user closes the window the handle
+// forgets the window first, then the probe drops the handle.
 class CProbeGraphWindow : public IProbeGraphWindow
 {
 public:
@@ -18,7 +18,6 @@ public:
         auto* window = new CGraphChild(parent, ToWxText(title), [this, &probe] {
             m_window = nullptr;
             probe.OnGraphWindowClosed();
-            delete this;
         });
         m_window = window;
         window->Show();

@@ -1,4 +1,6 @@
-#include "schema/ui/WxDrawContext.h"
+#include "platform/ui/WxDrawContext.h"
+
+#include "platform/ui/WxText.h"
 
 #include <wx/brush.h>
 #include <wx/dcmemory.h>
@@ -33,34 +35,28 @@ std::vector<wxPoint> ToWxPoints(const std::vector<CPoint>& points)
 }
 } // namespace
 
-wxString ToWxString(const std::string& bytes)
-{
-    return wxString(bytes.data(), wxCSConv(wxFONTENCODING_CP1252), bytes.size());
-}
-
-std::string FromWxString(const wxString& text)
-{
-    const wxCharBuffer buffer = text.mb_str(wxCSConv(wxFONTENCODING_CP1252));
-    return buffer.data() ? std::string(buffer.data(), buffer.length()) : std::string();
-}
-
 wxFont CDrawCache::Font(const std::string& face, int pixelHeight, bool bold)
 {
     const auto key = std::make_tuple(face, pixelHeight, bold);
     auto it = m_fonts.find(key);
     if (it != m_fonts.end())
         return it->second;
-    // The old bitmap faces map to the desktop's sans face of the same pixel height.
-    wxFontInfo info(wxSize(0, std::max(1, pixelHeight)));
-    info.Family(wxFONTFAMILY_SWISS);
+    return m_fonts.emplace(key, MakeFont(face, pixelHeight, bold)).first->second;
+}
+
+wxFont CDrawCache::MakeFont(const std::string& face, int pixelHeight, bool bold)
+{
+    const int height = std::max(1, pixelHeight);
+    wxFontInfo info(wxSize(0, height));
+    info.Family(face == "Courier New" || face == "Lucida Console" ? wxFONTFAMILY_TELETYPE : wxFONTFAMILY_SWISS);
     if (bold)
         info.Bold();
     if (face != "MS Sans Serif" && face != "Small Fonts" && !face.empty())
-        info.FaceName(ToWxString(face));
+        info.FaceName(ToWxText(face));
     wxFont font(info);
     if (!font.IsOk())
-        font = wxFont(wxFontInfo(wxSize(0, std::max(1, pixelHeight))).Family(wxFONTFAMILY_SWISS));
-    return m_fonts.emplace(key, font).first->second;
+        font = wxFont(wxFontInfo(wxSize(0, height)).Family(wxFONTFAMILY_SWISS));
+    return font;
 }
 
 const wxBitmap& CDrawCache::Picture(int typeCode, bool mirrored, int width, int height,
@@ -110,6 +106,21 @@ WxDrawContext::WxDrawContext(wxDC& dc, const CRect& clip, CDrawCache* cache)
         m_cache = m_ownCache.get();
     }
 }
+
+namespace {
+CRect ClipOf(const wxDC& dc)
+{
+    wxCoord x = 0, y = 0, w = 0, h = 0;
+    dc.GetClippingBox(&x, &y, &w, &h);
+    if (w == 0 || h == 0) {
+        const wxSize size = dc.GetSize();
+        return CRect{0, 0, size.x, size.y};
+    }
+    return CRect{x, y, x + w, y + h};
+}
+} // namespace
+
+WxDrawContext::WxDrawContext(wxDC& dc) : WxDrawContext(dc, ClipOf(dc)) {}
 
 void WxDrawContext::SetPen(Rgb colour, PenStyle style, int width)
 {
@@ -191,14 +202,14 @@ void WxDrawContext::DrawText(const std::string& text, const CRect& rect, TextAli
     flags |= align == TextAlign::center  ? wxALIGN_CENTER_HORIZONTAL
              : align == TextAlign::right ? wxALIGN_RIGHT
                                          : wxALIGN_LEFT;
-    m_dc.DrawLabel(ToWxString(text), ToWxRect(rect), flags);
+    m_dc.DrawLabel(ToWxText(text), ToWxRect(rect), flags);
 }
 
 CPoint WxDrawContext::MeasureText(const std::string& text, const std::string& font, int pixelHeight)
 {
     wxCoord w = 0, h = 0;
     const wxFont f = m_cache->Font(font, pixelHeight, false);
-    m_dc.GetTextExtent(ToWxString(text), &w, &h, nullptr, nullptr, &f);
+    m_dc.GetTextExtent(ToWxText(text), &w, &h, nullptr, nullptr, &f);
     return CPoint{w, h};
 }
 

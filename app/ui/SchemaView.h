@@ -11,11 +11,13 @@
 
 struct ControllerImage;
 class CSchemaCanvas;
+class CSchemaDocument;
 class CPreferencesData;
 
-// The editing window of a schema document: a thin shell that puts a
-// CSchemaCanvas into the document's child frame and routes the view's commands
-// to it.
+// The one window of schema and HMI documents: the schema canvas in the document's child frame
+// with the editing commands routed to it, and the view's simulation (start, pause, stop, the
+// panels and the objects that show live data). HMI documents get the HMI subclass, which differs
+// only in what the document allows.
 class CSchemaView : public wxView
 {
 public:
@@ -23,20 +25,22 @@ public:
     ~CSchemaView() override;
 
     bool OnCreate(wxDocument* document, long flags) override;
-    // Draws the whole schema (printing and previews; the canvas paints the screen
-    // itself).
+    // Draws the whole schema (printing and previews; the canvas paints the screen itself).
     void OnDraw(wxDC* dc) override;
     void OnUpdate(wxView* sender, wxObject* hint) override;
     bool OnClose(bool deleteWindow) override;
 
+    CSchemaDocument* Document() const;
+    bool IsHMI() const;
     CSchemaCanvas* Canvas() const { return m_canvas; }
     const CSimulationRun& SimulationRun() const { return m_simulation; }
+    bool IsSimulating() const { return !m_simulation.IsStopped(); }
 
     // The Simulation menu (642 start or resume, 643 pause, 644 stop).
     void StartSimulation();
     void PauseSimulation();
     void StopSimulation();
-    // Refresh timer 2: panels and probes, every 100 ms while running.
+    // Refresh timer 2: panels and live objects, every 100 ms while running.
     void OnSimulationRefresh();
     // Commands 627 and 628: raise the open panel window, or open one (showing the running image
     // at once while this view simulates).
@@ -44,17 +48,14 @@ public:
     void OpenRearPanel();
     CFrontPanelChild* FrontPanel() const { return m_frontPanel.get(); }
     CRearPanelChild* RearPanel() const { return m_rearPanel.get(); }
-    // The panel window closes: the view forgets it.
-    void DetachFrontPanel() { m_frontPanel = nullptr; }
-    void DetachRearPanel() { m_rearPanel = nullptr; }
     // Command 700: the hardware selection dialog, then the chosen slot's operator inserted at
     // the pointer. False when nothing was inserted.
     bool InsertHardware();
+    // Scrolls the canvas so that the document rectangle is in sight and raises the view's tab.
+    void ScrollIntoView(const CRect& area);
+
     // The display flags and drag threshold a new view takes from the preferences.
     static EditControllerSettings SettingsFrom(const CPreferencesData& preferences);
-    // Makes property changes update the views of the document that holds the
-    // operator.
-    static void InstallPropertyHooks();
 
 private:
     void OnCommand(wxCommandEvent& event);
@@ -63,14 +64,10 @@ private:
     void OnUpdateSimulationCommand(wxUpdateUIEvent& event);
     void OnRefreshTimer(wxTimerEvent& event);
     void OnPanelCommand(wxCommandEvent& event);
-    void OnUpdatePanelCommand(wxUpdateUIEvent& event);
     void OnCanvasRightDoubleClick(wxMouseEvent& event);
     // Hands the panel windows the running image (null at stop).
     void SetPanelImages(ControllerImage* image);
-    // Processes the document for a run: the message-window report and the
-    // compiled schema.
-    bool PrepareSimulation();
-    // Takes the run's registrations off and clears the probes' simulating flags.
+    // Takes the run's registration off and tells the live objects the run ended.
     void UnregisterSimulation();
 
     CSchemaCanvas* m_canvas = nullptr;
@@ -81,4 +78,11 @@ private:
     wxWeakRef<CRearPanelChild> m_rearPanel;
 
     wxDECLARE_DYNAMIC_CLASS(CSchemaView);
+};
+
+// The view of the HMI template: the same view; the HMI document decides what differs (no
+// auto-save, the simulation of its channels).
+class CSchemaHMIView : public CSchemaView
+{
+    wxDECLARE_DYNAMIC_CLASS(CSchemaHMIView);
 };

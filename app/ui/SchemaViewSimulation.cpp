@@ -1,0 +1,200 @@
+// The simulation side of the schema view: start, pause and stop, the refresh turns of the panels
+// and of the objects that show live data, and the panel windows.
+#include "app/RunningSimulations.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/QuillstoneApp.h"
+#include "app/ui/SchemaDocument.h"
+#include "app/ui/SchemaView.h"
+#include "platform/ui/WxCommandIds.h"
+#include "schema/DisplayObject.h"
+#include "schema/SchemaDoc.h"
+#include "schema/ui/SchemaCanvas.h"
+#include "simulation/ControllerImage.h"
+#include "simulation/ExecSchema.h"
+#include "simulation/KeypadStateMachine.h"
+
+namespace {
+constexpr int kRefreshPeriodMs = static_cast<int>(CSimulationRun::kRefreshPeriodMs);
+
+template <class Panel> bool RaiseIfOpen(Panel* panel)
+{
+    if (!panel)
+        return false;
+    if (panel->IsIconized())
+        panel->Iconize(false);
+    panel->Raise();
+    return true;
+}
+} // namespace
+
+void CSchemaView::OnSimulationCommand(wxCommandEvent& event)
+{
+    const int id = SystemId(event.GetId());
+    if (id == cmd::StartSimulation)
+        StartSimulation();
+    else if (id == cmd::PauseSimulation)
+        PauseSimulation();
+    else
+        StopSimulation();
+}
+
+void CSchemaView::OnUpdateSimulationCommand(wxUpdateUIEvent& event)
+{
+    CSchemaDocument* doc = Document();
+    const int id = SystemId(event.GetId());
+    if (id == cmd::StartSimulation) {
+        const bool locked = doc && doc->Model().IsSimulationLocked();
+        const bool elsewhere =
+            doc && m_simulation.IsStopped() && TheRunningSimulations().IsDocumentSimulating(doc);
+        event.Enable(doc && m_simulation.IsStartEnabled(locked, doc->IsHMI(), elsewhere));
+    } else if (id == cmd::PauseSimulation) {
+        event.Enable(m_simulation.IsPauseEnabled());
+    } else {
+        event.Enable(m_simulation.IsStopEnabled());
+    }
+}
+
+void CSchemaView::StartSimulation()
+{
+    CSchemaDocument* doc = Document();
+    if (!doc)
+        return;
+    if (m_simulation.IsPaused()) {
+        m_simulation.Resume();
+        m_refreshTimer.Start(kRefreshPeriodMs);
+        return;
+    }
+    // Processing rebuilds the compiled schema: never under another view's thread.
+    if (!m_simulation.IsStopped() || TheRunningSimulations().IsDocumentSimulating(doc))
+        return;
+    CSchemaDoc& model = doc->Model();
+    // Processing frees the previous compiled schema: open windows must not keep showing the data
+    // of its blocks (an object left unconnected gets no new block).
+    for (const auto& object : model.Objects())
+        object->DropSimulationData();
+    if (!CQuillstoneApp::Get().PrepareSimulation(*doc) || model.GetExecSchema() == nullptr)
+        return;
+    CExecSchema& schema = *model.GetExecSchema();
+    if (!TheRunningSimulations().Add(doc, &schema))
+        return;
+    // Broadcast operators register here once they exist (AddSimulatedBroadcast per enabled one).
+    schema.Start();
+    CKeypadStateMachine::ResetMenuStates(schema);
+    ResetPanelImage(&schema.Image());
+    // The rear panel's settings become the inputs of the new run.
+    SetPanelImages(&schema.Image());
+    if (CFrontPanelChild* front = m_frontPanel.get())
+        front->ResetDisplays();
+    if (CRearPanelChild* rear = m_rearPanel.get())
+        rear->ExchangeWithImage();
+    const float samplePeriod = static_cast<float>(model.GetLoopTime()) * 0.001f;
+    for (const auto& object : model.Objects())
+        object->OnSimulationStart(samplePeriod);
+    m_simulation.Start(schema, [this] { UnregisterSimulation(); });
+    m_refreshTimer.Start(kRefreshPeriodMs);
+}
+
+void CSchemaView::PauseSimulation()
+{
+    if (!m_simulation.Pause())
+        return;
+    m_refreshTimer.Stop();
+}
+
+void CSchemaView::StopSimulation()
+{
+    if (m_simulation.IsStopped())
+        return;
+    m_refreshTimer.Stop();
+    m_simulation.Stop(); // runs UnregisterSimulation first, then ends the thread
+    SetPanelImages(nullptr);
+    if (m_canvas)
+        m_canvas->Refresh(true);
+}
+
+void CSchemaView::UnregisterSimulation()
+{
+    TheRunningSimulations().Remove(m_simulation.GetSchema());
+    if (CSchemaDocument* doc = Document())
+        for (const auto& object : doc->Model().Objects())
+            object->OnSimulationStop();
+}
+
+void CSchemaView::OnRefreshTimer(wxTimerEvent&)
+{
+    OnSimulationRefresh();
+}
+
+void CSchemaView::OnSimulationRefresh()
+{
+    if (m_simulation.IsStopped())
+        return;
+    if (CFrontPanelChild* front = m_frontPanel.get()) {
+        front->RefreshBargraphs();
+        front->RefreshDigits();
+        front->RefreshTextLines();
+    }
+    if (CRearPanelChild* rear = m_rearPanel.get())
+        rear->ExchangeWithImage();
+    CSchemaDocument* doc = Document();
+    if (!doc)
+        return;
+    wxRect visible;
+    if (m_canvas)
+        visible = wxRect(m_canvas->wxWindow::GetClientSize());
+    for (const auto& object : doc->Model().Objects()) {
+        if (!object->OnSimulationRefresh() || !m_canvas)
+            continue;
+        const CRect& b = object->Bounds();
+        wxRect area(m_canvas->CalcScrolledPosition(wxPoint(b.left, b.top)),
+                    wxSize(b.right - b.left, b.bottom - b.top));
+        if (area.Intersects(visible))
+            m_canvas->RefreshRect(area, false);
+    }
+}
+
+void CSchemaView::SetPanelImages(ControllerImage* image)
+{
+    if (CFrontPanelChild* front = m_frontPanel.get())
+        front->SetImage(image);
+    if (CRearPanelChild* rear = m_rearPanel.get())
+        rear->SetImage(image);
+}
+
+void CSchemaView::OnPanelCommand(wxCommandEvent& event)
+{
+    if (SystemId(event.GetId()) == cmd::FrontPanel)
+        OpenFrontPanel();
+    else
+        OpenRearPanel();
+}
+
+void CSchemaView::OpenFrontPanel()
+{
+    if (RaiseIfOpen(m_frontPanel.get()))
+        return;
+    const wxString title = GetDocument() ? GetDocument()->GetUserReadableName() : wxString();
+    auto* panel =
+        new CFrontPanelChild(CQuillstoneApp::Get().MainFrame(), title, [this] { m_frontPanel = nullptr; });
+    m_frontPanel = panel;
+    panel->Show();
+    if (CExecSchema* schema = m_simulation.IsStopped() ? nullptr : m_simulation.GetSchema()) {
+        panel->SetImage(&schema->Image());
+        panel->ResetDisplays();
+    }
+}
+
+void CSchemaView::OpenRearPanel()
+{
+    if (RaiseIfOpen(m_rearPanel.get()))
+        return;
+    const wxString title = GetDocument() ? GetDocument()->GetUserReadableName() : wxString();
+    auto* panel =
+        new CRearPanelChild(CQuillstoneApp::Get().MainFrame(), title, [this] { m_rearPanel = nullptr; });
+    m_rearPanel = panel;
+    panel->Show();
+    if (CExecSchema* schema = m_simulation.IsStopped() ? nullptr : m_simulation.GetSchema()) {
+        panel->SetImage(&schema->Image());
+        panel->LoadFromImage();
+    }
+}
