@@ -1,7 +1,7 @@
 #include "schema/ui/PropertyDialog.h"
-#include "platform/ui/WxText.h"
 
 #include "platform/StringTable.h"
+#include "platform/ui/WxText.h"
 #include "res/ArtworkTable.h"
 #include "schema/DisplayOperation.h"
 

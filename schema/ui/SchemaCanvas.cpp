@@ -1,9 +1,9 @@
 #include "schema/ui/SchemaCanvas.h"
-#include "platform/ui/WxText.h"
 
 #include "platform/Reporting.h"
 #include "platform/ui/SmallDialogs.h"
 #include "platform/ui/WxCommandIds.h"
+#include "platform/ui/WxText.h"
 #include "schema/DisplayTextBlock.h"
 #include "schema/SchemaDoc.h"
 #include "schema/ui/SchemaCursors.h"

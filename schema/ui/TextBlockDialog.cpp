@@ -1,7 +1,7 @@
 #include "schema/ui/TextBlockDialog.h"
-#include "platform/ui/WxText.h"
 
 #include "platform/ui/WxDrawContext.h"
+#include "platform/ui/WxText.h"
 #include "schema/DisplayTextBlock.h"
 
 #include <wx/button.h>
