@@ -1,7 +1,7 @@
 #include "app/DocumentSaveRules.h"
 
-#include "app/AtomicFile.h"
-#include "app/FileNameRules.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileNameRules.h"
 #include "app/PreferencesData.h"
 
 #include <cstdio>

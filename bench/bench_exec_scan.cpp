@@ -5,7 +5,7 @@
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
 #include "simulation/ExecSchema.h"
-#include "simulation/ManualClockSource.h"
+#include "platform/ManualClockSource.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
 #include "simulation/ExecSchema.h"
-#include "simulation/ManualClockSource.h"
-#include "simulation/MillisecondClock.h"
+#include "platform/ManualClockSource.h"
+#include "platform/MillisecondClock.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "platform/FloatToInt.h"
 #include "platform/Reporting.h"
 #include "simulation/ExecProbe.h"
-#include "simulation/MillisecondClock.h"
+#include "platform/MillisecondClock.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include "platform/FloatToInt.h"
 #include "simulation/ControllerImage.h"
 #include "simulation/DisplayClock.h"
-#include "simulation/MillisecondClock.h"
+#include "platform/MillisecondClock.h"
 
 CExecHardware::CExecHardware(uint16_t typeCode, uint32_t inputCount, uint32_t outputCount,
                              uint16_t channelCode)

@@ -4,7 +4,7 @@
 #include "platform/ArchiveException.h"
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/ExecSchema.h"
-#include "simulation/MillisecondClock.h"
+#include "platform/MillisecondClock.h"
 
 #include <cstdint>
 #include <memory>

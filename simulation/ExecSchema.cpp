@@ -5,7 +5,7 @@
 #include "platform/ArchiveException.h"
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/ExecImage.h"
-#include "simulation/MillisecondClock.h"
+#include "platform/MillisecondClock.h"
 
 #include <algorithm>
 #include <utility>

@@ -3,7 +3,7 @@
 #include "simulation/ControllerImage.h"
 #include "simulation/DisplayMessageList.h"
 #include "simulation/ExecSchema.h"
-#include "simulation/MillisecondClock.h"
+#include "platform/MillisecondClock.h"
 
 #include <algorithm>
 #include <charconv>

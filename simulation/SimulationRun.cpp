@@ -2,7 +2,7 @@
 
 #include "simulation/ExecSchema.h"
 #include "simulation/KeypadStateMachine.h"
-#include "simulation/MillisecondClock.h"
+#include "platform/MillisecondClock.h"
 #include "simulation/TextLineDriver.h"
 
 #include <algorithm>

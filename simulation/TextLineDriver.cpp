@@ -2,7 +2,7 @@
 
 #include "platform/FloatToInt.h"
 #include "simulation/ControllerImage.h"
-#include "simulation/MillisecondClock.h"
+#include "platform/MillisecondClock.h"
 
 #include <algorithm>
 #include <string>

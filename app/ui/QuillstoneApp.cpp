@@ -1,7 +1,7 @@
 #include "app/ui/QuillstoneApp.h"
 
 #include "app/DdeCommand.h"
-#include "app/FileNameRules.h"
+#include "platform/FileNameRules.h"
 #include "app/StartupDecisions.h"
 #include "app/UserPrompts.h"
 #include "app/ui/BuildCommandUi.h"
@@ -32,7 +32,7 @@
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
 #include "simulation/ExecProbe.h"
-#include "simulation/MillisecondClock.h"
+#include "platform/MillisecondClock.h"
 
 #include <algorithm>
 #include <cstdio>

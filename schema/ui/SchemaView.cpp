@@ -1,7 +1,7 @@
 #include "schema/ui/SchemaView.h"
 
 #include "app/PreferencesData.h"
-#include "app/RunningSimulations.h"
+#include "simulation/RunningSimulations.h"
 #include "app/ui/ChildFrame.h"
 #include "app/ui/CommandIds.h"
 #include "app/ui/MainFrame.h"

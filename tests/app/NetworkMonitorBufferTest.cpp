@@ -1,5 +1,5 @@
 #include "app/NetworkMonitorBuffer.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/Dispatcher.h"
 
 #include <gtest/gtest.h>

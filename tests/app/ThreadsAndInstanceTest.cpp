@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "app/DdeCommand.h"
 #include "app/SingleInstance.h"
 #include "app/WorkerThreads.h"

@@ -7,7 +7,7 @@
 #include "schema/DisplaySignal.h"
 #include "schema/SchemaDoc.h"
 #include "simulation/ExecProbe.h"
-#include "simulation/ManualClockSource.h"
+#include "platform/ManualClockSource.h"
 #include "support/ByteBuilder.h"
 #include "support/ProcessingFixtures.h"
 #include "support/RecordingDrawContext.h"

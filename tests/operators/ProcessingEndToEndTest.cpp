@@ -5,7 +5,7 @@
 #include "schema/SchemaDoc.h"
 #include "simulation/ExecDelay.h"
 #include "simulation/ExecSchema.h"
-#include "simulation/ManualClockSource.h"
+#include "platform/ManualClockSource.h"
 #include "support/ExecTestBlocks.h"
 #include "support/ProcessingFixtures.h"
 

@@ -2,7 +2,7 @@
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
 #include "simulation/ExecSchema.h"
-#include "simulation/ManualClockSource.h"
+#include "platform/ManualClockSource.h"
 #include "support/ExecTestBlocks.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "simulation/DisplayMessageList.h"
 #include "simulation/ExecSchema.h"
 #include "simulation/KeypadStateMachine.h"
-#include "simulation/ManualClockSource.h"
+#include "platform/ManualClockSource.h"
 #include "support/ExecTestBlocks.h"
 
 #include <gtest/gtest.h>

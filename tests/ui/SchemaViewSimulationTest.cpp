@@ -1,5 +1,5 @@
 #include "UiTestEnvironment.h"
-#include "app/RunningSimulations.h"
+#include "simulation/RunningSimulations.h"
 #include "app/ui/CommandIds.h"
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
