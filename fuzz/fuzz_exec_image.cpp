@@ -2,11 +2,8 @@
 // one scan of whatever was accepted, so that a damaged image can neither crash the reader nor
 // leave the compiled schema in a state that breaks a scan.
 #include "simulation/ExecBlockFactory.h"
-#include "simulation/ExecDelay.h"
-#include "simulation/ExecHardware.h"
-#include "simulation/ExecLogicGates.h"
-#include "simulation/ExecMathBlocks.h"
 #include "simulation/ExecSchema.h"
+#include "simulation/RegisterExecBlocks.h"
 #include "platform/ManualClockSource.h"
 #include "platform/MillisecondClock.h"
 
@@ -18,10 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const CExecBlockFactory& factory = [] () -> const CExecBlockFactory& {
         static CExecBlockFactory f;
-        RegisterExecLogicBlocks(f);
-        RegisterExecMathBlocks(f);
-        RegisterExecDelay(f);
-        RegisterHardwareBlocks(f);
+        RegisterAllExecBlocks(f);
         return f;
     }();
     static CManualClockSource clock;

@@ -32,6 +32,7 @@
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
 #include "simulation/ExecProbe.h"
+#include "simulation/RegisterExecBlocks.h"
 #include "platform/MillisecondClock.h"
 
 #include <algorithm>
@@ -185,11 +186,7 @@ bool CQuillstoneApp::OnInit()
     RegisterSchemaObjectTypes();
     RegisterBuiltOperators();
     // Every execution block an image read back from a controller may hold.
-    CExecBlockFactory& blocks = TheExecBlockFactory();
-    RegisterExecLogicBlocks(blocks);
-    RegisterExecMathBlocks(blocks);
-    RegisterExecDelay(blocks);
-    RegisterHardwareBlocks(blocks);
+    RegisterAllExecBlocks(TheExecBlockFactory());
     ResetClockBase();
     // Probe stream warnings arise on simulation threads; the box is shown by this thread.
     SetProbeWarningHandler([](const std::string& text) {
