@@ -16,7 +16,10 @@ public:
     void SleepMs(uint32_t ms, std::stop_token stop) override;
     // The time of day stays where it was set: it does not follow the millisecond time.
     int64_t WallClockSeconds() override { return m_wallClockSeconds.load(std::memory_order_relaxed); }
-    void SetWallClockSeconds(int64_t seconds) { m_wallClockSeconds.store(seconds, std::memory_order_relaxed); }
+    void SetWallClockSeconds(int64_t seconds)
+    {
+        m_wallClockSeconds.store(seconds, std::memory_order_relaxed);
+    }
 
     void SetMs(uint64_t ms) { m_nowMs.store(ms, std::memory_order_relaxed); }
     void AdvanceMs(uint64_t ms) { m_nowMs.fetch_add(ms, std::memory_order_relaxed); }
