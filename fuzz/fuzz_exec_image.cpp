@@ -1,11 +1,11 @@
 // Feeds bytes to the execution-image reader as if a controller had sent them back, then runs
 // one scan of whatever was accepted, so that a damaged image can neither crash the reader nor
 // leave the compiled schema in a state that breaks a scan.
+#include "platform/ManualClockSource.h"
+#include "platform/MillisecondClock.h"
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/ExecSchema.h"
 #include "simulation/RegisterExecBlocks.h"
-#include "platform/ManualClockSource.h"
-#include "platform/MillisecondClock.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,6 @@
 #include "simulation/ControllerImage.h"
 #include "simulation/DisplayMessageList.h"
 #include "simulation/ExecSchema.h"
-#include "simulation/KeypadMenuState.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulation/KeypadMenuState.h"
+
 #include <cstdint>
 #include <string>
 

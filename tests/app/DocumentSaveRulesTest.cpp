@@ -1,6 +1,6 @@
 #include "app/DocumentSaveRules.h"
-#include "support/TempFolder.h"
 #include "app/PreferencesData.h"
+#include "support/TempFolder.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

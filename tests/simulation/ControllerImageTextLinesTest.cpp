@@ -1,6 +1,6 @@
-#include "simulation/ControllerImage.h"
 #include "platform/ManualClockSource.h"
 #include "platform/MillisecondClock.h"
+#include "simulation/ControllerImage.h"
 #include "simulation/TextLineDriver.h"
 
 #include <gtest/gtest.h>
