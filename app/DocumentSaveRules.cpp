@@ -1,8 +1,8 @@
 #include "app/DocumentSaveRules.h"
 
-#include "app/AtomicFile.h"
-#include "app/FileNameRules.h"
 #include "app/PreferencesData.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileNameRules.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include "app/NetworkMonitorBuffer.h"
 
-#include "app/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dispatcher.h"
 
 CNetworkMonitorBuffer::CNetworkMonitorBuffer(std::function<void()> onChanged)

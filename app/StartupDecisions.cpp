@@ -1,7 +1,7 @@
 #include "app/StartupDecisions.h"
 
-#include "app/AtomicFile.h"
-#include "app/FileNameRules.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileNameRules.h"
 
 #include <sys/stat.h>
 

@@ -1,11 +1,11 @@
 // Scanning a compiled schema of logic and math blocks, against a hand-written loop over plain
 // arrays that computes the same arithmetic. The clock is injected, so no scan waits for its time.
-#include "platform/AllocatorTuning.h"
 #include "BenchStatistics.h"
+#include "platform/AllocatorTuning.h"
+#include "platform/ManualClockSource.h"
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
 #include "simulation/ExecSchema.h"
-#include "simulation/ManualClockSource.h"
 
 #include <benchmark/benchmark.h>
 

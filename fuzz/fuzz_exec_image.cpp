@@ -1,14 +1,11 @@
 // Feeds bytes to the execution-image reader as if a controller had sent them back, then runs
 // one scan of whatever was accepted, so that a damaged image can neither crash the reader nor
 // leave the compiled schema in a state that breaks a scan.
+#include "platform/ManualClockSource.h"
+#include "platform/MillisecondClock.h"
 #include "simulation/ExecBlockFactory.h"
-#include "simulation/ExecDelay.h"
-#include "simulation/ExecHardware.h"
-#include "simulation/ExecLogicGates.h"
-#include "simulation/ExecMathBlocks.h"
 #include "simulation/ExecSchema.h"
-#include "simulation/ManualClockSource.h"
-#include "simulation/MillisecondClock.h"
+#include "simulation/RegisterExecBlocks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,12 +13,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const CExecBlockFactory& factory = [] () -> const CExecBlockFactory& {
+    static const CExecBlockFactory& factory = []() -> const CExecBlockFactory& {
         static CExecBlockFactory f;
-        RegisterExecLogicBlocks(f);
-        RegisterExecMathBlocks(f);
-        RegisterExecDelay(f);
-        RegisterHardwareBlocks(f);
+        RegisterAllExecBlocks(f);
         return f;
     }();
     static CManualClockSource clock;

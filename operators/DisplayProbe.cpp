@@ -2,9 +2,9 @@
 
 #include "platform/Archive.h"
 #include "platform/FloatToInt.h"
+#include "platform/MillisecondClock.h"
 #include "platform/Reporting.h"
 #include "simulation/ExecProbe.h"
-#include "simulation/MillisecondClock.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include "simulation/DisplayClock.h"
 
+#include "platform/MillisecondClock.h"
 #include "simulation/ExecBlock.h"
-#include "simulation/MillisecondClock.h"
 
 #include <map>
 #include <mutex>

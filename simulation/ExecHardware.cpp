@@ -2,9 +2,9 @@
 
 #include "platform/Archive.h"
 #include "platform/FloatToInt.h"
+#include "platform/MillisecondClock.h"
 #include "simulation/ControllerImage.h"
 #include "simulation/DisplayClock.h"
-#include "simulation/MillisecondClock.h"
 
 CExecHardware::CExecHardware(uint16_t typeCode, uint32_t inputCount, uint32_t outputCount,
                              uint16_t channelCode)

@@ -1,7 +1,7 @@
 #include "simulation/ExecHardwareSystem.h"
 
 #include "platform/Archive.h"
-#include "simulation/MillisecondClock.h"
+#include "platform/MillisecondClock.h"
 
 void CExecLoopTime::Step(uint32_t nowMs)
 {

@@ -2,9 +2,9 @@
 
 #include "platform/Archive.h"
 #include "platform/ArchiveException.h"
+#include "platform/MillisecondClock.h"
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/ExecSchema.h"
-#include "simulation/MillisecondClock.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "simulation/ExecProbe.h"
 
+#include "platform/MillisecondClock.h"
 #include "platform/Reporting.h"
-#include "simulation/MillisecondClock.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,9 +3,9 @@
 #include "platform/AddressIndex.h"
 #include "platform/Archive.h"
 #include "platform/ArchiveException.h"
+#include "platform/MillisecondClock.h"
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/ExecImage.h"
-#include "simulation/MillisecondClock.h"
 
 #include <algorithm>
 #include <utility>

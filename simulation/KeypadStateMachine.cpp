@@ -1,9 +1,9 @@
 #include "simulation/KeypadStateMachine.h"
 
+#include "platform/MillisecondClock.h"
 #include "simulation/ControllerImage.h"
 #include "simulation/DisplayMessageList.h"
 #include "simulation/ExecSchema.h"
-#include "simulation/MillisecondClock.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,8 +13,6 @@ constexpr size_t kTop = 0;
 constexpr size_t kMiddle = 1;
 constexpr size_t kBottom = 2;
 
-constexpr uint8_t kSetIdle = 1;
-constexpr uint8_t kAMIdle = 1;
 constexpr uint8_t kOperatorLevel = 1;
 constexpr uint8_t kEngineerLevel = 2;
 constexpr int32_t kExitItem = -1;
@@ -53,6 +51,32 @@ uint32_t Index(int32_t index)
 {
     return static_cast<uint32_t>(index);
 }
+
+// The image keeps the menu states as plain bytes; a byte naming no state is handled as the
+// menus' fallback case.
+template <typename State> State StateOf(uint8_t stored)
+{
+    return static_cast<State>(stored);
+}
+
+void GoTo(ControllerImage& image, SetMenuState state)
+{
+    image.setMenuState = static_cast<uint8_t>(state);
+}
+
+void GoTo(ControllerImage& image, AMMenuState state)
+{
+    image.amMenuState = static_cast<uint8_t>(state);
+}
+
+// Where the SET menu goes once its entries may be shown: straight into the one entry, into the
+// list of several, or to whenNone without any.
+SetMenuState OpeningStateFor(uint32_t entries, SetMenuState whenNone)
+{
+    if (entries == 1)
+        return SetMenuState::openEntry;
+    return entries > 1 ? SetMenuState::openList : whenNone;
+}
 } // namespace
 
 CKeypadStateMachine::~CKeypadStateMachine()
@@ -74,15 +98,16 @@ void CKeypadStateMachine::ReleaseMessages()
 void CKeypadStateMachine::ResetMenuStates(CExecSchema& schema)
 {
     ControllerImage& image = schema.Image();
-    image.setMenuState = kSetIdle;
+    GoTo(image, SetMenuState::idle);
     image.setAccessLevel = kOperatorLevel;
     const uint32_t count = schema.GetAMCount();
     if (count == 0)
-        image.amMenuState = kAMIdle;
+        GoTo(image, AMMenuState::idle);
     else if (count == 1)
-        image.amMenuState = schema.GetAMMode(0) == kAMModeManual ? 12 : 13;
+        GoTo(image,
+             schema.GetAMMode(0) == kAMModeManual ? AMMenuState::startInManual : AMMenuState::startInAuto);
     else
-        image.amMenuState = 21;
+        GoTo(image, AMMenuState::summary);
 }
 
 void CKeypadStateMachine::FormatAMEntryText(std::string& out, const std::string& label, int mode)
@@ -155,7 +180,7 @@ CKeypadStateMachine::Step CKeypadStateMachine::LeftRightStep(const ControllerIma
         m_repeating = false;
         return Step::none;
     }
-    if (image.amMenuState != 9)
+    if (StateOf<AMMenuState>(image.amMenuState) != AMMenuState::manualAdjust)
         return Step::none;
     if (m_repeating) {
         if (ElapsedMs(now, m_repeatStampMs) > image.amRepeatMs) {
@@ -190,7 +215,8 @@ CKeypadStateMachine::Step CKeypadStateMachine::UpDownStep(const ControllerImage&
         m_repeating = false;
         return Step::none;
     }
-    if (image.setMenuState != 4 && image.setMenuState != 25)
+    const SetMenuState setState = StateOf<SetMenuState>(image.setMenuState);
+    if (setState != SetMenuState::adjustEntry && setState != SetMenuState::enterPasswordChar)
         return Step::none;
     if (m_repeating) {
         if (ElapsedMs(now, m_repeatStampMs) > image.setRepeatMs) {
@@ -212,8 +238,9 @@ void CKeypadStateMachine::RunFrontPanelKeys(CExecSchema& schema)
     if (m_keyNow != m_keyPrev)
         m_keyChangeMs = now;
 
-    if (image.setMenuState != kSetIdle && ElapsedMs(now, m_setActivityMs) > image.setTimeoutMs)
-        image.setMenuState = 6;
+    if (StateOf<SetMenuState>(image.setMenuState) != SetMenuState::idle &&
+        ElapsedMs(now, m_setActivityMs) > image.setTimeoutMs)
+        GoTo(image, SetMenuState::close);
 
     const Step amStep = LeftRightStep(image, now);
     const Step setStep = UpDownStep(image, now);
@@ -260,7 +287,8 @@ void CKeypadStateMachine::ShowAMStateOnOpen(CExecSchema& schema)
 {
     ControllerImage& image = schema.Image();
     const uint32_t count = schema.GetAMCount();
-    if (image.amMenuState != kAMIdle && count <= 1) {
+    const bool amIdle = StateOf<AMMenuState>(image.amMenuState) == AMMenuState::idle;
+    if (!amIdle && count <= 1) {
         Remove(image.messageList[kBottom], m_amStateId);
         if (schema.GetAMUseAlphanumerics(0)) {
             Remove(image.messageList[kMiddle], m_setValueId);
@@ -269,7 +297,7 @@ void CKeypadStateMachine::ShowAMStateOnOpen(CExecSchema& schema)
         } else {
             AddModeText(schema, kManualText, kBottom, m_amStateId, kBottomModePriority);
         }
-    } else if (image.amMenuState == kAMIdle && count == 1) {
+    } else if (amIdle && count == 1) {
         Remove(image.messageList[kBottom], m_amStateId);
         AddModeText(schema, schema.GetAMMode(0) == kAMModeAuto ? kAutoText : kManualText, kBottom,
                     m_amStateId, kBottomModePriority);
@@ -309,194 +337,263 @@ void CKeypadStateMachine::ShowPasswordTemplate(CExecSchema& schema)
 
 void CKeypadStateMachine::RunSetMenu(CExecSchema& schema, uint32_t now, Step step)
 {
-    ControllerImage& image = schema.Image();
-    auto& lists = image.messageList;
-    const uint32_t constants = schema.GetConstantCount();
-    const uint32_t operatorConstants = schema.GetOperatorConstantCount();
-    const bool operatorLevel = image.setAccessLevel != kEngineerLevel;
-    const bool setHeld = Held(kKeySet);
+    const ControllerImage& image = schema.Image();
+    SetMenuPass pass;
+    pass.now = now;
+    pass.step = step;
+    pass.constants = schema.GetConstantCount();
+    pass.operatorConstants = schema.GetOperatorConstantCount();
+    pass.operatorLevel = image.setAccessLevel != kEngineerLevel;
+    pass.setHeld = Held(kKeySet);
     // Some entries need Engineer Level: up and down together change the access level.
-    const bool accessChange = operatorConstants < constants && UpDownHeld();
-    // setActivationMs below 100 opens at once rather than never.
-    const uint32_t activationMs = image.setActivationMs > 100 ? image.setActivationMs - 100 : 0;
+    pass.accessChange = pass.operatorConstants < pass.constants && UpDownHeld();
 
-    switch (image.setMenuState) {
-    case 1:
-        if (setHeld && (image.amMenuState == kAMIdle || schema.GetAMCount() < 2)) {
-            const uint32_t visible = operatorLevel ? operatorConstants : constants;
-            uint8_t next = 0;
-            if (visible == 1)
-                next = 2;
-            else if (visible > 1)
-                next = 14;
-            else if (operatorLevel && constants > 0)
-                next = 24;
-            if (next != 0) {
-                image.setMenuState = next;
-                m_setActivityMs = now;
-                m_setIndex = 0;
-            }
-        }
+    switch (StateOf<SetMenuState>(image.setMenuState)) {
+    case SetMenuState::idle:
+        OnSetIdle(schema, pass);
         break;
-    case 2:
-    case 14:
-        if (!setHeld) {
-            image.setMenuState = kSetIdle;
-        } else if (ElapsedMs(now, m_keyChangeMs) >= activationMs) {
-            if (image.setMenuState == 2) {
-                image.setMenuState = 3;
-            } else {
-                image.setMenuState = 15;
-                if (operatorLevel) {
-                    for (uint32_t i = 0; i < constants; ++i) {
-                        if (schema.GetConstantAccessLevel(i) < kEngineerLevel) {
-                            m_setIndex = static_cast<int32_t>(i);
-                            break;
-                        }
-                    }
-                }
-            }
-        }
+    case SetMenuState::heldOneEntry:
+    case SetMenuState::heldSeveralEntries:
+        OnSetHeld(schema, pass);
         break;
-    case 3:
-        if (!setHeld) {
-            image.setMenuState = 4;
+    case SetMenuState::openEntry:
+        if (!pass.setHeld) {
+            GoTo(schema.Image(), SetMenuState::adjustEntry);
             m_setActivityMs = now;
             OpenEntry(schema);
         }
         break;
-    case 4:
-        if (setHeld) {
-            const uint32_t visible = operatorLevel ? operatorConstants : constants;
-            image.setMenuState = visible <= 1 ? 5 : 15;
+    case SetMenuState::adjustEntry:
+        OnAdjustEntry(schema, pass);
+        break;
+    case SetMenuState::closing:
+        if (!pass.setHeld) {
             m_setActivityMs = now;
-            break;
-        }
-        if (accessChange) {
-            image.setMenuState = 23;
-            break;
-        }
-        if (step != Step::none) {
-            const uint32_t index = Index(m_setIndex);
-            const float increment = schema.GetConstantIncrement(index);
-            const float value = schema.GetConstantValue(index);
-            schema.SetConstantValue(step == Step::increase ? value + increment : value - increment, index);
-            m_setActivityMs = now;
-        }
-        if (const float value = schema.GetConstantValue(Index(m_setIndex)); value != m_lastSetValue) {
-            m_lastSetValue = value;
-            ShowSetValue(schema);
+            GoTo(schema.Image(), SetMenuState::close);
         }
         break;
-    case 5:
-        if (!setHeld) {
-            m_setActivityMs = now;
-            image.setMenuState = 6;
-        }
+    case SetMenuState::openList:
+        if (!pass.setHeld)
+            OpenList(schema, pass);
         break;
-    case 15:
-        if (!setHeld) {
-            image.setMenuState = 16;
-            m_setActivityMs = now;
-            if (image.showAMState)
-                ShowAMStateOnOpen(schema);
-            QueueLineText(kSetMenuText, lists[kTop], m_setTitleId);
-            QueueLineText(TextOrEmpty(schema.GetConstantName(Index(m_setIndex))), lists[kMiddle],
-                          m_setValueId);
-            m_lastSetValue = -1.0f;
-        }
+    case SetMenuState::chooseEntry:
+        OnChooseSetEntry(schema, pass);
         break;
-    case 16:
-        if (setHeld) {
-            m_setActivityMs = now;
-            image.setMenuState = m_setIndex == kExitItem ? 5 : 3;
-        } else if (accessChange) {
-            image.setMenuState = 23;
-        } else if (step != Step::none) {
-            m_setActivityMs = now;
-            m_setIndex = NextAllowedEntry(schema, m_setIndex, step == Step::decrease);
-            QueueLineText(m_setIndex == kExitItem ? kSetExitText
-                                                  : TextOrEmpty(schema.GetConstantName(Index(m_setIndex))),
-                          lists[kMiddle], m_setValueId);
-        }
+    case SetMenuState::accessChange:
+        OnAccessChange(schema, pass);
         break;
-    case 23:
-        if ((m_keyNow & kKeyUpDown) == 0) {
-            m_setActivityMs = now;
-            if (operatorLevel) {
-                image.setMenuState = 24;
-            } else {
-                image.setAccessLevel = kOperatorLevel;
-                image.setMenuState = 5;
-            }
-        }
+    case SetMenuState::passwordPrompt:
+        if (!pass.setHeld)
+            OnPasswordPrompt(schema, pass);
         break;
-    case 24:
-        if (!setHeld) {
-            if (schema.GetEngineeringPassword().has_value()) {
-                image.setMenuState = 25;
-                QueueLineText(kPasswordTitle, lists[kTop], m_setTitleId);
-                m_pwPos = 0;
-                m_textBuf1 = kPasswordTemplate;
-                ShowPasswordTemplate(schema);
-            } else {
-                image.setAccessLevel = kEngineerLevel;
-                image.setMenuState = constants == 1 ? 3 : (constants > 1 ? 15 : kSetIdle);
-                if (m_setIndex < 0)
-                    m_setIndex = 0;
-            }
-        }
+    case SetMenuState::enterPasswordChar:
+        OnEnterPasswordChar(schema, pass);
         break;
-    case 25:
-        if (setHeld) {
-            m_setActivityMs = now;
-            image.setMenuState = 26;
-        } else if (step != Step::none && m_pwPos < m_textBuf1.size()) {
-            char& c = m_textBuf1[m_pwPos];
-            if (step == Step::increase)
-                c = c >= kLastPasswordChar ? kFirstPasswordChar : static_cast<char>(c + 1);
-            else
-                c = c <= kFirstPasswordChar ? kLastPasswordChar : static_cast<char>(c - 1);
-            // Stepping through the characters counts as activity, as adjusting a value does.
-            m_setActivityMs = now;
-            ShowPasswordTemplate(schema);
-        }
+    case SetMenuState::nextPasswordChar:
+        OnNextPasswordChar(schema, pass);
         break;
-    case 26:
-        if (setHeld) {
-            m_setActivityMs = now;
-        } else if (m_pwPos + 1u >= kPasswordLength) {
-            Remove(lists[kMiddle], m_setValueId);
-            const auto& password = schema.GetEngineeringPassword();
-            const bool accepted = password.has_value() && *password == m_textBuf1;
-            lists[kMiddle].AddMessage(nullptr, false, accepted ? &kPasswordAccepted : &kPasswordRejected,
-                                      1000, kJustifyCenter, kPresentSteady, 1000, 0, kLinePriority,
-                                      image.textBrightness, 0, nullptr, nullptr);
-            if (accepted) {
-                image.setAccessLevel = kEngineerLevel;
-                image.setMenuState = constants == 1 ? 3 : (constants > 1 ? 15 : kSetIdle);
-            } else {
-                image.setMenuState = operatorConstants == 1 ? 3 : (operatorConstants > 1 ? 15 : 6);
-            }
-        } else {
-            ++m_pwPos;
-            m_textBuf1[m_pwPos] = 'A';
-            ShowPasswordTemplate(schema);
-            image.setMenuState = 25;
-        }
-        break;
-    case 6:
+    case SetMenuState::close:
     default: // an unknown state closes the menu
-        image.setMenuState = kSetIdle;
-        Remove(lists[kTop], m_setTitleId);
-        Remove(lists[kMiddle], m_setValueId);
-        Remove(lists[kBottom], m_amStateId);
-        if (image.amMenuState != kAMIdle && schema.GetAMCount() == 1 &&
-            schema.GetAMMode(0) == kAMModeManual && image.showAMState && schema.GetAMUseAlphanumerics(0)) {
-            m_textBuf2 = FormatFixed(schema.GetAMValue(0), schema.GetAMDigits(0));
-            QueueLineText(m_textBuf2, lists[kMiddle], m_setValueId);
-        }
+        CloseSetMenu(schema);
         break;
+    }
+}
+
+void CKeypadStateMachine::OnSetIdle(CExecSchema& schema, const SetMenuPass& pass)
+{
+    ControllerImage& image = schema.Image();
+    if (!pass.setHeld ||
+        (StateOf<AMMenuState>(image.amMenuState) != AMMenuState::idle && schema.GetAMCount() >= 2))
+        return;
+    const uint32_t visible = pass.Visible();
+    SetMenuState next = SetMenuState::idle;
+    if (visible == 1)
+        next = SetMenuState::heldOneEntry;
+    else if (visible > 1)
+        next = SetMenuState::heldSeveralEntries;
+    else if (pass.operatorLevel && pass.constants > 0)
+        next = SetMenuState::passwordPrompt;
+    if (next != SetMenuState::idle) {
+        GoTo(image, next);
+        m_setActivityMs = pass.now;
+        m_setIndex = 0;
+    }
+}
+
+void CKeypadStateMachine::OnSetHeld(CExecSchema& schema, const SetMenuPass& pass)
+{
+    ControllerImage& image = schema.Image();
+    // setActivationMs below 100 opens at once rather than never.
+    const uint32_t activationMs = image.setActivationMs > 100 ? image.setActivationMs - 100 : 0;
+    if (!pass.setHeld) {
+        GoTo(image, SetMenuState::idle);
+        return;
+    }
+    if (ElapsedMs(pass.now, m_keyChangeMs) < activationMs)
+        return;
+    if (StateOf<SetMenuState>(image.setMenuState) == SetMenuState::heldOneEntry) {
+        GoTo(image, SetMenuState::openEntry);
+        return;
+    }
+    GoTo(image, SetMenuState::openList);
+    if (pass.operatorLevel) {
+        for (uint32_t i = 0; i < pass.constants; ++i) {
+            if (schema.GetConstantAccessLevel(i) < kEngineerLevel) {
+                m_setIndex = static_cast<int32_t>(i);
+                break;
+            }
+        }
+    }
+}
+
+void CKeypadStateMachine::OnAdjustEntry(CExecSchema& schema, const SetMenuPass& pass)
+{
+    ControllerImage& image = schema.Image();
+    if (pass.setHeld) {
+        GoTo(image, pass.Visible() <= 1 ? SetMenuState::closing : SetMenuState::openList);
+        m_setActivityMs = pass.now;
+        return;
+    }
+    if (pass.accessChange) {
+        GoTo(image, SetMenuState::accessChange);
+        return;
+    }
+    if (pass.step != Step::none) {
+        const uint32_t index = Index(m_setIndex);
+        const float increment = schema.GetConstantIncrement(index);
+        const float value = schema.GetConstantValue(index);
+        schema.SetConstantValue(pass.step == Step::increase ? value + increment : value - increment, index);
+        m_setActivityMs = pass.now;
+    }
+    if (const float value = schema.GetConstantValue(Index(m_setIndex)); value != m_lastSetValue) {
+        m_lastSetValue = value;
+        ShowSetValue(schema);
+    }
+}
+
+void CKeypadStateMachine::OpenList(CExecSchema& schema, const SetMenuPass& pass)
+{
+    ControllerImage& image = schema.Image();
+    auto& lists = image.messageList;
+    GoTo(image, SetMenuState::chooseEntry);
+    m_setActivityMs = pass.now;
+    if (image.showAMState)
+        ShowAMStateOnOpen(schema);
+    QueueLineText(kSetMenuText, lists[kTop], m_setTitleId);
+    QueueLineText(TextOrEmpty(schema.GetConstantName(Index(m_setIndex))), lists[kMiddle], m_setValueId);
+    m_lastSetValue = -1.0f;
+}
+
+void CKeypadStateMachine::OnChooseSetEntry(CExecSchema& schema, const SetMenuPass& pass)
+{
+    ControllerImage& image = schema.Image();
+    if (pass.setHeld) {
+        m_setActivityMs = pass.now;
+        GoTo(image, m_setIndex == kExitItem ? SetMenuState::closing : SetMenuState::openEntry);
+    } else if (pass.accessChange) {
+        GoTo(image, SetMenuState::accessChange);
+    } else if (pass.step != Step::none) {
+        m_setActivityMs = pass.now;
+        m_setIndex = NextAllowedEntry(schema, m_setIndex, pass.step == Step::decrease);
+        QueueLineText(m_setIndex == kExitItem ? kSetExitText
+                                              : TextOrEmpty(schema.GetConstantName(Index(m_setIndex))),
+                      image.messageList[kMiddle], m_setValueId);
+    }
+}
+
+void CKeypadStateMachine::OnAccessChange(CExecSchema& schema, const SetMenuPass& pass)
+{
+    if ((m_keyNow & kKeyUpDown) != 0)
+        return;
+    ControllerImage& image = schema.Image();
+    m_setActivityMs = pass.now;
+    if (pass.operatorLevel) {
+        GoTo(image, SetMenuState::passwordPrompt);
+    } else {
+        image.setAccessLevel = kOperatorLevel;
+        GoTo(image, SetMenuState::closing);
+    }
+}
+
+void CKeypadStateMachine::OnPasswordPrompt(CExecSchema& schema, const SetMenuPass& pass)
+{
+    ControllerImage& image = schema.Image();
+    if (schema.GetEngineeringPassword().has_value()) {
+        GoTo(image, SetMenuState::enterPasswordChar);
+        QueueLineText(kPasswordTitle, image.messageList[kTop], m_setTitleId);
+        m_pwPos = 0;
+        m_textBuf1 = kPasswordTemplate;
+        ShowPasswordTemplate(schema);
+    } else {
+        image.setAccessLevel = kEngineerLevel;
+        GoTo(image, OpeningStateFor(pass.constants, SetMenuState::idle));
+        if (m_setIndex < 0)
+            m_setIndex = 0;
+    }
+}
+
+void CKeypadStateMachine::OnEnterPasswordChar(CExecSchema& schema, const SetMenuPass& pass)
+{
+    if (pass.setHeld) {
+        m_setActivityMs = pass.now;
+        GoTo(schema.Image(), SetMenuState::nextPasswordChar);
+    } else if (pass.step != Step::none && m_pwPos < m_textBuf1.size()) {
+        char& c = m_textBuf1[m_pwPos];
+        if (pass.step == Step::increase)
+            c = c >= kLastPasswordChar ? kFirstPasswordChar : static_cast<char>(c + 1);
+        else
+            c = c <= kFirstPasswordChar ? kLastPasswordChar : static_cast<char>(c - 1);
+        // Stepping through the characters counts as activity, as adjusting a value does.
+        m_setActivityMs = pass.now;
+        ShowPasswordTemplate(schema);
+    }
+}
+
+void CKeypadStateMachine::OnNextPasswordChar(CExecSchema& schema, const SetMenuPass& pass)
+{
+    ControllerImage& image = schema.Image();
+    if (pass.setHeld) {
+        m_setActivityMs = pass.now;
+    } else if (m_pwPos + 1u >= kPasswordLength) {
+        CheckPassword(schema, pass);
+    } else {
+        ++m_pwPos;
+        m_textBuf1[m_pwPos] = 'A';
+        ShowPasswordTemplate(schema);
+        GoTo(image, SetMenuState::enterPasswordChar);
+    }
+}
+
+void CKeypadStateMachine::CheckPassword(CExecSchema& schema, const SetMenuPass& pass)
+{
+    ControllerImage& image = schema.Image();
+    auto& middle = image.messageList[kMiddle];
+    Remove(middle, m_setValueId);
+    const auto& password = schema.GetEngineeringPassword();
+    const bool accepted = password.has_value() && *password == m_textBuf1;
+    middle.AddMessage(nullptr, false, accepted ? &kPasswordAccepted : &kPasswordRejected, 1000,
+                      kJustifyCenter, kPresentSteady, 1000, 0, kLinePriority, image.textBrightness, 0,
+                      nullptr, nullptr);
+    if (accepted) {
+        image.setAccessLevel = kEngineerLevel;
+        GoTo(image, OpeningStateFor(pass.constants, SetMenuState::idle));
+    } else {
+        GoTo(image, OpeningStateFor(pass.operatorConstants, SetMenuState::close));
+    }
+}
+
+void CKeypadStateMachine::CloseSetMenu(CExecSchema& schema)
+{
+    ControllerImage& image = schema.Image();
+    auto& lists = image.messageList;
+    GoTo(image, SetMenuState::idle);
+    Remove(lists[kTop], m_setTitleId);
+    Remove(lists[kMiddle], m_setValueId);
+    Remove(lists[kBottom], m_amStateId);
+    if (StateOf<AMMenuState>(image.amMenuState) != AMMenuState::idle && schema.GetAMCount() == 1 &&
+        schema.GetAMMode(0) == kAMModeManual && image.showAMState && schema.GetAMUseAlphanumerics(0)) {
+        m_textBuf2 = FormatFixed(schema.GetAMValue(0), schema.GetAMDigits(0));
+        QueueLineText(m_textBuf2, lists[kMiddle], m_setValueId);
     }
 }
 
@@ -527,192 +624,255 @@ void CKeypadStateMachine::ApplyPendingRequests(CExecSchema& schema)
 void CKeypadStateMachine::RunAMMenu(CExecSchema& schema, uint32_t now, Step step)
 {
     ControllerImage& image = schema.Image();
-    auto& lists = image.messageList;
-    const uint32_t count = schema.GetAMCount();
-    const bool amHeld = Held(kKeyAM);
-    const bool setIdle = image.setMenuState == kSetIdle;
-    const uint32_t index = Index(m_amIndex);
+    AMMenuPass pass;
+    pass.now = now;
+    pass.step = step;
+    pass.count = schema.GetAMCount();
+    pass.amHeld = Held(kKeyAM);
+    pass.setIdle = StateOf<SetMenuState>(image.setMenuState) == SetMenuState::idle;
+    pass.index = Index(m_amIndex);
 
-    switch (image.amMenuState) {
-    case 1:
-        if (amHeld) {
-            if (count == 1) {
-                image.amMenuState = 7;
-                m_amIndex = 0;
-            } else if (count > 1 && setIdle) {
-                image.amMenuState = 17;
-                m_amIndex = 0;
-            }
-        } else if (image.amChanged.load(std::memory_order_relaxed) != 0) {
-            if (count == 1) {
-                if (schema.GetAMModeNotice(0) == kAMModeManual) {
-                    image.amMenuState = 7;
-                    m_amIndex = 0;
-                }
-                schema.ClearAMModeNotice(0);
-                image.amChanged.store(0, std::memory_order_relaxed);
-            } else if (setIdle) {
-                image.amMenuState = 21;
-                image.amChanged.store(0, std::memory_order_relaxed);
-                ApplyPendingRequests(schema);
-            }
-        }
+    switch (StateOf<AMMenuState>(image.amMenuState)) {
+    case AMMenuState::idle:
+        OnAMIdle(schema, pass);
         break;
-    case 7:
-        image.amMenuState = 8;
+    case AMMenuState::manualPressed:
+        GoTo(image, AMMenuState::enterManual);
         break;
-    case 8:
-        if (!amHeld) {
-            image.amMenuState = 9;
-            schema.SetAMMode(kAMModeManual, index);
-            Remove(lists[kTop], m_amTitleId);
-            if (image.showAMState) {
-                AddModeText(schema, kManualText, kTop, m_amTitleId, kTopModePriority);
-                if (count == 1 && !schema.GetAMUseAlphanumerics(0) && !setIdle)
-                    AddModeText(schema, kManualText, kBottom, m_amStateId, kBottomModePriority);
-            }
-            m_lastAMValue = -1.0f;
-        }
+    case AMMenuState::enterManual:
+        if (!pass.amHeld)
+            EnterManual(schema, pass);
         break;
-    case 9:
-        if (amHeld) {
-            if (count > 1)
-                image.amMenuState = 17;
-            else if (!schema.GetAMLockedInManual(index))
-                image.amMenuState = 10;
-        } else if (image.amChanged.load(std::memory_order_relaxed) == 0) {
-            if (step != Step::none) {
-                const float increment = schema.GetAMIncrement(index);
-                const float value = schema.GetAMValue(index);
-                schema.SetAMValue(step == Step::increase ? value + increment : value - increment, index);
-            }
-            if (const float value = schema.GetAMValue(index); value != m_lastAMValue) {
-                m_lastAMValue = value;
-                if (schema.GetAMUseAlphanumerics(index)) {
-                    const std::string number = FormatFixed(value, schema.GetAMDigits(index));
-                    if (setIdle) {
-                        m_textBuf2 = number;
-                        QueueLineText(m_textBuf2, lists[kMiddle], m_setValueId);
-                    } else {
-                        m_amStateText = kManualValuePrefix + number;
-                        QueueLineText(m_amStateText, lists[kBottom], m_amStateId);
-                    }
-                }
-            }
-        } else {
-            image.amChanged.store(0, std::memory_order_relaxed);
-            if (count > 1) {
-                const bool selectedHadOne = schema.GetAMModeNotice(index) != 0;
-                ApplyPendingRequests(schema);
-                if (selectedHadOne)
-                    image.amMenuState = 17;
-            } else if (count == 1) {
-                if (schema.GetAMModeNotice(0) == kAMModeAuto && !schema.GetAMLockedInManual(0))
-                    image.amMenuState = 10;
-                schema.ClearAMModeNotice(0);
-            }
-        }
+    case AMMenuState::manualAdjust:
+        OnManualAdjust(schema, pass);
         break;
-    case 10:
-        if (!amHeld) {
-            image.amMenuState = 11;
-            Remove(lists[kTop], m_amTitleId);
-            if (image.showAMState)
-                AddModeText(schema, kAutoText, kTop, m_amTitleId, kTopModePriority);
-            if (!setIdle)
-                AddModeText(schema, kAutoText, kBottom, m_amStateId, kBottomModePriority);
-            else
-                Remove(lists[kMiddle], m_setValueId);
-        }
+    case AMMenuState::leaveManual:
+        if (!pass.amHeld)
+            LeaveManual(schema, pass);
         break;
-    case 11:
-        schema.SetAMMode(kAMModeAuto, index);
-        image.amMenuState = kAMIdle;
+    case AMMenuState::switchToAuto:
+        schema.SetAMMode(kAMModeAuto, pass.index);
+        GoTo(image, AMMenuState::idle);
         break;
-    case 12:
-    case 13:
-        m_amIndex = 0;
-        Remove(lists[kTop], m_amTitleId);
-        if (image.showAMState) {
-            AddModeText(schema, image.amMenuState == 12 ? kManualText : kAutoText, kTop, m_amTitleId,
-                        kTopModePriority);
-        }
-        if (image.amMenuState == 12) {
-            m_lastAMValue = -10'000'000.0f;
-            image.amMenuState = 9;
-        } else {
-            image.amMenuState = 11;
-        }
+    case AMMenuState::startInManual:
+    case AMMenuState::startInAuto:
+        StartInStoredMode(schema);
         break;
-    case 17:
-        image.amMenuState = 18;
+    case AMMenuState::menuPressed:
+        GoTo(image, AMMenuState::openMenu);
         break;
-    case 18:
-        if (!amHeld) {
-            image.amMenuState = 19;
-            QueueLineText(kAMMenuText, lists[kTop], m_setTitleId);
+    case AMMenuState::openMenu:
+        if (!pass.amHeld) {
+            GoTo(image, AMMenuState::chooseEntry);
+            QueueLineText(kAMMenuText, image.messageList[kTop], m_setTitleId);
             ShowAMEntryText(schema);
             m_lastAMValue = -1.0f;
         }
         break;
-    case 19:
-        if (amHeld) {
-            m_amKeyMs = now;
-            if (m_amIndex == kExitItem) {
-                image.amMenuState = count == 1 ? 10 : 21;
-            } else if (schema.GetAMMode(index) == kAMModeAuto) {
-                schema.SetAMMode(kAMModeManual, index);
-                ShowAMEntryText(schema);
-                image.amMenuState = 7;
-            } else {
-                image.amMenuState = 20;
+    case AMMenuState::chooseEntry:
+        OnChooseAMEntry(schema, pass);
+        break;
+    case AMMenuState::heldOnManualEntry:
+        OnHeldOnManualEntry(schema, pass);
+        break;
+    case AMMenuState::summary:
+        if (!pass.amHeld)
+            ShowAMSummary(schema, pass);
+        break;
+    case AMMenuState::summaryShown:
+    default:
+        GoTo(image, AMMenuState::idle);
+        break;
+    }
+}
+
+void CKeypadStateMachine::OnAMIdle(CExecSchema& schema, const AMMenuPass& pass)
+{
+    ControllerImage& image = schema.Image();
+    if (pass.amHeld) {
+        if (pass.count == 1) {
+            GoTo(image, AMMenuState::manualPressed);
+            m_amIndex = 0;
+        } else if (pass.count > 1 && pass.setIdle) {
+            GoTo(image, AMMenuState::menuPressed);
+            m_amIndex = 0;
+        }
+    } else if (image.amChanged.load(std::memory_order_relaxed) != 0) {
+        if (pass.count == 1) {
+            if (schema.GetAMModeNotice(0) == kAMModeManual) {
+                GoTo(image, AMMenuState::manualPressed);
+                m_amIndex = 0;
             }
-        } else if (image.amChanged.load(std::memory_order_relaxed) != 0) {
+            schema.ClearAMModeNotice(0);
+            image.amChanged.store(0, std::memory_order_relaxed);
+        } else if (pass.setIdle) {
+            GoTo(image, AMMenuState::summary);
             image.amChanged.store(0, std::memory_order_relaxed);
             ApplyPendingRequests(schema);
-            ShowAMEntryText(schema);
-        } else if (step != Step::none) {
-            const int32_t n = static_cast<int32_t>(count);
-            if (step == Step::increase) // right: the previous entry
-                m_amIndex = m_amIndex <= kExitItem ? n - 1 : m_amIndex - 1;
-            else
-                m_amIndex = m_amIndex + 1 >= n ? kExitItem : m_amIndex + 1;
-            ShowAMEntryText(schema);
         }
-        break;
-    case 20: {
-        const bool longPress = ElapsedMs(now, m_amKeyMs) >= kAMLongPressMs;
-        if (amHeld) {
-            if (longPress && schema.GetAMMode(index) == kAMModeManual && !schema.GetAMLockedInManual(index)) {
-                schema.SetAMMode(kAMModeAuto, index);
-                ShowAMEntryText(schema);
-            }
+    }
+}
+
+void CKeypadStateMachine::EnterManual(CExecSchema& schema, const AMMenuPass& pass)
+{
+    ControllerImage& image = schema.Image();
+    GoTo(image, AMMenuState::manualAdjust);
+    schema.SetAMMode(kAMModeManual, pass.index);
+    Remove(image.messageList[kTop], m_amTitleId);
+    if (image.showAMState) {
+        AddModeText(schema, kManualText, kTop, m_amTitleId, kTopModePriority);
+        if (pass.count == 1 && !schema.GetAMUseAlphanumerics(0) && !pass.setIdle)
+            AddModeText(schema, kManualText, kBottom, m_amStateId, kBottomModePriority);
+    }
+    m_lastAMValue = -1.0f;
+}
+
+void CKeypadStateMachine::OnManualAdjust(CExecSchema& schema, const AMMenuPass& pass)
+{
+    ControllerImage& image = schema.Image();
+    if (pass.amHeld) {
+        if (pass.count > 1)
+            GoTo(image, AMMenuState::menuPressed);
+        else if (!schema.GetAMLockedInManual(pass.index))
+            GoTo(image, AMMenuState::leaveManual);
+    } else if (image.amChanged.load(std::memory_order_relaxed) == 0) {
+        AdjustManualValue(schema, pass);
+    } else {
+        TakeModeRequestsInManual(schema, pass);
+    }
+}
+
+void CKeypadStateMachine::AdjustManualValue(CExecSchema& schema, const AMMenuPass& pass)
+{
+    const uint32_t index = pass.index;
+    if (pass.step != Step::none) {
+        const float increment = schema.GetAMIncrement(index);
+        const float value = schema.GetAMValue(index);
+        schema.SetAMValue(pass.step == Step::increase ? value + increment : value - increment, index);
+    }
+    const float value = schema.GetAMValue(index);
+    if (value == m_lastAMValue)
+        return;
+    m_lastAMValue = value;
+    if (!schema.GetAMUseAlphanumerics(index))
+        return;
+    auto& lists = schema.Image().messageList;
+    const std::string number = FormatFixed(value, schema.GetAMDigits(index));
+    if (pass.setIdle) {
+        m_textBuf2 = number;
+        QueueLineText(m_textBuf2, lists[kMiddle], m_setValueId);
+    } else {
+        m_amStateText = kManualValuePrefix + number;
+        QueueLineText(m_amStateText, lists[kBottom], m_amStateId);
+    }
+}
+
+void CKeypadStateMachine::TakeModeRequestsInManual(CExecSchema& schema, const AMMenuPass& pass)
+{
+    ControllerImage& image = schema.Image();
+    image.amChanged.store(0, std::memory_order_relaxed);
+    if (pass.count > 1) {
+        const bool selectedHadOne = schema.GetAMModeNotice(pass.index) != 0;
+        ApplyPendingRequests(schema);
+        if (selectedHadOne)
+            GoTo(image, AMMenuState::menuPressed);
+    } else if (pass.count == 1) {
+        if (schema.GetAMModeNotice(0) == kAMModeAuto && !schema.GetAMLockedInManual(0))
+            GoTo(image, AMMenuState::leaveManual);
+        schema.ClearAMModeNotice(0);
+    }
+}
+
+void CKeypadStateMachine::LeaveManual(CExecSchema& schema, const AMMenuPass& pass)
+{
+    ControllerImage& image = schema.Image();
+    auto& lists = image.messageList;
+    GoTo(image, AMMenuState::switchToAuto);
+    Remove(lists[kTop], m_amTitleId);
+    if (image.showAMState)
+        AddModeText(schema, kAutoText, kTop, m_amTitleId, kTopModePriority);
+    if (!pass.setIdle)
+        AddModeText(schema, kAutoText, kBottom, m_amStateId, kBottomModePriority);
+    else
+        Remove(lists[kMiddle], m_setValueId);
+}
+
+void CKeypadStateMachine::StartInStoredMode(CExecSchema& schema)
+{
+    ControllerImage& image = schema.Image();
+    const bool manual = StateOf<AMMenuState>(image.amMenuState) == AMMenuState::startInManual;
+    m_amIndex = 0;
+    Remove(image.messageList[kTop], m_amTitleId);
+    if (image.showAMState)
+        AddModeText(schema, manual ? kManualText : kAutoText, kTop, m_amTitleId, kTopModePriority);
+    if (manual) {
+        m_lastAMValue = -10'000'000.0f;
+        GoTo(image, AMMenuState::manualAdjust);
+    } else {
+        GoTo(image, AMMenuState::switchToAuto);
+    }
+}
+
+void CKeypadStateMachine::OnChooseAMEntry(CExecSchema& schema, const AMMenuPass& pass)
+{
+    ControllerImage& image = schema.Image();
+    if (pass.amHeld) {
+        m_amKeyMs = pass.now;
+        if (m_amIndex == kExitItem) {
+            GoTo(image, pass.count == 1 ? AMMenuState::leaveManual : AMMenuState::summary);
+        } else if (schema.GetAMMode(pass.index) == kAMModeAuto) {
+            schema.SetAMMode(kAMModeManual, pass.index);
+            ShowAMEntryText(schema);
+            GoTo(image, AMMenuState::manualPressed);
         } else {
-            image.amMenuState = longPress ? 19 : 7;
+            GoTo(image, AMMenuState::heldOnManualEntry);
         }
-        break;
+    } else if (image.amChanged.load(std::memory_order_relaxed) != 0) {
+        image.amChanged.store(0, std::memory_order_relaxed);
+        ApplyPendingRequests(schema);
+        ShowAMEntryText(schema);
+    } else if (pass.step != Step::none) {
+        const int32_t n = static_cast<int32_t>(pass.count);
+        if (pass.step == Step::increase) // right: the previous entry
+            m_amIndex = m_amIndex <= kExitItem ? n - 1 : m_amIndex - 1;
+        else
+            m_amIndex = m_amIndex + 1 >= n ? kExitItem : m_amIndex + 1;
+        ShowAMEntryText(schema);
     }
-    case 21:
-        if (!amHeld) {
-            image.amMenuState = 22;
-            Remove(lists[kTop], m_amTitleId);
-            if (image.showAMState && count > 0) {
-                bool mixed = false;
-                for (uint32_t i = 1; i < count; ++i)
-                    mixed = mixed || schema.GetAMMode(i) != schema.GetAMMode(0);
-                const std::string& text =
-                    mixed ? kMixedText : (schema.GetAMMode(0) == kAMModeAuto ? kAutoText : kManualText);
-                AddModeText(schema, text, kTop, m_amTitleId, kTopModePriority);
-            }
-            Remove(lists[kTop], m_setTitleId);
-            if (setIdle)
-                Remove(lists[kMiddle], m_setValueId);
-            else
-                Remove(lists[kBottom], m_amStateId);
-        }
-        break;
-    default:
-        image.amMenuState = kAMIdle;
-        break;
+}
+
+void CKeypadStateMachine::OnHeldOnManualEntry(CExecSchema& schema, const AMMenuPass& pass)
+{
+    const bool longPress = ElapsedMs(pass.now, m_amKeyMs) >= kAMLongPressMs;
+    if (!pass.amHeld) {
+        GoTo(schema.Image(), longPress ? AMMenuState::chooseEntry : AMMenuState::manualPressed);
+        return;
     }
+    if (longPress && schema.GetAMMode(pass.index) == kAMModeManual &&
+        !schema.GetAMLockedInManual(pass.index)) {
+        schema.SetAMMode(kAMModeAuto, pass.index);
+        ShowAMEntryText(schema);
+    }
+}
+
+void CKeypadStateMachine::ShowAMSummary(CExecSchema& schema, const AMMenuPass& pass)
+{
+    ControllerImage& image = schema.Image();
+    auto& lists = image.messageList;
+    const uint32_t count = pass.count;
+    GoTo(image, AMMenuState::summaryShown);
+    Remove(lists[kTop], m_amTitleId);
+    if (image.showAMState && count > 0) {
+        bool mixed = false;
+        for (uint32_t i = 1; i < count; ++i)
+            mixed = mixed || schema.GetAMMode(i) != schema.GetAMMode(0);
+        const std::string& text =
+            mixed ? kMixedText : (schema.GetAMMode(0) == kAMModeAuto ? kAutoText : kManualText);
+        AddModeText(schema, text, kTop, m_amTitleId, kTopModePriority);
+    }
+    Remove(lists[kTop], m_setTitleId);
+    if (pass.setIdle)
+        Remove(lists[kMiddle], m_setValueId);
+    else
+        Remove(lists[kBottom], m_amStateId);
 }

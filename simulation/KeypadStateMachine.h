@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulation/KeypadMenuState.h"
+
 #include <cstdint>
 #include <string>
 
@@ -24,7 +26,7 @@ public:
     void RunFrontPanelKeys(CExecSchema& schema);
 
     // The menu states of a new run: SET idle at Operator Level, and the A/M menu by its list
-    // (1 empty, 12 one entry in MANUAL, 13 one in AUTO, 21 several).
+    // (idle when empty, startInManual or startInAuto for one entry, summary for several).
     static void ResetMenuStates(CExecSchema& schema);
 
     // Takes this object's messages off the lists of the image it last ran on.
@@ -52,8 +54,53 @@ private:
     bool UpDownHeld() const;
     Step LeftRightStep(const ControllerImage& image, uint32_t now);
     Step UpDownStep(const ControllerImage& image, uint32_t now);
+    // What every state of a menu looks at in one pass, read once at its start.
+    struct SetMenuPass
+    {
+        uint32_t now = 0;
+        Step step = Step::none;
+        uint32_t constants = 0;         // SET entries
+        uint32_t operatorConstants = 0; // those with Operator Level access
+        bool operatorLevel = true;
+        bool setHeld = false;
+        bool accessChange = false; // up and down held together while Engineer-Level entries exist
+        // The entries the current access level shows.
+        uint32_t Visible() const { return operatorLevel ? operatorConstants : constants; }
+    };
+    struct AMMenuPass
+    {
+        uint32_t now = 0;
+        Step step = Step::none;
+        uint32_t count = 0; // A/M entries
+        bool amHeld = false;
+        bool setIdle = false;
+        uint32_t index = 0; // the selected entry at the start of the pass
+    };
+
     void RunSetMenu(CExecSchema& schema, uint32_t now, Step step);
+    void OnSetIdle(CExecSchema& schema, const SetMenuPass& pass);
+    void OnSetHeld(CExecSchema& schema, const SetMenuPass& pass);
+    void OnAdjustEntry(CExecSchema& schema, const SetMenuPass& pass);
+    void OpenList(CExecSchema& schema, const SetMenuPass& pass);
+    void OnChooseSetEntry(CExecSchema& schema, const SetMenuPass& pass);
+    void OnAccessChange(CExecSchema& schema, const SetMenuPass& pass);
+    void OnPasswordPrompt(CExecSchema& schema, const SetMenuPass& pass);
+    void OnEnterPasswordChar(CExecSchema& schema, const SetMenuPass& pass);
+    void OnNextPasswordChar(CExecSchema& schema, const SetMenuPass& pass);
+    void CheckPassword(CExecSchema& schema, const SetMenuPass& pass);
+    void CloseSetMenu(CExecSchema& schema);
+
     void RunAMMenu(CExecSchema& schema, uint32_t now, Step step);
+    void OnAMIdle(CExecSchema& schema, const AMMenuPass& pass);
+    void EnterManual(CExecSchema& schema, const AMMenuPass& pass);
+    void OnManualAdjust(CExecSchema& schema, const AMMenuPass& pass);
+    void AdjustManualValue(CExecSchema& schema, const AMMenuPass& pass);
+    void TakeModeRequestsInManual(CExecSchema& schema, const AMMenuPass& pass);
+    void LeaveManual(CExecSchema& schema, const AMMenuPass& pass);
+    void StartInStoredMode(CExecSchema& schema);
+    void OnChooseAMEntry(CExecSchema& schema, const AMMenuPass& pass);
+    void OnHeldOnManualEntry(CExecSchema& schema, const AMMenuPass& pass);
+    void ShowAMSummary(CExecSchema& schema, const AMMenuPass& pass);
 
     void QueueLineText(const std::string& text, CDisplayMessageList& list, uint8_t& idCell);
     void AddModeText(CExecSchema& schema, const std::string& text, size_t line, uint8_t& idCell,

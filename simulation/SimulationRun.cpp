@@ -1,8 +1,8 @@
 #include "simulation/SimulationRun.h"
 
+#include "platform/MillisecondClock.h"
 #include "simulation/ExecSchema.h"
 #include "simulation/KeypadStateMachine.h"
-#include "simulation/MillisecondClock.h"
 #include "simulation/TextLineDriver.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "simulation/TextLineDriver.h"
 
 #include "platform/FloatToInt.h"
+#include "platform/MillisecondClock.h"
 #include "simulation/ControllerImage.h"
-#include "simulation/MillisecondClock.h"
 
 #include <algorithm>
 #include <string>

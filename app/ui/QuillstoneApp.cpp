@@ -2,7 +2,6 @@
 
 #include "app/BuildCommand.h"
 #include "app/DdeCommand.h"
-#include "app/FileNameRules.h"
 #include "app/StartupDecisions.h"
 #include "app/UserPrompts.h"
 #include "app/ui/AppServices.h"
@@ -21,17 +20,15 @@
 #include "operators/RegisterOperators.h"
 #include "platform/AllocatorTuning.h"
 #include "platform/Dispatcher.h"
+#include "platform/FileNameRules.h"
+#include "platform/MillisecondClock.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 #include "platform/ui/WxCommandIds.h"
 #include "platform/ui/WxText.h"
 #include "schema/DisplayObjectFactory.h"
 #include "simulation/ExecBlockFactory.h"
-#include "simulation/ExecDelay.h"
-#include "simulation/ExecHardware.h"
-#include "simulation/ExecLogicGates.h"
-#include "simulation/ExecMathBlocks.h"
-#include "simulation/MillisecondClock.h"
+#include "simulation/RegisterExecBlocks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -216,11 +213,7 @@ void CQuillstoneApp::RegisterTypes()
     // controller may hold, before anything is read.
     RegisterSchemaObjectTypes();
     RegisterBuiltOperators();
-    CExecBlockFactory& blocks = TheExecBlockFactory();
-    RegisterExecLogicBlocks(blocks);
-    RegisterExecMathBlocks(blocks);
-    RegisterExecDelay(blocks);
-    RegisterHardwareBlocks(blocks);
+    RegisterAllExecBlocks(TheExecBlockFactory());
     ResetClockBase();
 }
 

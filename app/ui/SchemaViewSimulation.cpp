@@ -1,6 +1,5 @@
 // The simulation side of the schema view: start, pause and stop, the refresh turns of the panels
 // and of the objects that show live data, and the panel windows.
-#include "app/RunningSimulations.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
@@ -12,6 +11,7 @@
 #include "simulation/ControllerImage.h"
 #include "simulation/ExecSchema.h"
 #include "simulation/KeypadStateMachine.h"
+#include "simulation/RunningSimulations.h"
 
 namespace {
 constexpr int kRefreshPeriodMs = static_cast<int>(CSimulationRun::kRefreshPeriodMs);

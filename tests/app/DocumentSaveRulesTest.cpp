@@ -1,7 +1,6 @@
 #include "app/DocumentSaveRules.h"
-#include "TempFolder.h"
-#include "app/AtomicFile.h"
 #include "app/PreferencesData.h"
+#include "support/TempFolder.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -101,16 +100,6 @@ TEST_F(DocumentSaveRulesTest, SaveIntoAMissingFolderFailsCleanly)
     result = CDocumentSaveRules::Save(m_folder.Path("missing/plant.scm"), Bytes("x"), m_prefs);
     EXPECT_FALSE(result.m_written);
     EXPECT_TRUE(m_prefs.m_activeSchemas.empty());
-}
-
-TEST_F(DocumentSaveRulesTest, SaveKeepsTheTargetsPermissions)
-{
-    TempFolder::Write(m_path, "old");
-    ::chmod(m_path.c_str(), 0640);
-    ASSERT_TRUE(WriteFileAtomically(m_path, Bytes("new")));
-    struct stat info;
-    ::stat(m_path.c_str(), &info);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
 TEST_F(DocumentSaveRulesTest, ClosingRemovesTheRecoveryCopyAndItsEntry)

@@ -1,6 +1,6 @@
 #include "app/NetworkMonitorBuffer.h"
-#include "TempFolder.h"
 #include "platform/Dispatcher.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <set>

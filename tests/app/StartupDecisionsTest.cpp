@@ -1,5 +1,5 @@
 #include "app/StartupDecisions.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

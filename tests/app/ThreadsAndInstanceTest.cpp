@@ -1,7 +1,7 @@
-#include "TempFolder.h"
 #include "app/DdeCommand.h"
 #include "app/SingleInstance.h"
 #include "app/WorkerThreads.h"
+#include "support/TempFolder.h"
 
 #include <atomic>
 #include <chrono>

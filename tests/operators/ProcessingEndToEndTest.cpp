@@ -1,11 +1,11 @@
 #include "operators/DisplayDelay.h"
 #include "operators/LogicOperators.h"
 #include "operators/MathOperators.h"
+#include "platform/ManualClockSource.h"
 #include "schema/DisplaySignal.h"
 #include "schema/SchemaDoc.h"
 #include "simulation/ExecDelay.h"
 #include "simulation/ExecSchema.h"
-#include "simulation/ManualClockSource.h"
 #include "support/ExecTestBlocks.h"
 #include "support/ProcessingFixtures.h"
 

@@ -1,6 +1,6 @@
+#include "platform/ManualClockSource.h"
+#include "platform/MillisecondClock.h"
 #include "simulation/ControllerImage.h"
-#include "simulation/ManualClockSource.h"
-#include "simulation/MillisecondClock.h"
 #include "simulation/TextLineDriver.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "simulation/ExecDelay.h"
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
+#include "simulation/RegisterExecBlocks.h"
 #include "support/ByteBuilder.h"
 
 #include <gtest/gtest.h>
@@ -156,9 +157,7 @@ TEST(ExecBlockBase, StreamFormIsTheInitialValues)
 TEST(ExecBlockFactory, CreatesRegisteredTypesWithTheirCounts)
 {
     CExecBlockFactory factory;
-    RegisterExecLogicBlocks(factory);
-    RegisterExecMathBlocks(factory);
-    RegisterExecDelay(factory);
+    RegisterAllExecBlocks(factory);
 
     struct Case
     {
@@ -179,6 +178,9 @@ TEST(ExecBlockFactory, CreatesRegisteredTypesWithTheirCounts)
     }
     EXPECT_FALSE(factory.Create(6144, 1));
     EXPECT_FALSE(factory.IsRegistered(4183));
+    // The one registration also brings the hardware family with the probe placeholder.
+    EXPECT_TRUE(factory.IsRegistered(ExecType::kAnalogInput));
+    EXPECT_TRUE(factory.IsRegistered(ExecType::kProbe));
 }
 
 TEST(ExecLogicBlocks, GatesTable)

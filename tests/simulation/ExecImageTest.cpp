@@ -7,6 +7,7 @@
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
 #include "simulation/ExecSchema.h"
+#include "simulation/RegisterExecBlocks.h"
 #include "support/ByteBuilder.h"
 #include "support/ExecTestBlocks.h"
 
@@ -29,10 +30,7 @@ CExecBlockFactory& Factory()
     {
         Registered()
         {
-            RegisterExecLogicBlocks(factory);
-            RegisterExecMathBlocks(factory);
-            RegisterExecDelay(factory);
-            RegisterHardwareBlocks(factory);
+            RegisterAllExecBlocks(factory);
             RegisterExecTestBlocks(factory);
         }
         CExecBlockFactory factory;

@@ -1,8 +1,8 @@
 #include "simulation/ExecSchema.h"
+#include "platform/ManualClockSource.h"
 #include "simulation/ExecDelay.h"
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
-#include "simulation/ManualClockSource.h"
 #include "support/ExecTestBlocks.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
+#include "platform/ManualClockSource.h"
 #include "simulation/ExecDelay.h"
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
 #include "simulation/ExecSchema.h"
-#include "simulation/ManualClockSource.h"
 #include "support/ExecTestBlocks.h"
 
 #include <gtest/gtest.h>
@@ -35,24 +35,42 @@ const float kProbeValues[] = {0.0f,
 CExecBlock* MakeBlock(uint32_t kind, uint32_t inputs)
 {
     switch (kind) {
-    case 0: return new CExecANDGate(inputs);
-    case 1: return new CExecORGate(inputs);
-    case 2: return new CExecNANDGate(inputs);
-    case 3: return new CExecNORGate(inputs);
-    case 4: return new CExecNOTGate;
-    case 5: return new CExecXORGate;
-    case 6: return new CExecXNORGate;
-    case 7: return new CExecRSFlipFlop;
-    case 8: return new CExecAddition(inputs);
-    case 9: return new CExecSubtraction(inputs);
-    case 10: return new CExecMultiplication(inputs);
-    case 11: return new CExecDivision;
-    case 12: return new CExecPower;
-    case 13: return new CExecExponential;
-    case 14: return new CExecNaturalLog;
-    case 15: return new CExecAbsoluteValue;
-    case 16: return new CExecDelay(static_cast<uint16_t>(1 + inputs));
-    default: return new CTestSourceBlock; // stepped through its virtual Step
+    case 0:
+        return new CExecANDGate(inputs);
+    case 1:
+        return new CExecORGate(inputs);
+    case 2:
+        return new CExecNANDGate(inputs);
+    case 3:
+        return new CExecNORGate(inputs);
+    case 4:
+        return new CExecNOTGate;
+    case 5:
+        return new CExecXORGate;
+    case 6:
+        return new CExecXNORGate;
+    case 7:
+        return new CExecRSFlipFlop;
+    case 8:
+        return new CExecAddition(inputs);
+    case 9:
+        return new CExecSubtraction(inputs);
+    case 10:
+        return new CExecMultiplication(inputs);
+    case 11:
+        return new CExecDivision;
+    case 12:
+        return new CExecPower;
+    case 13:
+        return new CExecExponential;
+    case 14:
+        return new CExecNaturalLog;
+    case 15:
+        return new CExecAbsoluteValue;
+    case 16:
+        return new CExecDelay(static_cast<uint16_t>(1 + inputs));
+    default:
+        return new CTestSourceBlock; // stepped through its virtual Step
     }
 }
 

@@ -1,7 +1,7 @@
 #include "simulation/KeypadStateMachine.h"
+#include "platform/ManualClockSource.h"
 #include "simulation/ControllerImage.h"
 #include "simulation/ExecSchema.h"
-#include "simulation/ManualClockSource.h"
 #include "simulation/TextLineDriver.h"
 #include "support/ExecTestBlocks.h"
 

@@ -1,10 +1,10 @@
 #include "simulation/SimulationRun.h"
 
+#include "platform/ManualClockSource.h"
 #include "simulation/ControllerImage.h"
 #include "simulation/DisplayMessageList.h"
 #include "simulation/ExecSchema.h"
 #include "simulation/KeypadStateMachine.h"
-#include "simulation/ManualClockSource.h"
 #include "support/ExecTestBlocks.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "UiTestEnvironment.h"
-#include "app/RunningSimulations.h"
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
 #include "app/ui/SchemaView.h"
 #include "platform/ui/WxCommandIds.h"
 #include "schema/SchemaDoc.h"
+#include "simulation/RunningSimulations.h"
 
 #include <gtest/gtest.h>
 

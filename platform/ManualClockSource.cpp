@@ -1,4 +1,4 @@
-#include "simulation/ManualClockSource.h"
+#include "platform/ManualClockSource.h"
 
 uint64_t CManualClockSource::MonotonicMs()
 {

@@ -9,13 +9,16 @@
 
 inline constexpr uint32_t kClockWrapMs = 28'800'000; // 8 hours
 
-// Where the clock takes its time from. The default is the steady clock of the process.
+// Where the clock takes its time from. The default is the steady clock of the process, and the
+// system clock for the time of day.
 class IClockSource
 {
 public:
     virtual ~IClockSource() = default;
     // Milliseconds on a time line that never goes back.
     virtual uint64_t MonotonicMs() = 0;
+    // Seconds since 1970-01-01 00:00 UTC by the calendar; may jump when the time of day is set.
+    virtual int64_t WallClockSeconds() = 0;
     // Waits about ms milliseconds of this source's time. Returns early once stop is requested.
     virtual void SleepMs(uint32_t ms, std::stop_token stop) = 0;
 };
@@ -32,6 +35,10 @@ void ResetClockBase();
 // Milliseconds since the base, 0..kClockWrapMs. Past kClockWrapMs the base moves forward by
 // whole wrap periods, so readings stay continuous across the wrap. Safe from every thread.
 uint32_t ReadClockMs();
+
+// The current source's time of day in seconds since the epoch, for what is stamped with the date
+// (unique ids, file times); the millisecond clock above is for measuring intervals.
+int64_t ReadWallClockSeconds();
 
 // now - then across one wrap; assumes less than 8 hours lie between the two readings.
 constexpr uint32_t ElapsedMs(uint32_t now, uint32_t then)

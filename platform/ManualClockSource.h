@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simulation/MillisecondClock.h"
+#include "platform/MillisecondClock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -14,6 +14,12 @@ public:
 
     uint64_t MonotonicMs() override;
     void SleepMs(uint32_t ms, std::stop_token stop) override;
+    // The time of day stays where it was set: it does not follow the millisecond time.
+    int64_t WallClockSeconds() override { return m_wallClockSeconds.load(std::memory_order_relaxed); }
+    void SetWallClockSeconds(int64_t seconds)
+    {
+        m_wallClockSeconds.store(seconds, std::memory_order_relaxed);
+    }
 
     void SetMs(uint64_t ms) { m_nowMs.store(ms, std::memory_order_relaxed); }
     void AdvanceMs(uint64_t ms) { m_nowMs.fetch_add(ms, std::memory_order_relaxed); }
@@ -30,4 +36,5 @@ private:
     std::atomic<uint64_t> m_nowMs;
     std::atomic<uint32_t> m_stepPerReadMs{0};
     std::atomic<uint64_t> m_sleptMs{0};
+    std::atomic<int64_t> m_wallClockSeconds{0};
 };

@@ -1,4 +1,4 @@
-#include "app/SimulatedBroadcastTable.h"
+#include "simulation/SimulatedBroadcastTable.h"
 
 #include <gtest/gtest.h>
 

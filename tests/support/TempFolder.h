@@ -16,7 +16,7 @@ class TempFolder
 public:
     TempFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qs-app-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "qs-test-XXXXXX").string();
         m_path = ::mkdtemp(pattern.data());
     }
     ~TempFolder()

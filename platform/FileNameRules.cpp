@@ -1,4 +1,4 @@
-#include "app/FileNameRules.h"
+#include "platform/FileNameRules.h"
 
 namespace {
 // Index of the name component's first character.

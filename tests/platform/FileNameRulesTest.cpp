@@ -1,4 +1,4 @@
-#include "app/FileNameRules.h"
+#include "platform/FileNameRules.h"
 
 #include <gtest/gtest.h>
 

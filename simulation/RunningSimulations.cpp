@@ -1,4 +1,4 @@
-#include "app/RunningSimulations.h"
+#include "simulation/RunningSimulations.h"
 
 #include "simulation/ExecSchema.h"
 

@@ -1,7 +1,7 @@
-#include "app/RunningSimulations.h"
+#include "simulation/RunningSimulations.h"
 
-#include "app/SimulatedBroadcastTable.h"
-#include "simulation/ManualClockSource.h"
+#include "platform/ManualClockSource.h"
+#include "simulation/SimulatedBroadcastTable.h"
 #include "simulation/SimulationRun.h"
 
 #include "simulation/ExecSchema.h"

@@ -1,5 +1,5 @@
-#include "simulation/ManualClockSource.h"
-#include "simulation/MillisecondClock.h"
+#include "platform/ManualClockSource.h"
+#include "platform/MillisecondClock.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +165,28 @@ TEST(ClockTest, SteadyClockAdvancesAndDelaysAtLeastTheTimeAsked)
     const uint32_t start = ReadClockMs();
     EXPECT_EQ(DelayMs(15), 0);
     EXPECT_GE(ElapsedMs(ReadClockMs(), start), 15u);
+}
+
+TEST(ClockTest, WallClockComesFromTheInstalledSourceAndFallsBackToTheSystemClock)
+{
+    const auto systemSeconds = [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    {
+        CManualClockSource source;
+        CScopedClockSource use(source);
+        source.SetWallClockSeconds(1'700'000'000);
+        source.AdvanceMs(5'000); // the millisecond time does not move the time of day
+        EXPECT_EQ(ReadWallClockSeconds(), 1'700'000'000);
+        source.SetWallClockSeconds(-1); // before the epoch is a valid reading too
+        EXPECT_EQ(ReadWallClockSeconds(), -1);
+    }
+    const int64_t before = systemSeconds();
+    const int64_t reading = ReadWallClockSeconds();
+    EXPECT_GE(reading, before);
+    EXPECT_LE(reading, systemSeconds());
 }
 
 TEST(ClockTest, AReadingOvertakenByAnotherThreadsWrapStaysInItsPeriod)

@@ -1,4 +1,4 @@
-#include "simulation/MillisecondClock.h"
+#include "platform/MillisecondClock.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +15,12 @@ public:
     {
         const auto elapsed = std::chrono::steady_clock::now() - m_origin;
         return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    }
+
+    int64_t WallClockSeconds() override
+    {
+        const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+        return std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch).count();
     }
 
     void SleepMs(uint32_t ms, std::stop_token stop) override
@@ -104,6 +110,11 @@ uint32_t ReadClockMs()
             return static_cast<uint32_t>(now - newBase);
         // base now holds what another thread stored; try again with it.
     }
+}
+
+int64_t ReadWallClockSeconds()
+{
+    return CurrentSource().WallClockSeconds();
 }
 
 int DelayMs(uint32_t ms)

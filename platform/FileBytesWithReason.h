@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// File reading and replacing for callers that show the reason of a failure to the user: each
+// failure leaves a sentence naming the file in error.
+
+// Reads a whole regular file of at most maxBytes. A larger file fails with "file too large to be
+// <kindName>", so the text says what the file was expected to hold (kindName "a schema").
+bool ReadWholeFileWithReason(const std::string& path, uint64_t maxBytes, const std::string& kindName,
+                             std::vector<uint8_t>& bytes, std::string& error);
+
+// Writes a temporary file beside the target and renames it over the target, so that a failed
+// save never leaves a half-written file behind. An existing target keeps its permissions; a new
+// one gets 0644.
+bool ReplaceFileWithReason(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
