@@ -83,9 +83,13 @@ bool CSchemaDocument::DoSaveDocument(const wxString& file)
     } catch (const std::exception&) {
         result.m_written = false;
     }
-    if (!result.m_written)
+    if (!result.m_written) {
         app.Prompts().ShowWarning(kFailedToSave);
-    return result.m_written;
+        return false;
+    }
+    // Message lines name the document by the path it was saved under.
+    m_model->SetPathName(PathFromWx(file));
+    return true;
 }
 
 bool CSchemaDocument::SaveRecoveryCopy()
@@ -126,6 +130,7 @@ bool CSchemaDocument::DoOpenDocument(const wxString& file)
             app.Prompts().ShowWarning(error);
         return false;
     }
+    m_model->SetPathName(PathFromWx(file));
     RepairBadWiring();
     return true;
 }
