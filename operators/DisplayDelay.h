@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schema/DisplayOperation.h"
+#include "schema/SchemaFileRules.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +14,7 @@ class CArchive;
 class CDisplayDelay : public CDisplayOperation
 {
   public:
-    static constexpr int kTypeCode = kDelayTypeCode;
+    static constexpr int kTypeCode = SchemaFileRules::kDelayTypeCode;
     static constexpr float kDefaultMultiple = 1.0f;
     static constexpr int kMinMultiple = 1;
     static constexpr int kMaxMultiple = 100;
@@ -34,6 +35,7 @@ class CDisplayDelay : public CDisplayOperation
     // truncated and kept within 1..100. A loop time of 0 cannot convert anything and leaves one
     // sample.
     void ConvertDelayFromSeconds(uint32_t loopTimeMs) override;
+    bool BreaksAlgebraicLoop() const override { return true; }
 
     using CDisplayOperation::CopyFrom;
     CDisplayOperation& CopyFrom(const CDisplayOperation& other) override;

@@ -1,10 +1,13 @@
 #include "platform/Archive.h"
 #include "schema/SchemaDoc.h"
+#include "schema/SchemaFileError.h"
+#include "schema/SchemaFileReader.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,10 +17,28 @@ std::string SystemError(const std::string& what, const std::string& path)
     return what + " \"" + path + "\": " + std::strerror(errno);
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
+// The message for a file that cannot be opened, from the reason the system gave.
+int OpenFailureMessage(int error)
 {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return CSchemaFileError::kFileNotFound;
+    case EACCES:
+    case EPERM:
+        return CSchemaFileError::kAccessDenied;
+    default:
+        return CSchemaFileError::kFailedToOpen;
+    }
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error, int& messageId)
+{
+    messageId = CSchemaFileError::kFailedToOpen;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
+        messageId = OpenFailureMessage(errno);
         error = SystemError("cannot open", path);
         return false;
     }
@@ -30,6 +51,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
         return false;
     }
     if (static_cast<uint64_t>(info.st_size) > CSchemaDoc::kMaxFileSize) {
+        messageId = CSchemaFileError::kInvalidFormat;
         error = "file too large to be a schema \"" + path + "\"";
         ::close(fd);
         return false;
@@ -102,32 +124,28 @@ bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, std
 }
 } // namespace
 
-bool CSchemaDoc::LoadFromFile(const std::string& path, std::string* error)
+void CSchemaDoc::LoadFromFile(const std::string& path)
 {
     std::string text;
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes, text)) {
-        if (error)
-            *error = text;
-        return false;
-    }
+    int messageId = 0;
+    if (!ReadWholeFile(path, bytes, text, messageId))
+        throw CSchemaFileError(messageId, text);
     CArchive ar(bytes);
     ar.SetFilePath(path);
     const bool wasSelectionOnly = m_selectionOnly;
     m_selectionOnly = false;
-    bool ok = false;
+    std::optional<CSchemaFileError> error;
     try {
-        ReadSchema(ar);
-        ok = true;
-    } catch (const CUserException&) {
-        text.clear();
+        CSchemaFileReader(*this).ReadDocument(ar);
+    } catch (const CSchemaFileError& e) {
+        error.emplace(e.GetMessageId(), "cannot read \"" + path + "\": " + e.what());
     } catch (const std::exception& e) {
-        text = "cannot read \"" + path + "\": " + e.what();
+        error.emplace(CSchemaFileError::kInvalidFormat, "cannot read \"" + path + "\": " + e.what());
     }
     m_selectionOnly = wasSelectionOnly;
-    if (!ok && error)
-        *error = text;
-    return ok;
+    if (error)
+        throw *error;
 }
 
 bool CSchemaDoc::SaveToFile(const std::string& path, std::string* error)

@@ -8,6 +8,7 @@
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/WxText.h"
 #include "platform/ArchiveException.h"
+#include "schema/SchemaFileError.h"
 
 #include <exception>
 #include <wx/utils.h>
@@ -111,17 +112,11 @@ bool CSchemaDocument::SaveRecoveryCopy()
 
 bool CSchemaDocument::DoOpenDocument(const wxString& file)
 {
-    CQuillstoneApp& app = CQuillstoneApp::Get();
-    std::string error;
-    bool loaded = false;
-    {
+    try {
         wxBusyCursor wait;
-        loaded = m_model->LoadFromFile(PathFromWx(file), &error);
-    }
-    if (!loaded) {
-        // An empty text means the user was already told.
-        if (!error.empty())
-            app.Prompts().ShowWarning(error);
+        m_model->LoadFromFile(PathFromWx(file));
+    } catch (const CSchemaFileError& e) {
+        CQuillstoneApp::Get().Prompts().ShowWarning(e.what());
         return false;
     }
     RepairBadWiring();
