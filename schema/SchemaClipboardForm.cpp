@@ -96,6 +96,7 @@ CSchemaPasteResult CSchemaClipboardForm::Paste(CSchemaDoc& doc, std::span<const 
     } catch (const CSchemaFileError&) {
         throw;
     } catch (const std::exception& e) {
-        throw CSchemaFileError(CSchemaFileError::kInvalidFormat, std::string("the clipboard data cannot be pasted: ") + e.what());
+        throw CSchemaFileError(CSchemaFileError::kInvalidFormat,
+                               std::string("the clipboard data cannot be pasted: ") + e.what());
     }
 }

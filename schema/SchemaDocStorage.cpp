@@ -76,7 +76,8 @@ std::vector<uint8_t> CSchemaDoc::SaveToCheckedBytes(const std::string& filePath)
             std::string("the schema would be stored in a form that cannot be read back (") + e.what() + ")");
     } catch (const CSchemaFileError&) {
         m_modified = wasModified;
-        throw CArchiveException(CArchiveException::genericException, "the schema was stored with a bad version");
+        throw CArchiveException(CArchiveException::genericException,
+                                "the schema was stored with a bad version");
     }
     return bytes;
 }

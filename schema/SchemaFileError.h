@@ -18,7 +18,8 @@ public:
     static constexpr int kAccessDenied = 61731;
     static constexpr int kFailedToOpen = 61697;
 
-    CSchemaFileError(int messageId, const std::string& reason) : std::runtime_error(reason), m_messageId(messageId)
+    CSchemaFileError(int messageId, const std::string& reason)
+        : std::runtime_error(reason), m_messageId(messageId)
     {
     }
 

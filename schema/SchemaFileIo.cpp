@@ -1,13 +1,11 @@
 #include "platform/Archive.h"
 #include "schema/SchemaDoc.h"
 #include "schema/SchemaFileError.h"
-#include "schema/SchemaFileReader.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,21 +129,13 @@ void CSchemaDoc::LoadFromFile(const std::string& path)
     int messageId = 0;
     if (!ReadWholeFile(path, bytes, text, messageId))
         throw CSchemaFileError(messageId, text);
-    CArchive ar(bytes);
-    ar.SetFilePath(path);
-    const bool wasSelectionOnly = m_selectionOnly;
-    m_selectionOnly = false;
-    std::optional<CSchemaFileError> error;
     try {
-        CSchemaFileReader(*this).ReadDocument(ar);
+        LoadFromBytes(bytes);
     } catch (const CSchemaFileError& e) {
-        error.emplace(e.GetMessageId(), "cannot read \"" + path + "\": " + e.what());
+        throw CSchemaFileError(e.GetMessageId(), "cannot read \"" + path + "\": " + e.what());
     } catch (const std::exception& e) {
-        error.emplace(CSchemaFileError::kInvalidFormat, "cannot read \"" + path + "\": " + e.what());
+        throw CSchemaFileError(CSchemaFileError::kInvalidFormat, "cannot read \"" + path + "\": " + e.what());
     }
-    m_selectionOnly = wasSelectionOnly;
-    if (error)
-        throw *error;
 }
 
 bool CSchemaDoc::SaveToFile(const std::string& path, std::string* error)

@@ -87,7 +87,8 @@ void CSchemaFileWriter::Write(CArchive& ar, bool fullForm)
 
     ar.SetObjectSchema(SchemaFileRules::kFileVersion);
     SectionMarkerSequence markers;
-    const std::string header = FormatStringById(SchemaFileRules::kHeaderStringId, SchemaFileRules::kFileVersion);
+    const std::string header =
+        FormatStringById(SchemaFileRules::kHeaderStringId, SchemaFileRules::kFileVersion);
     ar.Write(header.data(), header.size());
     ar.WriteMarker(markers);
 

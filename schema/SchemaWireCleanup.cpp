@@ -1,6 +1,6 @@
+#include "schema/SchemaWireCleanup.h"
 #include "schema/DisplayObject.h"
 #include "schema/DisplaySignal.h"
-#include "schema/SchemaWireCleanup.h"
 
 #include <algorithm>
 #include <unordered_set>

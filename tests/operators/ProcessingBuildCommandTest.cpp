@@ -22,6 +22,14 @@ class ProcessingBuildCommand : public ::testing::Test
 {
 protected:
     CRecordingMessageSink m_sink;
+    // A schema that processes with one warning (the absolute value's unused output).
+    void AddSourceAndAbsoluteValue()
+    {
+        auto* a = AddPlacedOperator<CTestSourceOperator>(m_doc, CPoint{20, 20}, 1.0f);
+        auto* b = AddPlacedOperator<CDisplayAbsoluteValue>(m_doc, CPoint{200, 100});
+        ConnectOperators(m_doc, *a, 0, *b, 0);
+    }
+
     CSchemaDoc m_doc;
     std::vector<std::string> m_events;
 };
@@ -48,9 +56,7 @@ TEST_F(ProcessingBuildCommand, ReportFramesTheFindingsWithPathAndSummary)
 
 TEST_F(ProcessingBuildCommand, StopsTheSimulationFirstAndHonoursACancelledStationChoice)
 {
-    auto* a = AddPlacedOperator<CTestSourceOperator>(m_doc, CPoint{20, 20}, 1.0f);
-    auto* b = AddPlacedOperator<CDisplayAbsoluteValue>(m_doc, CPoint{200, 100});
-    ConnectOperators(m_doc, *a, 0, *b, 0);
+    AddSourceAndAbsoluteValue();
     StubNode node;
     bool cancel = true;
     CBuildCommand::Hooks hooks;
@@ -81,9 +87,7 @@ TEST_F(ProcessingBuildCommand, StopsTheSimulationFirstAndHonoursACancelledStatio
 
 TEST_F(ProcessingBuildCommand, ASimulationStartKeepsTheMessageWindowAndNeedsTheStation)
 {
-    auto* a = AddPlacedOperator<CTestSourceOperator>(m_doc, CPoint{20, 20}, 1.0f);
-    auto* b = AddPlacedOperator<CDisplayAbsoluteValue>(m_doc, CPoint{200, 100});
-    ConnectOperators(m_doc, *a, 0, *b, 0);
+    AddSourceAndAbsoluteValue();
     StubNode node;
     bool cancel = true;
     CBuildCommand::Hooks hooks;
@@ -112,9 +116,7 @@ TEST_F(ProcessingBuildCommand, ASimulationStartKeepsTheMessageWindowAndNeedsTheS
 
 TEST_F(ProcessingBuildCommand, WithoutAWorkspaceTheSchemaStillProcesses)
 {
-    auto* a = AddPlacedOperator<CTestSourceOperator>(m_doc, CPoint{20, 20}, 1.0f);
-    auto* b = AddPlacedOperator<CDisplayAbsoluteValue>(m_doc, CPoint{200, 100});
-    ConnectOperators(m_doc, *a, 0, *b, 0);
+    AddSourceAndAbsoluteValue();
     CBuildCommand::Hooks hooks; // no simulation, no workspace
     EXPECT_TRUE(CBuildCommand::Run(m_doc, kPath, hooks));
     EXPECT_EQ(m_sink.m_texts.back(), "Processing Summary: 0 error(s), 1 warning(s)");
