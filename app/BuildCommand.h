@@ -27,9 +27,14 @@ public:
     // refreshes the station's networks and runs the processing report. False when the user
     // cancelled or the schema has errors.
     static bool Run(CSchemaDoc& doc, const std::string& path, const Hooks& hooks);
+    // The same before a simulation starts: no simulation to stop and the message window kept; lets
+    // the user choose the station, refreshes its networks and runs the processing report. True
+    // when the document's compiled schema is ready to run.
+    static bool RunForSimulation(CSchemaDoc& doc, const std::string& path, const Hooks& hooks);
 
     // "Processing " and the path, the checks' own lines, an empty line and the summary. False when
-    // there was an error or processing itself failed.
+    // there was an error or processing itself failed; true leaves the document's compiled schema
+    // built, linked and ordered.
     static bool RunProcessingReport(CSchemaDoc& doc, const std::string& path, IWorkspaceQueries* node);
 
     static std::string FormatSummary(int errors, int warnings);

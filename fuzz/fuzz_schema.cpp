@@ -1,10 +1,11 @@
 // Reads bytes as a schema file and as a clipboard paste. Damaged input must end in an archive
-// error, never a crash; a schema that loads and saves must read back.
+// or schema-file error, never a crash; a schema that loads and saves must read back.
 #include "operators/RegisterOperators.h"
 #include "platform/Archive.h"
 #include "schema/DisplayObject.h"
 #include "schema/DisplayObjectFactory.h"
 #include "schema/SchemaDoc.h"
+#include "schema/SchemaFileError.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -50,12 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             doc.LoadFromBytes(bytes);
             Exercise(doc);
         } catch (const CArchiveException&) {
-        } catch (const CUserException&) {
+        } catch (const CSchemaFileError&) {
         }
     }
     {
         CSchemaDoc doc;
-        if (doc.PasteFromBytes(bytes)) {
+        bool pasted = false;
+        try {
+            doc.PasteFromBytes(bytes);
+            pasted = true;
+        } catch (const CSchemaFileError&) {
+        }
+        if (pasted) {
             try {
                 doc.CopySelectionToBytes();
             } catch (const CArchiveException&) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schema/DisplayOperation.h"
+#include "schema/SchemaFileRules.h"
 
 #include <cstdint>
 #include <string>
@@ -12,8 +13,8 @@ class CArchive;
 // the output on the left. Feedback loops through a delay are allowed.
 class CDisplayDelay : public CDisplayOperation
 {
-  public:
-    static constexpr int kTypeCode = kDelayTypeCode;
+public:
+    static constexpr int kTypeCode = SchemaFileRules::kDelayTypeCode;
     static constexpr float kDefaultMultiple = 1.0f;
     static constexpr int kMinMultiple = 1;
     static constexpr int kMaxMultiple = 100;
@@ -34,6 +35,7 @@ class CDisplayDelay : public CDisplayOperation
     // truncated and kept within 1..100. A loop time of 0 cannot convert anything and leaves one
     // sample.
     void ConvertDelayFromSeconds(uint32_t loopTimeMs) override;
+    bool BreaksAlgebraicLoop() const override { return true; }
 
     using CDisplayOperation::CopyFrom;
     CDisplayOperation& CopyFrom(const CDisplayOperation& other) override;
@@ -57,6 +59,6 @@ class CDisplayDelay : public CDisplayOperation
     void SetPinSignalType(uint16_t pinSignalType) override;
     bool IsDigital() const { return m_pinSignalType == SIGNAL_DIGITAL; }
 
-  private:
+private:
     float m_delayMultiple = kDefaultMultiple;
 };

@@ -29,10 +29,17 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes)
 } // namespace
 
 bool ReadWholeFileWithReason(const std::string& path, uint64_t maxBytes, const std::string& kindName,
-                             std::vector<uint8_t>& bytes, std::string& error)
+                             std::vector<uint8_t>& bytes, std::string& error, FileReadFailure* failure)
 {
+    FileReadFailure ignored = FileReadFailure::none;
+    FileReadFailure& kind = failure != nullptr ? *failure : ignored;
+    kind = FileReadFailure::other;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
+        const int code = errno;
+        kind = code == ENOENT || code == ENOTDIR || code == ENAMETOOLONG ? FileReadFailure::notFound
+               : code == EACCES || code == EPERM                         ? FileReadFailure::accessDenied
+                                                                         : FileReadFailure::other;
         error = SystemError("cannot open", path);
         return false;
     }
@@ -45,6 +52,7 @@ bool ReadWholeFileWithReason(const std::string& path, uint64_t maxBytes, const s
         return false;
     }
     if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+        kind = FileReadFailure::tooLarge;
         error = "file too large to be " + kindName + " \"" + path + "\"";
         ::close(fd);
         return false;
@@ -63,6 +71,7 @@ bool ReadWholeFileWithReason(const std::string& path, uint64_t maxBytes, const s
         done += static_cast<size_t>(n);
     }
     ::close(fd);
+    kind = FileReadFailure::none;
     return true;
 }
 

@@ -633,7 +633,7 @@ bool CDisplayOperation::IsInAlgebraicLoop()
     while (!queue.empty()) {
         CDisplayOperation* op = queue.front();
         queue.pop_front();
-        if (op->GetTypeId() == kDelayTypeCode)
+        if (op->BreaksAlgebraicLoop())
             continue;
         if (op->IsVisited()) {
             if (op == this)

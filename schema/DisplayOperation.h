@@ -15,8 +15,6 @@ class CExecBlock;
 using ExecValueCell = std::atomic<float>;
 class CSchemaDoc;
 
-inline constexpr int kDelayTypeCode = 8304;
-
 // Pins stand this far inside the near and far edges of the bounds; the bounds extend beyond the
 // body on every side that carries pins; stubs are drawn this long.
 inline constexpr int32_t kPinNearInset = 2;
@@ -102,6 +100,9 @@ public:
     virtual bool IsAMMenuCandidate() const { return false; }
     // Files before version 100 stored delays in seconds; the delay converts them to scans.
     virtual void ConvertDelayFromSeconds(uint32_t /*loopTimeMs*/) {}
+    // True for an operator whose output lags its input by a scan (the delay): feedback through it
+    // is no algebraic loop, and processing orders no path through it.
+    virtual bool BreaksAlgebraicLoop() const { return false; }
 
     // The property-dialog rules for a typed-in number of inputs: 0 unchanged, 1 changed, 2 invalid
     // (outside 2..6 reports 28697; a refusal of SetInputCount also counts as invalid).
@@ -109,8 +110,8 @@ public:
 
     void DrawPins(DrawContext& dc, CPoint scrollOrigin, bool hotSpots, int number);
     void DrawBody(DrawContext& dc, CPoint scrollOrigin, int number);
-    static void DrawPinStub(DrawContext& dc, const PinRecord& pin, CPoint scrollOrigin, bool hotSpots, Rgb pen,
-                            const Rgb* fill);
+    static void DrawPinStub(DrawContext& dc, const PinRecord& pin, CPoint scrollOrigin, bool hotSpots,
+                            Rgb pen, const Rgb* fill);
 
     // After a result of 1: the document is marked modified and not processed, its views are
     // updated and the document pointer is cleared.
@@ -127,7 +128,8 @@ public:
     void BuildOutline(CPoint origin, OutlineKind kind);
     void AssignPinSides(OutlineKind kind);
     bool AreVisibleOutputsConnected() const;
-    // True when a path from this operator's outputs leads back to it without passing a delay.
+    // True when a path from this operator's outputs leads back to it without passing an operator
+    // that breaks algebraic loops.
     // The caller clears the visited marks first.
     bool IsInAlgebraicLoop();
 

@@ -1,9 +1,11 @@
 #include "schema/EditController.h"
 
+#include "platform/Reporting.h"
 #include "schema/DisplayObjectFactory.h"
 #include "schema/DisplayOperation.h"
 #include "schema/DisplaySignal.h"
 #include "schema/SchemaDoc.h"
+#include "schema/SchemaFileError.h"
 
 #include <algorithm>
 #include <array>
@@ -296,9 +298,12 @@ bool CEditController::Paste()
     if (!bytes)
         return false;
     DeselectAll();
-    std::string error;
-    if (!m_doc.PasteFromBytes(*bytes, &error)) {
-        m_view.ShowError(error.empty() ? std::string("The clipboard data could not be pasted.") : error);
+    try {
+        // The editor asked for the read, so it is the one that tells the user.
+        if (m_doc.PasteFromBytes(*bytes).droppedHardware)
+            ReportErrorById(CSchemaPasteResult::kHardwareNotPastedMessage);
+    } catch (const CSchemaFileError& e) {
+        m_view.ShowError(e.what());
         return false;
     }
     bool any = false;

@@ -7,7 +7,6 @@
 
 namespace {
 constexpr int kAMSwitchTypeCode = 8214;
-constexpr int kAlphaNumericTypeCode = 8217;
 constexpr int kBargraphTypeCode = 8215;
 constexpr int kNumericTypeCode = 8216;
 constexpr int16_t kLeftBargraph = 0x800;
@@ -32,11 +31,6 @@ CHardwareSelection::CHardwareSelection(HardwareSlotTable& slots) : m_slots(slots
     }
 }
 
-bool CHardwareSelection::IsRepeatable(int typeCode)
-{
-    return typeCode == kAMSwitchTypeCode || typeCode == kAlphaNumericTypeCode;
-}
-
 std::string CHardwareSelection::ItemText(int typeCode, int16_t channelCode, int runningNumber)
 {
     const std::string text = LoadStringById(typeCode);
@@ -59,7 +53,7 @@ int CHardwareSelection::Choose(int item)
         !m_items[static_cast<size_t>(item)].selectable)
         return 0;
     const HardwareSlotTable::Slot& slot = m_slots.At(static_cast<size_t>(item));
-    if (!IsRepeatable(slot.typeCode)) {
+    if (!m_slots.IsRepeatable(static_cast<size_t>(item))) {
         m_slots.MarkSlot(slot.typeCode, slot.channelCode, true);
         m_items[static_cast<size_t>(item)].selectable = false;
     }

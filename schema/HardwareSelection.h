@@ -34,8 +34,6 @@ public:
     // bargraph, "Top-Left "/"Bottom-Left "/"Right " before a numeric display, " <n>" after the
     // six terminal kinds (n counts the slots of the type from 1), and the text alone otherwise.
     static std::string ItemText(int typeCode, int16_t channelCode, int runningNumber);
-    // The kinds that may be inserted any number of times: the A/M switch and the alphanumeric display.
-    static bool IsRepeatable(int typeCode);
 
 private:
     HardwareSlotTable& m_slots;

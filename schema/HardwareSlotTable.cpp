@@ -6,10 +6,12 @@ struct SlotGroup
     int32_t typeCode;
     int16_t firstChannel;
     int count;
+    HardwareSlotTable::Sharing sharing = HardwareSlotTable::Sharing::exclusive;
 };
 
 // Analog inputs, universal digital inputs, digital inputs, analog outputs, digital outputs,
-// relays, bargraphs, numeric displays, then the single devices.
+// relays, bargraphs, numeric displays, then the single devices. The alphanumeric display may be
+// placed any number of times, and the A/M switch chosen again.
 constexpr SlotGroup kGroups[] = {
     {8208, 0x600, 3},
     {8211, 0x300, 2},
@@ -19,8 +21,8 @@ constexpr SlotGroup kGroups[] = {
     {8213, 0x200, 5},
     {8215, 0x800, 2},
     {8216, 0x900, 3},
-    {8217, HardwareSlotTable::kNoChannel, 1},
-    {8214, HardwareSlotTable::kNoChannel, 1},
+    {8217, HardwareSlotTable::kNoChannel, 1, HardwareSlotTable::Sharing::unlimited},
+    {8214, HardwareSlotTable::kNoChannel, 1, HardwareSlotTable::Sharing::repeatable},
     {8219, HardwareSlotTable::kNoChannel, 1},
     {8220, HardwareSlotTable::kNoChannel, 1},
 };
@@ -42,7 +44,7 @@ HardwareSlotTable::HardwareSlotTable()
         for (int i = 0; i < g.count; ++i) {
             const int16_t channel =
                 g.firstChannel == kNoChannel ? kNoChannel : static_cast<int16_t>(g.firstChannel + i);
-            m_slots[n++] = Slot{g.typeCode, channel, false};
+            m_slots[n++] = Slot{g.typeCode, channel, false, g.sharing};
         }
     }
 }
@@ -61,7 +63,8 @@ bool HardwareSlotTable::MarkSlot(int typeCode, int16_t channelCode, bool used)
     const int i = FindSlot(typeCode, channelCode);
     if (i < 0)
         return false;
-    m_slots[static_cast<size_t>(i)].used = used;
+    Slot& slot = m_slots[static_cast<size_t>(i)];
+    slot.used = used && slot.sharing != Sharing::unlimited;
     return true;
 }
 

@@ -38,6 +38,34 @@ CDisplayObject* CSchemaDoc::InsertObjectAt(size_t index, std::unique_ptr<CDispla
     return it->get();
 }
 
+void CSchemaDoc::ReplaceObjects(std::vector<std::unique_ptr<CDisplayObject>> objects)
+{
+    DeleteAllObjects();
+    m_objects = std::move(objects);
+    m_hardwareSlots = HardwareSlotTable();
+    for (const auto& o : m_objects) {
+        MarkHardwareSlot(*o, true);
+        m_linksMayBeBroken = m_linksMayBeBroken || !o->AreLinksMutual();
+    }
+    m_processed = false;
+}
+
+void CSchemaDoc::InsertObjectsAtFront(std::vector<std::unique_ptr<CDisplayObject>> objects)
+{
+    const size_t count = objects.size();
+    for (const auto& o : objects)
+        m_linksMayBeBroken = m_linksMayBeBroken || !o->AreLinksMutual();
+    m_objects.insert(m_objects.begin(), std::make_move_iterator(objects.begin()),
+                     std::make_move_iterator(objects.end()));
+    if (m_currentObject >= 0)
+        m_currentObject += static_cast<int>(count);
+}
+
+void CSchemaDoc::SetExecSchema(std::unique_ptr<CExecSchema> schema)
+{
+    m_execSchema = std::move(schema);
+}
+
 bool CSchemaDoc::ContainsObject(const CDisplayObject* object) const
 {
     return IndexOfObject(object) >= 0;
@@ -163,9 +191,6 @@ void CSchemaDoc::MarkHardwareSlot(const CDisplayObject& object, bool used)
 
 void CSchemaDoc::MarkHardwareSlot(int typeCode, int16_t channelCode, bool used)
 {
-    constexpr int kAlphaNumericDisplay = 8217;
-    if (typeCode == kAlphaNumericDisplay)
-        return;
     m_hardwareSlots.MarkSlot(typeCode, channelCode, used);
 }
 

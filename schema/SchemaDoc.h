@@ -2,6 +2,9 @@
 
 #include "schema/ControllerOptions.h"
 #include "schema/HardwareSlotTable.h"
+#include "schema/SchemaClipboardForm.h"
+#include "schema/SchemaFileRules.h"
+#include "schema/SchemaProcessing.h"
 #include "schema/SchemaProperties.h"
 
 #include "platform/Geometry.h"
@@ -22,22 +25,17 @@ class IWorkspaceQueries;
 struct CMessageRecord;
 
 // The model of one schema (or HMI) document: its objects in document order, the hardware
-// slot table, the controller options, the descriptive properties and the password lock. It
-// reads and writes the schema file and the selection-only clipboard form. Headless: the
+// slot table, the controller options, the descriptive properties, the password lock, the
+// modified and processed flags and the compiled schema of the last processing run. The file
+// format lives in CSchemaFileReader / CSchemaFileWriter / CSchemaClipboardForm and processing in
+// CSchemaProcessing; the document forwards to them where its callers need it. Headless: the
 // window side wraps it.
 class CSchemaDoc
 {
 public:
-    // The version every file is written with, and the oldest one that is read.
-    static constexpr uint32_t kFileVersion = 212;
-    static constexpr uint32_t kOldestFileVersion = 91;
     static constexpr size_t kMaxPasswordLength = 12;
-    // The two complementary masks of the stored password characters (see WriteSchema).
-    static constexpr uint32_t kPasswordMaskA = 0xA5;
-    static constexpr uint32_t kPasswordMaskB = 0x5A;
-    // Larger files and clipboard data are refused before they are parsed: a loaded object takes
-    // several times the bytes it is stored in, and real schemas stay far below this.
-    static constexpr uint64_t kMaxFileSize = 64ull * 1024 * 1024;
+    // Larger files and clipboard data are refused before they are parsed.
+    static constexpr uint64_t kMaxFileSize = SchemaFileRules::kMaxFileSize;
 
     CSchemaDoc();
     virtual ~CSchemaDoc();
@@ -52,6 +50,11 @@ public:
     const std::vector<std::unique_ptr<CDisplayObject>>& Objects() const { return m_objects; }
     CDisplayObject* AddObject(std::unique_ptr<CDisplayObject> object);
     CDisplayObject* InsertObjectAt(size_t index, std::unique_ptr<CDisplayObject> object);
+    // Deletes every object and takes these in their place: the hardware slots are marked anew,
+    // and the document is not processed and has no current object.
+    void ReplaceObjects(std::vector<std::unique_ptr<CDisplayObject>> objects);
+    // Puts these objects, in their order, before the document's own ones (a paste).
+    void InsertObjectsAtFront(std::vector<std::unique_ptr<CDisplayObject>> objects);
     bool ContainsObject(const CDisplayObject* object) const;
     // Position of the object, or -1.
     int IndexOfObject(const CDisplayObject* object) const;
@@ -65,13 +68,12 @@ public:
     void ClearMoveMarks();
     void MarkSelectionToMove();
 
-    // The stored forms. While the selection-only flag is set the writer writes the clipboard
-    // form of the selected objects and the reader pastes.
+    // The stored forms, forwarded to CSchemaFileWriter / CSchemaFileReader: while the
+    // selection-only flag is set the writer writes the clipboard form of the selected objects and
+    // the reader pastes (use PasteFromBytes to learn about dropped hardware). Nothing is told to
+    // the user: a version outside 91..212 raises CSchemaFileError (28681), damaged data
+    // CArchiveException, and a failed load or paste leaves the document as it was.
     void WriteSchema(CArchive& ar);
-    // Reads into a fresh set of objects and changes the document only when the whole archive
-    // was read: a failed load or paste leaves the document as it was. A version outside
-    // 91..212 is reported (28681) and abandoned with CUserException; damaged data raises
-    // CArchiveException.
     void ReadSchema(CArchive& ar);
     // Storing writes; loading reads, and on failure empties the document and resets its
     // options and properties before the exception continues (a document that was being opened).
@@ -79,10 +81,12 @@ public:
     bool IsSelectionOnly() const { return m_selectionOnly; }
     void SetSelectionOnly(bool on) { m_selectionOnly = on; }
 
-    // Whole files. Failures return false with a readable text in error (empty when the user
-    // was already told, as for a file of a newer version). A failed load changes nothing; a
-    // failed save leaves the target file as it was.
-    bool LoadFromFile(const std::string& path, std::string* error = nullptr);
+    // Loads a whole file, or raises CSchemaFileError carrying the string-table id of the message
+    // (28681 newer version, 61728 damaged or foreign data, 61729 missing file, 61731 access
+    // denied, 61697 anything else) and a readable reason naming the file (what()). It never
+    // tells the user: the caller reports the error once. A failed load changes nothing.
+    void LoadFromFile(const std::string& path);
+    // Failures return false with a readable text in error; the target file stays as it was.
     bool SaveToFile(const std::string& path, std::string* error = nullptr);
     // The full form in memory (raises as WriteSchema / ReadSchema do). filePath is the file the
     // bytes are meant for: the properties take its name.
@@ -92,16 +96,11 @@ public:
     std::vector<uint8_t> SaveToCheckedBytes(const std::string& filePath = {});
     void LoadFromBytes(std::span<const uint8_t> bytes);
 
-    // The clipboard form of the selected objects, and pasting it (false, document untouched,
-    // when the bytes cannot be read).
+    // The clipboard form of the selected objects, and pasting it (CSchemaClipboardForm). A paste
+    // that cannot be read raises CSchemaFileError and leaves the document untouched; the result
+    // says whether the caller has to show 28726 for dropped hardware.
     std::vector<uint8_t> CopySelectionToBytes();
-    bool PasteFromBytes(std::span<const uint8_t> bytes, std::string* error = nullptr);
-
-    // The wire clean-up after loading: wires sharing a vertex point are merged (from the last
-    // wire, the nearest earlier partner first, the later wire surviving), then every wire drops
-    // coincident vertices and snaps its linked points and every object pulls its wire ends.
-    // Merged-away wires are deleted and removed from the list.
-    static void MergeJoinedWires(std::vector<std::unique_ptr<CDisplayObject>>& objects);
+    CSchemaPasteResult PasteFromBytes(std::span<const uint8_t> bytes);
 
     // Drops menu entries that no longer qualify and appends the operators that do.
     void RebuildMenuLists();
@@ -123,6 +122,12 @@ public:
     uint32_t NextAMButtonNumber() { return ++m_amButtonCounter; }
     uint32_t GetProbeCounter() const { return m_probeCounter; }
     uint32_t GetAMButtonCounter() const { return m_amButtonCounter; }
+    // Counters a read continued from.
+    void SetRunningNumbers(uint32_t probeCounter, uint32_t amButtonCounter)
+    {
+        m_probeCounter = probeCounter;
+        m_amButtonCounter = amButtonCounter;
+    }
 
     // Password lock. The password takes effect as a lock when the schema is next loaded.
     const std::string& GetPassword() const { return m_password; }
@@ -149,39 +154,24 @@ public:
     int GetCurrentObjectIndex() const { return m_currentObject; }
     void SetCurrentObjectIndex(int index) { m_currentObject = index; }
 
-    // Processing: checks the wiring in a fixed order, reports every finding as a locatable line
-    // to the message sink and, when no error was found, builds the compiled schema. The node is
-    // the schema's place in the open workspace, or null. True when the run found no error.
-    bool ProcessSchema(IWorkspaceQueries* node);
-    int GetErrorCount() const { return m_errorCount; }
-    int GetWarningCount() const { return m_warningCount; }
-    // Once errors and warnings together reach the limit, shows "Too many messages" (once per
-    // run) and returns true.
-    bool IsMessageLimitReached();
-    static constexpr int kMessageLimit = 50;
-    // The compiled schema of the last successful run (or of BuildExecImage), null before.
+    // Processing (CSchemaProcessing) of this document; its counts are those of the last run.
+    CSchemaProcessing& Processing() { return m_processing; }
+    const CSchemaProcessing& Processing() const { return m_processing; }
+    // Forwards to Processing(), which the window side calls.
+    bool ProcessSchema(IWorkspaceQueries* node) { return m_processing.Process(node); }
+    int GetErrorCount() const { return m_processing.GetErrorCount(); }
+    int GetWarningCount() const { return m_processing.GetWarningCount(); }
+    std::optional<CRect> LocateMessageObjects(const CMessageRecord& record)
+    {
+        return m_processing.LocateMessageObjects(record);
+    }
+    // The compiled schema of the last successful run (or of a build without checks), null before.
+    // The document owns it: operators keep plain pointers to its blocks.
     CExecSchema* GetExecSchema() const { return m_execSchema.get(); }
-    // Replaces the compiled schema by a new one holding a block for every used operator.
-    void BuildExecImage();
-    // Wires take their driving block's output cell; operators link their blocks' inputs.
-    void LinkSimObjects();
-    // Timing values, flags and passwords into the compiled schema; with lists also the SET-menu
-    // and A/M-menu entries.
-    void CopyOptionsToImage(bool withLists);
-    // The SET-menu constant values against another compiled schema (one read back from a
-    // controller). Both first build, link, order and start the compiled schema, without any check,
-    // when the document is not processed. Compare is true when every value of the own SET-menu
-    // list equals the other's at the same index; load takes the other's differing values and
-    // lets every operator read its value back.
-    bool CompareSimMemory(const CExecSchema& other);
-    void LoadSimMemory(const CExecSchema& other);
+    void SetExecSchema(std::unique_ptr<CExecSchema> schema);
     // The path the message lines carry.
     const std::string& GetPathName() const { return m_pathName; }
     void SetPathName(std::string path) { m_pathName = std::move(path); }
-    // Selects the objects a message line names (those whose index still holds an object of the
-    // recorded type) and returns the union of their bounds; reports 29459 and returns nothing
-    // when none matched.
-    std::optional<CRect> LocateMessageObjects(const CMessageRecord& record);
 
     // The controller options' loop time in milliseconds.
     uint32_t GetLoopTime() const { return m_options.m_loopSamplingTime; }
@@ -191,25 +181,9 @@ public:
     uint16_t GetRequiredVersion() const;
 
 private:
-    struct LoadState;
-
-    void WriteObjects(CArchive& ar, const std::vector<CDisplayObject*>& objects, bool fullForm);
-    void ReadInto(CArchive& ar, LoadState& state);
-    void CommitLoad(LoadState& state);
-    void CommitPaste(LoadState& state);
-
-    void ReportFinding(int stringId, const std::vector<const CDisplayObject*>& objects);
-    void ReportFinding(int stringId, std::vector<std::pair<int, int>> objects);
-    void CheckOperatorConnections();
-    void CheckWires();
-    void CheckAlgebraicLoops();
-    void PrepareSimMemory();
-
     std::vector<std::unique_ptr<CDisplayObject>> m_objects;
     bool m_processed = false;
-    int m_errorCount = 0;
-    int m_warningCount = 0;
-    bool m_messageLimitShown = false;
+    CSchemaProcessing m_processing{*this};
     std::string m_pathName;
     // Declared after the objects, so that it goes first: operators keep plain pointers to its
     // blocks, which nothing uses during destruction.

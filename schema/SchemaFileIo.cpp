@@ -1,33 +1,39 @@
 #include "platform/Archive.h"
 #include "platform/FileBytesWithReason.h"
 #include "schema/SchemaDoc.h"
+#include "schema/SchemaFileError.h"
 
-bool CSchemaDoc::LoadFromFile(const std::string& path, std::string* error)
+namespace {
+// The message for a file that cannot be read, from the kind of failure.
+int ReadFailureMessage(FileReadFailure failure)
+{
+    switch (failure) {
+    case FileReadFailure::notFound:
+        return CSchemaFileError::kFileNotFound;
+    case FileReadFailure::accessDenied:
+        return CSchemaFileError::kAccessDenied;
+    case FileReadFailure::tooLarge:
+        return CSchemaFileError::kInvalidFormat;
+    default:
+        return CSchemaFileError::kFailedToOpen;
+    }
+}
+} // namespace
+
+void CSchemaDoc::LoadFromFile(const std::string& path)
 {
     std::string text;
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFileWithReason(path, kMaxFileSize, "a schema", bytes, text)) {
-        if (error)
-            *error = text;
-        return false;
-    }
-    CArchive ar(bytes);
-    ar.SetFilePath(path);
-    const bool wasSelectionOnly = m_selectionOnly;
-    m_selectionOnly = false;
-    bool ok = false;
+    FileReadFailure failure = FileReadFailure::none;
+    if (!ReadWholeFileWithReason(path, kMaxFileSize, "a schema", bytes, text, &failure))
+        throw CSchemaFileError(ReadFailureMessage(failure), text);
     try {
-        ReadSchema(ar);
-        ok = true;
-    } catch (const CUserException&) {
-        text.clear();
+        LoadFromBytes(bytes);
+    } catch (const CSchemaFileError& e) {
+        throw CSchemaFileError(e.GetMessageId(), "cannot read \"" + path + "\": " + e.what());
     } catch (const std::exception& e) {
-        text = "cannot read \"" + path + "\": " + e.what();
+        throw CSchemaFileError(CSchemaFileError::kInvalidFormat, "cannot read \"" + path + "\": " + e.what());
     }
-    m_selectionOnly = wasSelectionOnly;
-    if (!ok && error)
-        *error = text;
-    return ok;
 }
 
 bool CSchemaDoc::SaveToFile(const std::string& path, std::string* error)

@@ -1,35 +1,18 @@
+#include "schema/SchemaFileReader.h"
+
 #include "platform/Archive.h"
-#include "platform/Reporting.h"
 #include "schema/DisplayObject.h"
 #include "schema/DisplayObjectFactory.h"
 #include "schema/DisplayOperation.h"
-#include "schema/HardwareSelectionSlotUser.h"
 #include "schema/SchemaDoc.h"
+#include "schema/SchemaFileError.h"
 #include "schema/SchemaFileRules.h"
+#include "schema/SchemaWireCleanup.h"
 
 #include <string>
 #include <unordered_set>
 
-// Everything a read produces, kept apart from the document until the whole archive was read.
-struct CSchemaDoc::LoadState
-{
-    bool fullForm = true;
-    uint32_t version = 0;
-    bool hasProperties = false;
-    CSchemaProperties properties;
-    CControllerOptions options;
-    std::vector<std::unique_ptr<CDisplayObject>> objects;
-    bool hasPasswordSection = false;
-    std::string password;
-    bool simulationLock = false;
-    bool exportLock = false;
-    uint32_t probeCounter = 0;
-    uint32_t amButtonCounter = 0;
-};
-
 namespace {
-constexpr int kHardwareNotPastedMessage = 28726;
-
 uint32_t ReadVersion(CArchive& ar)
 {
     ar.ReadFixed(SchemaFileRules::kHeaderPrefixLength);
@@ -102,14 +85,20 @@ void ReadMenuList(CArchive& ar, SectionMarkerSequence& markers, const ObjectInde
 }
 } // namespace
 
-void CSchemaDoc::ReadInto(CArchive& ar, LoadState& state)
+CSchemaFileContents CSchemaFileReader::Read(CArchive& ar, bool fullForm)
 {
-    const bool fullForm = state.fullForm;
+    if (ar.IsLoading() && ar.Remaining() > SchemaFileRules::kMaxFileSize)
+        throw CArchiveException(CArchiveException::genericException, "too large to be a schema");
+    CSchemaFileContents state;
+    state.fullForm = fullForm;
+    state.probeCounter = m_doc.GetProbeCounter();
+    state.amButtonCounter = m_doc.GetAMButtonCounter();
     const uint32_t version = ReadVersion(ar);
-    if (version < kOldestFileVersion || version > kFileVersion) {
-        ReportErrorById(28681);
-        throw CUserException();
-    }
+    if (version < SchemaFileRules::kOldestFileVersion || version > SchemaFileRules::kFileVersion)
+        throw CSchemaFileError(CSchemaFileError::kUnsupportedVersion,
+                               "the file has version " + std::to_string(version) + ", and only versions " +
+                                   std::to_string(SchemaFileRules::kOldestFileVersion) + " to " +
+                                   std::to_string(SchemaFileRules::kFileVersion) + " can be read");
     state.version = version;
     ar.SetObjectSchema(version);
     SectionMarkerSequence markers;
@@ -137,7 +126,7 @@ void CSchemaDoc::ReadInto(CArchive& ar, LoadState& state)
         const int32_t x = ar.ReadI32();
         const int32_t y = ar.ReadI32();
         ar.CheckMarker(markers);
-        state.objects.push_back(CreateFromHeader(typeCode, inputs, CPoint{x, y}, *this, state.probeCounter,
+        state.objects.push_back(CreateFromHeader(typeCode, inputs, CPoint{x, y}, m_doc, state.probeCounter,
                                                  state.amButtonCounter));
     }
 
@@ -155,7 +144,7 @@ void CSchemaDoc::ReadInto(CArchive& ar, LoadState& state)
     if (fullForm && version >= 200) {
         state.hasPasswordSection = true;
         const uint32_t length = ar.ReadU32();
-        if (length > kMaxPasswordLength)
+        if (length > CSchemaDoc::kMaxPasswordLength)
             throw CArchiveException(CArchiveException::badIndex, "damaged schema file: password too long");
         if (length != 0) {
             ar.RequireItems(length, SchemaFileRules::kBytesPerPasswordCharacter);
@@ -179,7 +168,7 @@ void CSchemaDoc::ReadInto(CArchive& ar, LoadState& state)
     }
 
     // Files before version 100 stored delays in seconds.
-    const uint32_t loopTimeMs = fullForm ? state.options.m_loopSamplingTime : m_options.m_loopSamplingTime;
+    const uint32_t loopTimeMs = fullForm ? state.options.m_loopSamplingTime : m_doc.GetLoopTime();
     for (CDisplayObject* o : pointers) {
         o->FixUpAfterLoad(version);
         if (version < 100 && o->GetTypeId() == SchemaFileRules::kDelayTypeCode) {
@@ -191,146 +180,35 @@ void CSchemaDoc::ReadInto(CArchive& ar, LoadState& state)
     if (fullForm) {
         ReadMenuList(ar, markers, table, state.options.m_setMenuOperators);
         ReadMenuList(ar, markers, table, state.options.m_amMenuOperators);
-        MergeJoinedWires(state.objects);
+        CSchemaWireCleanup::MergeJoinedWires(state.objects);
     }
     ar.SetObjectSchema(version);
+    return state;
 }
 
-void CSchemaDoc::ReadSchema(CArchive& ar)
+void CSchemaFileReader::ReadDocument(CArchive& ar)
 {
-    if (ar.IsLoading() && ar.Remaining() > kMaxFileSize)
-        throw CArchiveException(CArchiveException::genericException, "too large to be a schema");
-    LoadState state;
-    state.fullForm = !m_selectionOnly;
-    state.probeCounter = m_probeCounter;
-    state.amButtonCounter = m_amButtonCounter;
-    ReadInto(ar, state);
-    if (state.fullForm)
-        CommitLoad(state);
+    CSchemaFileContents contents = Read(ar, true);
+    Commit(contents);
+}
+
+void CSchemaFileReader::Commit(CSchemaFileContents& contents)
+{
+    CSchemaDoc& doc = m_doc;
+    doc.ReplaceObjects(std::move(contents.objects));
+    doc.GetControllerOptions() = std::move(contents.options);
+    if (contents.hasProperties)
+        doc.GetProperties() = std::move(contents.properties);
     else
-        CommitPaste(state);
-}
-
-void CSchemaDoc::CommitLoad(LoadState& state)
-{
-    DeleteAllObjects();
-    m_objects = std::move(state.objects);
-    m_options = std::move(state.options);
-    if (state.hasProperties)
-        m_properties = std::move(state.properties);
-    else
-        m_properties.Reset();
-    if (state.hasPasswordSection) {
-        m_password = std::move(state.password);
-        m_locked = !m_password.empty();
-        m_simulationLock = m_locked && state.simulationLock;
-        m_exportLock = m_locked && state.exportLock;
+        doc.GetProperties().Reset();
+    if (contents.hasPasswordSection) {
+        const bool locked = !contents.password.empty();
+        doc.SetPassword(contents.password);
+        doc.SetLocked(locked);
+        doc.SetSimulationLock(locked && contents.simulationLock);
+        doc.SetExportLock(locked && contents.exportLock);
     }
-    m_probeCounter = state.probeCounter;
-    m_amButtonCounter = state.amButtonCounter;
-    m_hardwareSlots = HardwareSlotTable();
-    for (const auto& o : m_objects) {
-        MarkHardwareSlot(*o, true);
-        m_linksMayBeBroken = m_linksMayBeBroken || !o->AreLinksMutual();
-    }
-    m_processed = false;
-    m_currentObject = -1;
-    m_modified = false;
-}
-
-void CSchemaDoc::CommitPaste(LoadState& state)
-{
-    m_probeCounter = state.probeCounter;
-    m_amButtonCounter = state.amButtonCounter;
-    size_t pasted = state.objects.size();
-    m_objects.insert(m_objects.begin(), std::make_move_iterator(state.objects.begin()),
-                     std::make_move_iterator(state.objects.end()));
-    if (m_currentObject >= 0)
-        m_currentObject += static_cast<int>(pasted);
-
-    // A schema uses each hardware channel once: pasted copies of hardware that the document (or
-    // an earlier pasted object) already holds are dropped again, with one message for them all.
-    const auto slotUser = [](const CDisplayObject& o) -> const IHardwareSlotUser* {
-        const auto* user = dynamic_cast<const IHardwareSlotUser*>(&o);
-        return user != nullptr && user->HoldsHardwareSlot() ? user : nullptr;
-    };
-    std::unordered_set<int16_t> held;
-    for (size_t i = pasted; i < m_objects.size(); ++i) {
-        if (const IHardwareSlotUser* user = slotUser(*m_objects[i]))
-            held.insert(user->GetSlotChannelCode());
-    }
-    std::vector<size_t> duplicates;
-    for (size_t i = 0; i < pasted; ++i) {
-        const IHardwareSlotUser* user = slotUser(*m_objects[i]);
-        if (user != nullptr && !held.insert(user->GetSlotChannelCode()).second)
-            duplicates.push_back(i);
-    }
-    for (auto it = duplicates.rbegin(); it != duplicates.rend(); ++it) {
-        DeleteObjectAt(*it);
-        --pasted;
-    }
-    // Deleting a duplicate freed the slot its original still uses.
-    for (const auto& o : m_objects)
-        MarkHardwareSlot(*o, true);
-    if (!duplicates.empty())
-        ReportErrorById(kHardwareNotPastedMessage);
-
-    for (size_t i = 0; i < pasted; ++i) {
-        m_linksMayBeBroken = m_linksMayBeBroken || !m_objects[i]->AreLinksMutual();
-        m_objects[i]->SelectToMove();
-    }
-    m_processed = false;
-    m_modified = true;
-}
-
-void CSchemaDoc::Serialize(CArchive& ar)
-{
-    if (ar.IsStoring()) {
-        WriteSchema(ar);
-        return;
-    }
-    try {
-        ReadSchema(ar);
-    } catch (...) {
-        if (!m_selectionOnly) {
-            DeleteAllObjects();
-            m_properties.Reset();
-            m_options.Reset();
-        }
-        throw;
-    }
-}
-
-void CSchemaDoc::LoadFromBytes(std::span<const uint8_t> bytes)
-{
-    CArchive ar(bytes);
-    const bool wasSelectionOnly = m_selectionOnly;
-    m_selectionOnly = false;
-    try {
-        ReadSchema(ar);
-    } catch (...) {
-        m_selectionOnly = wasSelectionOnly;
-        throw;
-    }
-    m_selectionOnly = wasSelectionOnly;
-}
-
-bool CSchemaDoc::PasteFromBytes(std::span<const uint8_t> bytes, std::string* error)
-{
-    CArchive ar(bytes);
-    const bool wasSelectionOnly = m_selectionOnly;
-    m_selectionOnly = true;
-    bool ok = false;
-    try {
-        ReadSchema(ar);
-        ok = true;
-    } catch (const CUserException&) {
-        if (error)
-            error->clear();
-    } catch (const std::exception& e) {
-        if (error)
-            *error = e.what();
-    }
-    m_selectionOnly = wasSelectionOnly;
-    return ok;
+    doc.SetRunningNumbers(contents.probeCounter, contents.amButtonCounter);
+    doc.SetProcessed(false);
+    doc.SetModifiedFlag(false);
 }

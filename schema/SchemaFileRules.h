@@ -6,6 +6,16 @@
 // Limits shared by the schema file's reader and writer, so that the writer refuses exactly
 // what the reader would refuse.
 namespace SchemaFileRules {
+// The version every file is written with, and the oldest one that is read.
+inline constexpr uint32_t kFileVersion = 212;
+inline constexpr uint32_t kOldestFileVersion = 91;
+// The two complementary masks of the stored password characters (see the writer).
+inline constexpr uint32_t kPasswordMaskA = 0xA5;
+inline constexpr uint32_t kPasswordMaskB = 0x5A;
+// Larger files and clipboard data are refused before they are parsed: a loaded object takes
+// several times the bytes it is stored in, and real schemas stay far below this.
+inline constexpr uint64_t kMaxFileSize = 64ull * 1024 * 1024;
+
 // String-table text 100 formats the header; the reader skips its prefix (up to the "=").
 inline constexpr int kHeaderStringId = 100;
 inline constexpr size_t kHeaderPrefixLength = 42;
@@ -39,6 +49,7 @@ inline constexpr bool UsesProbeNumber(int typeCode)
 }
 
 inline constexpr int kAMButtonTypeCode = 8214;
+// Delays of files before version 100 are converted from seconds to loop samples.
 inline constexpr int kDelayTypeCode = 8304;
 
 // Hardware operators created with "no channel" (the body supplies the channel code).

@@ -1,3 +1,5 @@
+#include "schema/SchemaFileWriter.h"
+
 #include "platform/Archive.h"
 #include "platform/StringTable.h"
 #include "schema/DisplayObject.h"
@@ -54,43 +56,56 @@ size_t EstimateSize(const std::vector<CDisplayObject*>& objects, size_t password
 }
 } // namespace
 
-void CSchemaDoc::WriteSchema(CArchive& ar)
+void CSchemaFileWriter::WriteDocument(CArchive& ar)
 {
-    const bool fullForm = !m_selectionOnly;
+    Write(ar, true);
+}
+
+void CSchemaFileWriter::WriteSelection(CArchive& ar)
+{
+    Write(ar, false);
+}
+
+void CSchemaFileWriter::Write(CArchive& ar, bool fullForm)
+{
+    CSchemaDoc& doc = m_doc;
+    const std::string& password = doc.GetPassword();
     std::vector<CDisplayObject*> objects;
-    objects.reserve(m_objects.size());
-    for (const auto& o : m_objects) {
+    objects.reserve(doc.GetObjectCount());
+    for (const auto& o : doc.Objects()) {
         if (fullForm || o->IsSelected())
             objects.push_back(o.get());
     }
     for (const CDisplayObject* o : objects)
         CheckWritable(*o);
-    if (fullForm && m_password.size() > kMaxPasswordLength)
+    if (fullForm && password.size() > CSchemaDoc::kMaxPasswordLength)
         throw CArchiveException(CArchiveException::genericException,
                                 "the schema password is too long to store");
 
     if (fullForm)
-        RebuildMenuLists();
+        doc.RebuildMenuLists();
 
-    ar.SetObjectSchema(kFileVersion);
+    ar.SetObjectSchema(SchemaFileRules::kFileVersion);
     SectionMarkerSequence markers;
-    const std::string header = FormatStringById(SchemaFileRules::kHeaderStringId, kFileVersion);
+    const std::string header =
+        FormatStringById(SchemaFileRules::kHeaderStringId, SchemaFileRules::kFileVersion);
     ar.Write(header.data(), header.size());
     ar.WriteMarker(markers);
 
     if (fullForm) {
         ar.WriteU32(1);
+        CSchemaProperties& properties = doc.GetProperties();
         if (!ar.GetFilePath().empty())
-            m_properties.SetFileNameFromPath(ar.GetFilePath());
-        m_properties.SetLastModifiedDate(static_cast<CSchemaProperties::Time>(std::time(nullptr)));
-        m_properties.SetVersion(static_cast<uint16_t>(kFileVersion));
-        m_properties.Serialize(ar);
+            properties.SetFileNameFromPath(ar.GetFilePath());
+        properties.SetLastModifiedDate(static_cast<CSchemaProperties::Time>(std::time(nullptr)));
+        properties.SetVersion(static_cast<uint16_t>(SchemaFileRules::kFileVersion));
+        properties.Serialize(ar);
         ar.WriteMarker(markers);
-        m_options.Serialize(ar);
+        doc.GetControllerOptions().Serialize(ar);
         ar.WriteMarker(markers);
     }
 
-    ar.Reserve(EstimateSize(objects, m_password.size()));
+    ar.Reserve(EstimateSize(objects, password.size()));
     const ObjectIndexTable table(objects);
     ar.WriteU32(table.Count());
     ar.WriteMarker(markers);
@@ -112,15 +127,15 @@ void CSchemaDoc::WriteSchema(CArchive& ar)
         // Each character, a signed byte widened to 32 bits, is stored twice: once with every bit
         // of mask A set and once with every bit of mask B set. The reader takes the bits outside
         // A from the first word and those outside B from the second.
-        ar.WriteU32(static_cast<uint32_t>(m_password.size()));
-        if (!m_password.empty()) {
-            for (const char c : m_password) {
+        ar.WriteU32(static_cast<uint32_t>(password.size()));
+        if (!password.empty()) {
+            for (const char c : password) {
                 const auto widened = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
-                ar.WriteU32(widened | kPasswordMaskA);
-                ar.WriteU32(widened | kPasswordMaskB);
+                ar.WriteU32(widened | SchemaFileRules::kPasswordMaskA);
+                ar.WriteU32(widened | SchemaFileRules::kPasswordMaskB);
             }
-            ar.WriteU32(m_simulationLock ? 1 : 0);
-            ar.WriteU32(m_exportLock ? 1 : 0);
+            ar.WriteU32(doc.IsSimulationLocked() ? 1 : 0);
+            ar.WriteU32(doc.IsExportLocked() ? 1 : 0);
         }
     }
 
@@ -130,58 +145,16 @@ void CSchemaDoc::WriteSchema(CArchive& ar)
     }
 
     if (fullForm) {
-        WriteMenuList(ar, markers, m_options.m_setMenuOperators, table);
-        WriteMenuList(ar, markers, m_options.m_amMenuOperators, table);
-        m_modified = false;
+        WriteMenuList(ar, markers, doc.GetControllerOptions().m_setMenuOperators, table);
+        WriteMenuList(ar, markers, doc.GetControllerOptions().m_amMenuOperators, table);
+        doc.SetModifiedFlag(false);
     }
 }
 
-namespace {
-// Writes the document with the selection-only flag set as asked, restoring the flag afterwards
-// whether or not the write succeeds.
-std::vector<uint8_t> WriteToBytes(CSchemaDoc& doc, bool selectionOnly, const std::string& filePath)
+std::vector<uint8_t> CSchemaFileWriter::DocumentBytes(const std::string& filePath)
 {
     CArchive ar;
     ar.SetFilePath(filePath);
-    const bool wasSelectionOnly = doc.IsSelectionOnly();
-    doc.SetSelectionOnly(selectionOnly);
-    try {
-        doc.WriteSchema(ar);
-    } catch (...) {
-        doc.SetSelectionOnly(wasSelectionOnly);
-        throw;
-    }
-    doc.SetSelectionOnly(wasSelectionOnly);
+    WriteDocument(ar);
     return ar.TakeBuffer();
-}
-} // namespace
-
-std::vector<uint8_t> CSchemaDoc::SaveToBytes(const std::string& filePath)
-{
-    return WriteToBytes(*this, false, filePath);
-}
-
-std::vector<uint8_t> CSchemaDoc::CopySelectionToBytes()
-{
-    return WriteToBytes(*this, true, {});
-}
-
-std::vector<uint8_t> CSchemaDoc::SaveToCheckedBytes(const std::string& filePath)
-{
-    const bool wasModified = m_modified;
-    std::vector<uint8_t> bytes = SaveToBytes(filePath);
-    CSchemaDoc check;
-    try {
-        check.LoadFromBytes(bytes);
-    } catch (const CArchiveException& e) {
-        m_modified = wasModified;
-        throw CArchiveException(
-            CArchiveException::genericException,
-            std::string("the schema would be stored in a form that cannot be read back (") + e.what() + ")");
-    } catch (const CUserException&) {
-        m_modified = wasModified;
-        throw CArchiveException(CArchiveException::genericException,
-                                "the schema was stored with a bad version");
-    }
-    return bytes;
 }

@@ -1,146 +1,94 @@
 #include "schema/SchemaProcessing.h"
 
-#include "platform/AddressIndex.h"
+#include "platform/Reporting.h"
+#include "platform/StringTable.h"
+#include "schema/DisplayObject.h"
 #include "schema/DisplayOperation.h"
-#include "schema/DisplaySignal.h"
-
-#include <algorithm>
-#include <cstdint>
-#include <utility>
+#include "schema/SchemaDoc.h"
+#include "simulation/ExecSchema.h"
 
 namespace {
 
-constexpr uint32_t kUnvisited = UINT32_MAX;
+constexpr int kTooManyMessages = 29183;
 
-// Operators other than delays by address, for the look-up of a wire's far ends.
-class COperatorIndex
+// Findings that count as warnings; every other finding is an error.
+bool IsWarningId(int id)
 {
-public:
-    explicit COperatorIndex(const std::vector<CDisplayOperation*>& operators)
-    {
-        m_index.Reset(operators.size());
-        for (uint32_t i = 0; i < operators.size(); ++i)
-            if (operators[i]->GetTypeId() != kDelayTypeCode)
-                m_index.Insert(operators[i], i);
-    }
-    // The operator's position, or kUnvisited when it is a delay or not in the list.
-    uint32_t Find(const CDisplayObject* object) const
-    {
-        const uint32_t i = m_index.Find(object);
-        return i == AddressIndex<CDisplayObject>::kAbsent ? kUnvisited : i;
-    }
-
-private:
-    AddressIndex<CDisplayObject> m_index;
-};
-
-// The operators driven by op's outputs, as the loop search follows them.
-void CollectDriven(const CDisplayOperation& op, const COperatorIndex& index, std::vector<uint32_t>& out)
-{
-    out.clear();
-    for (const PinRecord& pin : op.Pins()) {
-        if (pin.m_direction != PIN_OUTPUT || pin.m_link == nullptr)
-            continue;
-        const CDisplaySignal* wire = pin.m_link->AsDisplaySignal();
-        if (wire == nullptr)
-            continue;
-        for (const PinRecord& v : wire->Pins()) {
-            if (v.m_direction != PIN_INPUT || v.m_link == nullptr)
-                continue;
-            const uint32_t i = index.Find(v.m_link);
-            if (i != kUnvisited)
-                out.push_back(i);
-        }
+    switch (id) {
+    case 29185:
+    case 29186:
+    case 29187:
+    case 29188:
+    case 29189:
+    case 29190:
+        return true;
+    default:
+        return false;
     }
 }
 
 } // namespace
 
-std::vector<bool> CSchemaProcessing::FindOperatorsOnLoops(const std::vector<CDisplayOperation*>& operators)
+bool CSchemaProcessing::IsUsedOperator(const CDisplayOperation& op)
 {
-    const uint32_t n = static_cast<uint32_t>(operators.size());
-    const COperatorIndex index(operators);
-
-    // Adjacency in one flat array.
-    std::vector<uint32_t> edgeStart(n + 1, 0);
-    std::vector<uint32_t> edges;
-    std::vector<uint32_t> driven;
-    std::vector<bool> selfLoop(n, false);
-    for (uint32_t i = 0; i < n; ++i) {
-        edgeStart[i] = static_cast<uint32_t>(edges.size());
-        if (operators[i]->GetTypeId() == kDelayTypeCode)
-            continue;
-        CollectDriven(*operators[i], index, driven);
-        for (uint32_t d : driven) {
-            selfLoop[i] = selfLoop[i] || d == i;
-            edges.push_back(d);
-        }
-    }
-    edgeStart[n] = static_cast<uint32_t>(edges.size());
-
-    // Tarjan's algorithm without recursion (a long chain would overflow the stack).
-    std::vector<uint32_t> order(n, kUnvisited), low(n, 0), next(n, 0);
-    std::vector<bool> onStack(n, false);
-    std::vector<uint32_t> stack, call;
-    std::vector<bool> result(n, false);
-    uint32_t counter = 0;
-    for (uint32_t root = 0; root < n; ++root) {
-        if (order[root] != kUnvisited || operators[root]->GetTypeId() == kDelayTypeCode)
-            continue;
-        call.push_back(root);
-        order[root] = low[root] = counter++;
-        next[root] = edgeStart[root];
-        stack.push_back(root);
-        onStack[root] = true;
-        while (!call.empty()) {
-            const uint32_t v = call.back();
-            if (next[v] < edgeStart[v + 1]) {
-                const uint32_t w = edges[next[v]++];
-                if (order[w] == kUnvisited) {
-                    order[w] = low[w] = counter++;
-                    next[w] = edgeStart[w];
-                    stack.push_back(w);
-                    onStack[w] = true;
-                    call.push_back(w);
-                } else if (onStack[w]) {
-                    low[v] = std::min(low[v], order[w]);
-                }
-                continue;
-            }
-            call.pop_back();
-            if (!call.empty())
-                low[call.back()] = std::min(low[call.back()], low[v]);
-            if (low[v] != order[v])
-                continue;
-            // v roots a component: pop it.
-            size_t first = stack.size();
-            while (stack[first - 1] != v)
-                --first;
-            --first;
-            const bool cyclic = stack.size() - first > 1 || selfLoop[v];
-            for (size_t k = first; k < stack.size(); ++k) {
-                onStack[stack[k]] = false;
-                result[stack[k]] = cyclic;
-            }
-            stack.resize(first);
-        }
-    }
-    return result;
+    return op.CountConnectedPins() > 0 || op.AreAllPinsHidden();
 }
 
-std::optional<CPoint> CSchemaProcessing::ComputeLocateScroll(const CRect& located, CPoint viewSize,
-                                                             CPoint current)
+bool CSchemaProcessing::Process(IWorkspaceQueries* /*node*/)
 {
-    const int64_t cx = (static_cast<int64_t>(located.left) + located.right) / 2;
-    const int64_t cy = (static_cast<int64_t>(located.top) + located.bottom) / 2;
-    const int64_t x = std::max<int64_t>(0, cx - viewSize.x / 2);
-    const int64_t y = std::max<int64_t>(0, cy - viewSize.y / 2);
-    const CPoint target{static_cast<int32_t>(std::min<int64_t>(x, INT32_MAX)),
-                        static_cast<int32_t>(std::min<int64_t>(y, INT32_MAX))};
-    const int64_t dx = static_cast<int64_t>(target.x) - current.x;
-    const int64_t dy = static_cast<int64_t>(target.y) - current.y;
-    if (dx > kLocateScrollSlack || dx < -kLocateScrollSlack || dy > kLocateScrollSlack ||
-        dy < -kLocateScrollSlack)
-        return target;
-    return std::nullopt;
+    m_errorCount = 0;
+    m_warningCount = 0;
+    m_messageLimitShown = false;
+    for (const auto& object : m_doc.Objects())
+        object->SetVisited(false);
+
+    CheckOperatorConnections();
+    // The broadcaster and receiver checks join here once those operator families exist; a node
+    // is needed only by them.
+    CheckWires();
+    CheckAlgebraicLoops();
+
+    if (m_errorCount == 0) {
+        m_doc.RebuildMenuLists();
+        BuildExecImage();
+        LinkSimObjects();
+        m_doc.GetExecSchema()->OrderBlocks();
+        m_doc.SetProcessed(true);
+    }
+    return m_errorCount == 0;
+}
+
+void CSchemaProcessing::ReportFinding(int stringId, const std::vector<const CDisplayObject*>& objects)
+{
+    std::vector<std::pair<int, int>> located;
+    for (const CDisplayObject* object : objects)
+        located.emplace_back(m_doc.IndexOfObject(object), object->GetTypeId());
+    ReportFinding(stringId, std::move(located));
+}
+
+void CSchemaProcessing::ReportFinding(int stringId, std::vector<std::pair<int, int>> objects)
+{
+    CMessageRecord record;
+    record.m_documentPath = m_doc.GetPathName();
+    record.m_stringId = stringId;
+    record.m_text = LoadStringById(stringId);
+    record.m_objects = std::move(objects);
+    if (stringId != kTooManyMessages) {
+        if (IsWarningId(stringId))
+            ++m_warningCount;
+        else
+            ++m_errorCount;
+    }
+    MessageSink().AddMessageRecord(record);
+}
+
+bool CSchemaProcessing::IsMessageLimitReached()
+{
+    if (m_errorCount + m_warningCount < kMessageLimit)
+        return false;
+    if (!m_messageLimitShown) {
+        m_messageLimitShown = true;
+        ReportFinding(kTooManyMessages, std::vector<std::pair<int, int>>{});
+    }
+    return true;
 }

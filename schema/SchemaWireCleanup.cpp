@@ -1,6 +1,6 @@
+#include "schema/SchemaWireCleanup.h"
 #include "schema/DisplayObject.h"
 #include "schema/DisplaySignal.h"
-#include "schema/SchemaDoc.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -168,7 +168,7 @@ private:
 };
 } // namespace
 
-void CSchemaDoc::MergeJoinedWires(std::vector<std::unique_ptr<CDisplayObject>>& objects)
+void CSchemaWireCleanup::MergeJoinedWires(std::vector<std::unique_ptr<CDisplayObject>>& objects)
 {
     std::vector<CDisplaySignal*> wires;
     std::vector<size_t> positions;

@@ -8,6 +8,7 @@
 #include "platform/ArchiveException.h"
 #include "platform/ui/WxCommandIds.h"
 #include "platform/ui/WxText.h"
+#include "schema/SchemaFileError.h"
 
 #include <exception>
 #include <wx/utils.h>
@@ -117,17 +118,11 @@ bool CSchemaDocument::SaveRecoveryCopy()
 
 bool CSchemaDocument::DoOpenDocument(const wxString& file)
 {
-    CQuillstoneApp& app = CQuillstoneApp::Get();
-    std::string error;
-    bool loaded = false;
-    {
+    try {
         wxBusyCursor wait;
-        loaded = m_model->LoadFromFile(PathFromWx(file), &error);
-    }
-    if (!loaded) {
-        // An empty text means the user was already told.
-        if (!error.empty())
-            app.Prompts().ShowWarning(error);
+        m_model->LoadFromFile(PathFromWx(file));
+    } catch (const CSchemaFileError& e) {
+        CQuillstoneApp::Get().Prompts().ShowWarning(e.what());
         return false;
     }
     m_model->SetPathName(PathFromWx(file));

@@ -130,17 +130,19 @@ TEST_F(HardwareSchemaTest, LoadingMarksTheSlotsOfHardwareOnly)
     EXPECT_EQ(again.SaveToBytes(), saved);
 }
 
-TEST_F(HardwareSchemaTest, PasteDropsHardwareTheSchemaAlreadyHasWithOneMessage)
+TEST_F(HardwareSchemaTest, PasteDropsHardwareTheSchemaAlreadyHasAndTellsTheCaller)
 {
     CSchemaDoc doc;
     doc.LoadFromBytes(SchemaFile({{8208, 0x601, "Analog Input 2"}, {8217, 0xA01, "Message"}}));
     RecordingReporter reporter;
-    ASSERT_TRUE(doc.PasteFromBytes(ClipboardForm({{8208, 0x601, "Analog Input 2"},
-                                                  {8208, 0x602, "Analog Input 3"},
-                                                  {8213, 0x204, "Output Relay 5"},
-                                                  {8208, 0x602, "Analog Input 3"},
-                                                  {8217, 0xA01, "Message"}})));
-    EXPECT_EQ(reporter.ids, std::vector<int>{28726});
+    const CSchemaPasteResult result = doc.PasteFromBytes(ClipboardForm({{8208, 0x601, "Analog Input 2"},
+                                                                        {8208, 0x602, "Analog Input 3"},
+                                                                        {8213, 0x204, "Output Relay 5"},
+                                                                        {8208, 0x602, "Analog Input 3"},
+                                                                        {8217, 0xA01, "Message"}}));
+    EXPECT_TRUE(result.droppedHardware);
+    EXPECT_EQ(result.pasted, 3u);
+    EXPECT_TRUE(reporter.ids.empty()) << "the caller tells the user";
     // Kept: analog input 3 (once), the relay and the alphanumeric display, first and in file order.
     ASSERT_EQ(doc.GetObjectCount(), 5u);
     std::vector<uint16_t> channels;
@@ -156,10 +158,7 @@ TEST_F(HardwareSchemaTest, PasteDropsHardwareTheSchemaAlreadyHasWithOneMessage)
     EXPECT_TRUE(Used(doc, 8213, 0x204));
     EXPECT_TRUE(doc.IsModified());
 
-    // A paste without duplicates says nothing.
-    reporter.ids.clear();
-    ASSERT_TRUE(doc.PasteFromBytes(ClipboardForm({{8208, 0x600, "Analog Input 1"}})));
-    EXPECT_TRUE(reporter.ids.empty());
+    EXPECT_FALSE(doc.PasteFromBytes(ClipboardForm({{8208, 0x600, "Analog Input 1"}})).droppedHardware);
     EXPECT_EQ(doc.GetObjectCount(), 6u);
 }
 
@@ -170,8 +169,8 @@ TEST_F(HardwareSchemaTest, CopyAndPasteIntoTheSameSchemaDropsTheCopy)
     doc.SelectAll();
     const std::vector<uint8_t> clip = doc.CopySelectionToBytes();
     RecordingReporter reporter;
-    ASSERT_TRUE(doc.PasteFromBytes(clip));
-    EXPECT_EQ(reporter.ids, std::vector<int>{28726});
+    EXPECT_TRUE(doc.PasteFromBytes(clip).droppedHardware);
+    EXPECT_TRUE(reporter.ids.empty());
     EXPECT_EQ(doc.GetObjectCount(), 2u);
     EXPECT_TRUE(Used(doc, 8208, 0x600));
     EXPECT_TRUE(Used(doc, 8213, 0x201));

@@ -233,8 +233,8 @@ TEST_F(ProbeOperatorsTest, CopiesGetTheirOwnNumberAndStreamFile)
     doc.AddObject(std::move(created));
     doc.SelectAll();
     const std::vector<uint8_t> clip = doc.CopySelectionToBytes();
-    ASSERT_TRUE(doc.PasteFromBytes(clip));
-    ASSERT_TRUE(doc.PasteFromBytes(clip));
+    ASSERT_NO_THROW(doc.PasteFromBytes(clip));
+    ASSERT_NO_THROW(doc.PasteFromBytes(clip));
     ASSERT_EQ(doc.GetObjectCount(), 3u);
     std::vector<uint32_t> numbers;
     std::vector<std::string> files;

@@ -22,6 +22,14 @@ class ProcessingBuildCommand : public ::testing::Test
 {
 protected:
     CRecordingMessageSink m_sink;
+    // A schema that processes with one warning (the absolute value's unused output).
+    void AddSourceAndAbsoluteValue()
+    {
+        auto* a = AddPlacedOperator<CTestSourceOperator>(m_doc, CPoint{20, 20}, 1.0f);
+        auto* b = AddPlacedOperator<CDisplayAbsoluteValue>(m_doc, CPoint{200, 100});
+        ConnectOperators(m_doc, *a, 0, *b, 0);
+    }
+
     CSchemaDoc m_doc;
     std::vector<std::string> m_events;
 };
@@ -48,9 +56,7 @@ TEST_F(ProcessingBuildCommand, ReportFramesTheFindingsWithPathAndSummary)
 
 TEST_F(ProcessingBuildCommand, StopsTheSimulationFirstAndHonoursACancelledStationChoice)
 {
-    auto* a = AddPlacedOperator<CTestSourceOperator>(m_doc, CPoint{20, 20}, 1.0f);
-    auto* b = AddPlacedOperator<CDisplayAbsoluteValue>(m_doc, CPoint{200, 100});
-    ConnectOperators(m_doc, *a, 0, *b, 0);
+    AddSourceAndAbsoluteValue();
     StubNode node;
     bool cancel = true;
     CBuildCommand::Hooks hooks;
@@ -79,11 +85,38 @@ TEST_F(ProcessingBuildCommand, StopsTheSimulationFirstAndHonoursACancelledStatio
     EXPECT_EQ(m_doc.GetExecSchema()->GetBlockCount(), 2u);
 }
 
+TEST_F(ProcessingBuildCommand, ASimulationStartKeepsTheMessageWindowAndNeedsTheStation)
+{
+    AddSourceAndAbsoluteValue();
+    StubNode node;
+    bool cancel = true;
+    CBuildCommand::Hooks hooks;
+    hooks.isSimulating = [this] {
+        m_events.push_back("asked");
+        return true;
+    };
+    hooks.chooseStation = [&](IWorkspaceQueries*& chosen) {
+        chosen = &node;
+        return !cancel;
+    };
+    hooks.refreshNetworks = [this](IWorkspaceQueries&) { m_events.push_back("refresh"); };
+    m_sink.AddMessageText("old line");
+
+    EXPECT_FALSE(CBuildCommand::RunForSimulation(m_doc, kPath, hooks));
+    EXPECT_EQ(m_doc.GetExecSchema(), nullptr);
+    cancel = false;
+    ASSERT_TRUE(CBuildCommand::RunForSimulation(m_doc, kPath, hooks));
+    EXPECT_EQ(m_events, std::vector<std::string>{"refresh"});
+    EXPECT_EQ(m_sink.m_clears, 0);
+    EXPECT_EQ(m_sink.m_texts.front(), "old line");
+    EXPECT_EQ(m_sink.m_texts[1], "Processing /plant/boiler.scm");
+    ASSERT_NE(m_doc.GetExecSchema(), nullptr);
+    EXPECT_TRUE(m_doc.IsProcessed());
+}
+
 TEST_F(ProcessingBuildCommand, WithoutAWorkspaceTheSchemaStillProcesses)
 {
-    auto* a = AddPlacedOperator<CTestSourceOperator>(m_doc, CPoint{20, 20}, 1.0f);
-    auto* b = AddPlacedOperator<CDisplayAbsoluteValue>(m_doc, CPoint{200, 100});
-    ConnectOperators(m_doc, *a, 0, *b, 0);
+    AddSourceAndAbsoluteValue();
     CBuildCommand::Hooks hooks; // no simulation, no workspace
     EXPECT_TRUE(CBuildCommand::Run(m_doc, kPath, hooks));
     EXPECT_EQ(m_sink.m_texts.back(), "Processing Summary: 0 error(s), 1 warning(s)");

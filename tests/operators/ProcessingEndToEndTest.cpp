@@ -177,18 +177,18 @@ TEST_F(ProcessingEndToEnd, SetMenuValuesCompareAndLoadAgainstAnotherImage)
     }
 
     EXPECT_FALSE(m_doc.IsProcessed());
-    EXPECT_TRUE(m_doc.CompareSimMemory(other));
+    EXPECT_TRUE(m_doc.Processing().CompareSimMemory(other));
     EXPECT_TRUE(m_doc.IsProcessed());
     EXPECT_TRUE(m_sink.m_records.empty()); // no checks ran
     ASSERT_NE(m_doc.GetExecSchema(), nullptr);
     EXPECT_TRUE(m_doc.GetExecSchema()->IsStarted());
 
     other.SetConstantValue(35.0f, 1);
-    EXPECT_FALSE(m_doc.CompareSimMemory(other));
-    m_doc.LoadSimMemory(other);
+    EXPECT_FALSE(m_doc.Processing().CompareSimMemory(other));
+    m_doc.Processing().LoadSimMemory(other);
     EXPECT_EQ(k1->m_value, 10.0f);
     EXPECT_EQ(k2->m_value, 35.0f);
-    EXPECT_TRUE(m_doc.CompareSimMemory(other));
+    EXPECT_TRUE(m_doc.Processing().CompareSimMemory(other));
     m_doc.GetExecSchema()->Step();
     EXPECT_FLOAT_EQ(sum->GetExecBlock()->GetOutputValue(0), 45.0f);
 }

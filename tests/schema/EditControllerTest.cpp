@@ -3,8 +3,10 @@
 #include "operators/DisplayHardwareTerminals.h"
 #include "operators/LogicOperators.h"
 #include "operators/RegisterOperators.h"
+#include "platform/Reporting.h"
 #include "schema/DisplayObjectFactory.h"
 #include "schema/HardwareSelection.h"
+#include "support/SchemaFileBuilder.h"
 
 namespace {
 
@@ -534,6 +536,37 @@ TEST_F(EditControllerTest, HardwareFromTheChosenSlotIsInsertedAtThePointer)
     EXPECT_FALSE(input->IsMarkedToMove());
     // The slot is greyed for the next choice.
     EXPECT_EQ(CHardwareSelection(m_doc.GetHardwareSlots()).Choose(1), 0);
+}
+
+// The paste reads without telling anyone; the editor, which asked, tells the user once: a refused
+// clipboard through the view, dropped hardware through the error reporter.
+TEST_F(EditControllerTest, PasteTellsTheUserOnceWhatTheReadFound)
+{
+    struct Reporter : IErrorReporter
+    {
+        Reporter() { SetErrorReporter(this); }
+        ~Reporter() override { SetErrorReporter(nullptr); }
+        void ReportErrorById(int id) override { ids.push_back(id); }
+        std::vector<int> ids;
+    } reporter;
+
+    SchemaFileBuilder newer(212);
+    newer.HeaderWithDigits("213").Count(0);
+    m_clipboard.SetSchemaData(newer.Bytes());
+    EXPECT_FALSE(m_editor.Paste());
+    ASSERT_EQ(m_view.m_errors.size(), 1u);
+    EXPECT_NE(m_view.m_errors[0].find("version 213"), std::string::npos) << m_view.m_errors[0];
+    EXPECT_TRUE(reporter.ids.empty());
+
+    CHardwareSelection selection(m_doc.GetHardwareSlots());
+    ASSERT_TRUE(m_editor.InsertObject(CreateObjectForHardwareSlot(m_doc, selection.Choose(0)), {100, 100}));
+    m_editor.OnLButtonUp({100, 100});
+    m_doc.SelectAll();
+    m_editor.Copy();
+    EXPECT_TRUE(m_editor.Paste());
+    EXPECT_EQ(m_doc.GetObjectCount(), 1u);
+    EXPECT_EQ(reporter.ids, std::vector<int>{28726});
+    EXPECT_EQ(m_view.m_errors.size(), 1u);
 }
 
 // A right double-click opens the graph of the first probe under the pointer, only with the

@@ -159,7 +159,7 @@ TEST_F(SchemaDocTest, SaveAndLoadThroughFiles)
         << "no temporary file left behind";
 
     CSchemaDoc back;
-    ASSERT_TRUE(back.LoadFromFile(path.string(), &error)) << error;
+    ASSERT_EQ(LoadFileError(back, path.string()), "");
     EXPECT_EQ(back.GetObjectCount(), 3u);
     EXPECT_EQ(back.GetProperties().GetFileName(), "plant.scm");
 
@@ -170,8 +170,8 @@ TEST_F(SchemaDocTest, SaveAndLoadThroughFiles)
     std::ofstream(broken, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     CDisplayObject* first = back.GetObjectAt(0);
-    EXPECT_FALSE(back.LoadFromFile(broken.string(), &error));
-    EXPECT_NE(error.find("broken.scm"), std::string::npos);
+    error = LoadFileError(back, broken.string());
+    EXPECT_NE(error.find("broken.scm"), std::string::npos) << error;
     EXPECT_EQ(back.GetObjectCount(), 3u);
     EXPECT_EQ(back.GetObjectAt(0), first);
 }

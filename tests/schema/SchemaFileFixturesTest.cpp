@@ -161,7 +161,8 @@ std::vector<Fixture> Fixtures()
         {"excessive_name_length.scm", with(good, [](Recipe& r) { r.nameLength = 0xFFFFFFF0; }),
          CArchiveException::endOfFile},
         // k beyond the stored entries joins no further vertices: the wire reads as its one segment.
-        {"good_version95_chain_longer_than_entries.scm", with(v95, [](Recipe& r) { r.chainK = 5; }), std::nullopt},
+        {"good_version95_chain_longer_than_entries.scm", with(v95, [](Recipe& r) { r.chainK = 5; }),
+         std::nullopt},
         {"bad_marker_after_options.scm", with(good, [](Recipe& r) { r.markerFlipAfter = OptionsEnd(); }),
          CArchiveException::badIndex},
         {"bad_menu_index.scm", with(good, [](Recipe& r) { r.menuIndex = 9; }), CArchiveException::badIndex},
@@ -243,15 +244,13 @@ TEST_F(SchemaFileFixturesTest, EachFixtureLoadsOrIsRefusedForWhatIsWrongInIt)
         SCOPED_TRACE(f.name);
         CSchemaDoc doc;
         CDisplayObject* existing = doc.AddObject(PlacedOperator(kAbsolute, {0, 0}));
-        std::string error;
-        const bool loaded = doc.LoadFromFile(FixturePath(f.name), &error);
+        const std::string error = LoadFileError(doc, FixturePath(f.name));
         if (!f.refusal) {
-            EXPECT_TRUE(loaded) << error;
+            EXPECT_EQ(error, "");
             EXPECT_EQ(doc.GetObjectCount(), 3u);
             EXPECT_EQ(doc.SelectBadWiring(), 0);
             continue;
         }
-        EXPECT_FALSE(loaded);
         EXPECT_NE(error.find(f.name), std::string::npos) << error;
         ASSERT_EQ(doc.GetObjectCount(), 1u);
         EXPECT_EQ(doc.GetObjectAt(0), existing);
@@ -270,13 +269,13 @@ TEST_F(SchemaFileFixturesTest, TheClipboardFixturePastesAndIsNoSchemaFile)
 {
     const std::vector<uint8_t> clip = ReadFile(FixturePath(kClipboardFixture));
     CSchemaDoc doc;
-    ASSERT_TRUE(doc.PasteFromBytes(clip));
+    ASSERT_NO_THROW(doc.PasteFromBytes(clip));
     EXPECT_EQ(doc.GetObjectCount(), 3u);
     EXPECT_EQ(doc.SelectBadWiring(), 0);
     CSchemaDoc other;
     EXPECT_THROW(other.LoadFromBytes(clip), CArchiveException);
 
-    ASSERT_TRUE(other.LoadFromFile(FixturePath(kTextBlockFixture)));
+    ASSERT_NO_THROW(other.LoadFromFile(FixturePath(kTextBlockFixture)));
     ASSERT_EQ(other.GetObjectCount(), 1u);
     EXPECT_EQ(other.GetObjectAt(0)->GetTypeId(), kTextBlock);
     EXPECT_EQ(other.GetObjectAt(0)->GetOrigin(), (CPoint{30, 40}));
@@ -285,12 +284,11 @@ TEST_F(SchemaFileFixturesTest, TheClipboardFixturePastesAndIsNoSchemaFile)
 TEST_F(SchemaFileFixturesTest, UnsupportedAndUnknownTypesAreNamedInTheError)
 {
     CSchemaDoc doc;
-    std::string error;
-    EXPECT_FALSE(doc.LoadFromFile(FixturePath("unsupported_type_code.scm"), &error));
+    std::string error = LoadFileError(doc, FixturePath("unsupported_type_code.scm"));
     EXPECT_NE(error.find("8224 is not supported yet"), std::string::npos) << error;
-    EXPECT_FALSE(doc.LoadFromFile(FixturePath("unknown_type_code.scm"), &error));
+    error = LoadFileError(doc, FixturePath("unknown_type_code.scm"));
     EXPECT_NE(error.find("unknown object type 9999"), std::string::npos) << error;
-    EXPECT_FALSE(doc.LoadFromFile(FixturePath("no_such_file.scm"), &error));
+    error = LoadFileError(doc, FixturePath("no_such_file.scm"));
     EXPECT_NE(error.find("no_such_file.scm"), std::string::npos);
 }
 
@@ -300,7 +298,7 @@ TEST_F(SchemaFileFixturesTest, DataLargerThanAnySchemaIsRefusedBeforeParsing)
     huge.resize(CSchemaDoc::kMaxFileSize + 1);
     CSchemaDoc doc;
     EXPECT_THROW(doc.LoadFromBytes(huge), CArchiveException);
-    EXPECT_FALSE(doc.PasteFromBytes(huge));
+    EXPECT_THROW(doc.PasteFromBytes(huge), CSchemaFileError);
     EXPECT_EQ(doc.GetObjectCount(), 0u);
 }
 } // namespace

@@ -3,12 +3,14 @@
 #include "platform/Archive.h"
 #include "schema/DisplayTextBlock.h"
 #include "schema/SchemaFileTestSupport.h"
+#include "support/ProcessingFixtures.h"
 #include "support/SchemaFileBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 using namespace schematest;
@@ -300,29 +302,75 @@ TEST_F(SchemaFileTest, VersionOneHundredWithTheFlagZeroHoldsNoProperties)
     EXPECT_EQ(doc.GetObjectCount(), 2u);
 }
 
-TEST_F(SchemaFileTest, VersionsOutsideTheReadRangeAreRefusedWith28681)
+// The reader tells nobody: the error carries the message id and the reason to whoever asked.
+TEST_F(SchemaFileTest, VersionsOutsideTheReadRangeAreRefusedWith28681AndNothingIsShown)
 {
+    CRecordingMessageSink sink;
+    const auto expectRefusal = [](const std::function<void()>& read, const std::string& version) {
+        try {
+            read();
+            ADD_FAILURE() << "accepted";
+        } catch (const CSchemaFileError& e) {
+            EXPECT_EQ(e.GetMessageId(), CSchemaFileError::kUnsupportedVersion);
+            EXPECT_NE(std::string(e.what()).find("version " + version), std::string::npos) << e.what();
+        }
+    };
     for (const std::string digits : {"90", "213", "300", "000"}) {
         SCOPED_TRACE(digits);
         CSchemaDoc doc;
         doc.AddObject(PlacedOperator(kAbsolute, {0, 0}));
-        m_reporter.m_ids.clear();
         SchemaFileBuilder b(212);
         b.HeaderWithDigits(digits).WithProperties({}).WithOptions({}).Count(0);
-        EXPECT_THROW(doc.LoadFromBytes(b.Bytes()), CUserException);
-        EXPECT_EQ(m_reporter.m_ids, std::vector<int>{28681});
-        EXPECT_EQ(doc.GetObjectCount(), 1u);
+        const std::string version = std::to_string(std::stoi(digits));
+        expectRefusal([&] { doc.LoadFromBytes(b.Bytes()); }, version);
+        expectRefusal([&] { doc.PasteFromBytes(b.Bytes()); }, version);
 
-        std::string error = "unset";
         const std::string path = ::testing::TempDir() + "newer_" + digits + ".scm";
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fwrite(b.Bytes().data(), 1, b.Bytes().size(), f);
         std::fclose(f);
-        EXPECT_FALSE(doc.LoadFromFile(path, &error));
-        EXPECT_EQ(error, "") << "the user was already told";
+        expectRefusal([&] { doc.LoadFromFile(path); }, version);
         std::remove(path.c_str());
+
+        EXPECT_EQ(doc.GetObjectCount(), 1u);
+        EXPECT_TRUE(m_reporter.m_ids.empty());
+        EXPECT_TRUE(sink.m_texts.empty());
     }
+}
+
+TEST_F(SchemaFileTest, FileLoadErrorsCarryTheMessageOfTheirKind)
+{
+    const std::string folder = ::testing::TempDir();
+    const std::string damaged = folder + "damaged.scm";
+    FILE* f = std::fopen(damaged.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const std::vector<uint8_t> bytes = SampleFile(2000);
+    std::fwrite(bytes.data(), 1, bytes.size() / 2, f);
+    std::fclose(f);
+    struct Case
+    {
+        std::string path;
+        int id;
+    };
+    const std::vector<Case> cases = {
+        {damaged, CSchemaFileError::kInvalidFormat},
+        {folder + "no_such.scm", CSchemaFileError::kFileNotFound},
+        {folder, CSchemaFileError::kFailedToOpen}, // a folder is no regular file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CSchemaDoc doc;
+        try {
+            doc.LoadFromFile(c.path);
+            ADD_FAILURE() << "loaded";
+        } catch (const CSchemaFileError& e) {
+            EXPECT_EQ(e.GetMessageId(), c.id) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_TRUE(m_reporter.m_ids.empty());
+    std::remove(damaged.c_str());
 }
 
 TEST_F(SchemaFileTest, ClipboardFormCarriesOnlyTheSelectionAndDropsLinksLeavingIt)
@@ -356,7 +404,7 @@ TEST_F(SchemaFileTest, ClipboardFormCarriesOnlyTheSelectionAndDropsLinksLeavingI
 
     CSchemaDoc target;
     target.AddObject(PlacedOperator(kNot, {500, 500}));
-    ASSERT_TRUE(target.PasteFromBytes(bytes));
+    ASSERT_NO_THROW(target.PasteFromBytes(bytes));
     ASSERT_EQ(target.GetObjectCount(), 3u);
     auto* pastedOp = target.GetObjectAt(0)->ToDisplayOperation();
     auto* pastedWire = target.GetObjectAt(1)->ToDisplaySignal();
@@ -384,16 +432,19 @@ TEST_F(SchemaFileTest, FailedPasteLeavesTheDocumentUntouched)
     doc.NextProbeNumber();
     // Every cut of the clipboard bytes fails, and none of them changes the document.
     for (size_t cut = 0; cut < clip.size(); ++cut) {
-        std::string error;
-        ASSERT_FALSE(doc.PasteFromBytes(std::span(clip.data(), cut), &error)) << cut;
-        EXPECT_FALSE(error.empty());
+        try {
+            doc.PasteFromBytes(std::span(clip.data(), cut));
+            FAIL() << "pasted " << cut;
+        } catch (const CSchemaFileError& e) {
+            EXPECT_EQ(e.GetMessageId(), CSchemaFileError::kInvalidFormat);
+        }
         ASSERT_EQ(doc.GetObjectCount(), 1u);
         EXPECT_EQ(doc.GetObjectAt(0), existing);
         EXPECT_EQ(doc.GetProbeCounter(), 1u);
         EXPECT_FALSE(doc.IsModified());
         EXPECT_FALSE(doc.IsSelectionOnly());
     }
-    ASSERT_TRUE(doc.PasteFromBytes(clip));
+    ASSERT_NO_THROW(doc.PasteFromBytes(clip));
     EXPECT_EQ(doc.GetObjectCount(), 3u);
     EXPECT_EQ(doc.GetProbeCounter(), 2u) << "a pasted probe takes the next number";
     EXPECT_EQ(static_cast<TestOperator*>(doc.GetObjectAt(0)->ToDisplayOperation())->m_number, 2u);

@@ -5,6 +5,9 @@
 #include "schema/DisplayObjectFactory.h"
 #include "schema/DisplayOperation.h"
 #include "schema/DisplaySignal.h"
+#include "schema/SchemaDoc.h"
+#include "schema/SchemaFileError.h"
+#include "schema/SchemaFileRules.h"
 
 #include <memory>
 #include <string>
@@ -34,6 +37,7 @@ public:
     bool HasFlippedPicture() const override { return true; }
     bool IsSetMenuCandidate() const override { return GetTypeId() == 8196; }
     bool IsAMMenuCandidate() const override { return GetTypeId() == 8214; }
+    bool BreaksAlgebraicLoop() const override { return GetTypeId() == SchemaFileRules::kDelayTypeCode; }
     void ConvertDelayFromSeconds(uint32_t loopTimeMs) override
     {
         m_convertedWithLoopTime = static_cast<int64_t>(loopTimeMs);
@@ -41,7 +45,7 @@ public:
     void Serialize(CArchive& ar) override
     {
         CDisplayOperation::Serialize(ar);
-        if (GetTypeId() != kDelayTypeCode)
+        if (GetTypeId() != SchemaFileRules::kDelayTypeCode)
             return;
         if (ar.IsStoring())
             ar.WriteFloat(m_multiple);
@@ -127,6 +131,17 @@ inline std::unique_ptr<CDisplaySignal> Connect(CDisplayOperation& from, size_t p
     from.Pins()[pin].m_link = wire.get();
     to.Pins()[toPin].m_link = wire.get();
     return wire;
+}
+
+// The reason a file load failed, or "" when the file loaded.
+inline std::string LoadFileError(CSchemaDoc& doc, const std::string& path)
+{
+    try {
+        doc.LoadFromFile(path);
+    } catch (const CSchemaFileError& e) {
+        return e.what();
+    }
+    return {};
 }
 
 class RecordingReporter : public IErrorReporter

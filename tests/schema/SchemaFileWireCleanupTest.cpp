@@ -1,6 +1,7 @@
 #include "schema/SchemaDoc.h"
 
 #include "schema/SchemaFileTestSupport.h"
+#include "schema/SchemaWireCleanup.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST(SchemaFileWireCleanupTest, IndexedMergeGivesTheSameWiresAsTheLiteralRule)
         SCOPED_TRACE(seed);
         ObjectList indexed = RandomSchema(seed, 5 + static_cast<int>(seed % 40));
         ObjectList literal = RandomSchema(seed, 5 + static_cast<int>(seed % 40));
-        CSchemaDoc::MergeJoinedWires(indexed);
+        CSchemaWireCleanup::MergeJoinedWires(indexed);
         LiteralCleanup(literal);
         ASSERT_EQ(indexed.size(), literal.size());
         EXPECT_EQ(Shapes(indexed), Shapes(literal));
@@ -127,7 +128,7 @@ TEST(SchemaFileWireCleanupTest, OneSidedLinksToAMergedWireAreDropped)
     objects.push_back(std::move(op));
     objects.push_back(std::move(first));
     objects.push_back(std::move(second));
-    CSchemaDoc::MergeJoinedWires(objects);
+    CSchemaWireCleanup::MergeJoinedWires(objects);
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0]->Pins()[1].m_link, nullptr);
 }

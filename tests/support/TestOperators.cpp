@@ -1,5 +1,7 @@
 #include "TestOperators.h"
 
+#include "schema/SchemaFileRules.h"
+
 CTestOperator::CTestOperator(const TestOperatorTraits& traits)
     : CDisplayOperation(traits.inputs, traits.outputs, traits.signalType), m_traits(traits)
 {
@@ -24,7 +26,8 @@ std::unique_ptr<CTestOperator> MakeTestOperator(const TestOperatorTraits& traits
 TestOperatorTraits TestDelayTraits()
 {
     TestOperatorTraits traits;
-    traits.typeCode = kDelayTypeCode;
+    traits.typeCode = SchemaFileRules::kDelayTypeCode;
+    traits.breaksAlgebraicLoop = true;
     traits.inputs = 1;
     traits.outputs = 1;
     traits.typeName = "Test Delay";

@@ -23,6 +23,8 @@ struct TestOperatorTraits
     bool outputsEditable = false;
     bool canRotatePins = true;
     bool hasFlippedPicture = true;
+    // What a delay answers: feedback through it is no algebraic loop.
+    bool breaksAlgebraicLoop = false;
     int memorySize = 8;
     std::string typeName = "Test Operator";
 
@@ -42,6 +44,7 @@ public:
     CPoint GetBodySize() const override { return m_traits.body; }
     bool CanRotatePins() const override { return m_traits.canRotatePins; }
     bool HasFlippedPicture() const override { return m_traits.hasFlippedPicture; }
+    bool BreaksAlgebraicLoop() const override { return m_traits.breaksAlgebraicLoop; }
 
     const TestOperatorTraits& Traits() const { return m_traits; }
 

@@ -1,0 +1,104 @@
+#include "schema/SchemaProcessing.h"
+
+#include "schema/ControllerOptions.h"
+#include "schema/DisplayObject.h"
+#include "schema/DisplayOperation.h"
+#include "schema/DisplaySignal.h"
+#include "schema/SchemaDoc.h"
+#include "simulation/ExecSchema.h"
+
+#include <memory>
+#include <string>
+
+void CSchemaProcessing::BuildExecImage()
+{
+    // The blocks of the previous compiled schema go with it: nothing may keep pointing at them.
+    uint32_t cells = 0;
+    uint32_t blocks = 0;
+    for (const auto& object : m_doc.Objects()) {
+        if (CDisplaySignal* wire = object->ToDisplaySignal()) {
+            wire->SetValueCell(nullptr);
+            ++cells;
+        } else if (CDisplayOperation* op = object->ToDisplayOperation()) {
+            op->ReleaseSimObject();
+            if (IsUsedOperator(*op)) {
+                cells += static_cast<uint32_t>(op->GetOutputCount());
+                ++blocks;
+            }
+        }
+    }
+    // The old blocks are freed before the new ones are made, so that their memory is reused.
+    m_doc.SetExecSchema(nullptr);
+    m_doc.SetExecSchema(std::make_unique<CExecSchema>(cells, blocks, true));
+    CExecSchema& schema = *m_doc.GetExecSchema();
+    CopyOptionsToImage(false);
+    for (const auto& object : m_doc.Objects()) {
+        if (const CDisplaySignal* wire = object->AsDisplaySignal()) {
+            schema.AddCell(wire->GetValueCell());
+            continue;
+        }
+        CDisplayOperation* op = object->ToDisplayOperation();
+        if (op == nullptr || !IsUsedOperator(*op))
+            continue;
+        op->CreateSimObject();
+        CExecBlock* block = op->GetExecBlock();
+        if (block != nullptr && !schema.AddBlock(block)) {
+            // Only a block count beyond the one counted above gets here; the schema did not
+            // take it over.
+            delete block;
+            op->SetExecBlock(nullptr);
+        }
+    }
+    CopyOptionsToImage(true);
+}
+
+void CSchemaProcessing::LinkSimObjects()
+{
+    for (const auto& object : m_doc.Objects()) {
+        CDisplaySignal* wire = object->ToDisplaySignal();
+        if (wire == nullptr)
+            continue;
+        CDisplayObject* source = wire->GetSourceOperator();
+        const CDisplayOperation* op = source != nullptr ? source->AsDisplayOperation() : nullptr;
+        if (op != nullptr)
+            wire->SetValueCell(op->GetOutputValueCell(*wire));
+    }
+    for (const auto& object : m_doc.Objects())
+        if (CDisplayOperation* op = object->ToDisplayOperation())
+            op->LinkSimInputs();
+}
+
+void CSchemaProcessing::CopyOptionsToImage(bool withLists)
+{
+    CExecSchema* schema = m_doc.GetExecSchema();
+    if (schema == nullptr)
+        return;
+    const CControllerOptions& o = m_doc.GetControllerOptions();
+    ControllerImage& image = schema->Image();
+    image.loopTimeMs = o.m_loopSamplingTime;
+    image.setActivationMs = o.m_setActivationTime;
+    image.setTimeoutMs = o.m_setModeTimeout;
+    image.setRepeatDelayMs = o.m_setKeyRepeatDelay;
+    image.setRepeatMs = o.m_setKeyRepeatTime;
+    image.amRepeatDelayMs = o.m_amKeyRepeatDelay;
+    image.amRepeatMs = o.m_amKeyRepeatTime;
+    image.displayUpdateMs = o.m_displayUpdateTime;
+    image.showAMState = o.m_showAMState ? 1 : 0;
+    image.textBrightness = o.m_textBrightness;
+    schema->SetEngineeringPassword(o.GetEngineeringPassword());
+    const char flags = static_cast<char>(0x80 | (o.m_promptOnErase ? 0x01 : 0) |
+                                         (o.m_promptOnImport ? 0x02 : 0) | (o.m_promptOnExport ? 0x04 : 0));
+    schema->SetCommPasswordRecord(std::string(1, flags) + o.GetCommunicationsPassword());
+    if (!withLists)
+        return;
+    const auto blockOf = [](const CDisplayOperation* op) {
+        return op != nullptr ? op->GetExecBlock() : nullptr;
+    };
+    schema->SetConstantListSize(static_cast<uint32_t>(o.m_setMenuOperators.size()));
+    for (uint32_t i = 0; i < o.m_setMenuOperators.size(); ++i)
+        schema->SetConstantEntry(blockOf(o.m_setMenuOperators[i]), i);
+    schema->SetAMListSize(static_cast<uint32_t>(o.m_amMenuOperators.size()));
+    for (uint32_t i = 0; i < o.m_amMenuOperators.size(); ++i)
+        schema->SetAMEntry(blockOf(o.m_amMenuOperators[i]), i);
+    schema->CountOperatorAccessConstants();
+}

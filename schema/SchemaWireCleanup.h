@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+class CDisplayObject;
+
+// The wire clean-up the reader applies to a whole schema before the document takes it.
+class CSchemaWireCleanup
+{
+public:
+    // Wires sharing a vertex point are merged (from the last wire, the nearest earlier partner
+    // first, the later wire surviving), then every wire drops coincident vertices and snaps its
+    // linked points and every object pulls its wire ends. Merged-away wires are deleted and
+    // removed from the list.
+    static void MergeJoinedWires(std::vector<std::unique_ptr<CDisplayObject>>& objects);
+};
