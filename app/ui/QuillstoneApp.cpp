@@ -118,8 +118,10 @@ int CQuillstoneApp::ReportError(int id)
 bool CQuillstoneApp::PrepareSimulation(CSchemaDocument& document)
 {
     // No workspace exists yet: the station choice, the refresh of its networks and the channels
-    // of an HMI schema join here. A schema outside a workspace is processed without a station.
-    return CBuildCommand::RunProcessingReport(document.Model(), PathFromWx(document.GetFilename()), nullptr);
+    // of an HMI schema plug in through the hooks. Outside a workspace a schema is processed
+    // without a station.
+    const CBuildCommand::Hooks hooks;
+    return CBuildCommand::RunForSimulation(document.Model(), PathFromWx(document.GetFilename()), hooks);
 }
 
 CQuillstoneApp& CQuillstoneApp::Get()
