@@ -16,14 +16,26 @@
 namespace {
 constexpr int kRefreshPeriodMs = static_cast<int>(CSimulationRun::kRefreshPeriodMs);
 
-template <class Panel> bool RaiseIfOpen(Panel* panel)
+// Raises the open panel window, or opens one; a running simulation's image shows at once, taken
+// over by show.
+template <class Panel, class Show>
+void OpenPanel(wxWeakRef<Panel>& slot, wxDocument* document, CExecSchema* running, Show show)
 {
-    if (!panel)
-        return false;
-    if (panel->IsIconized())
-        panel->Iconize(false);
-    panel->Raise();
-    return true;
+    if (Panel* open = slot.get()) {
+        if (open->IsIconized())
+            open->Iconize(false);
+        open->Raise();
+        return;
+    }
+    const wxString title = document ? document->GetUserReadableName() : wxString();
+    // The weak reference forgets the window as it goes; the callback only says so early.
+    auto* panel = new Panel(CQuillstoneApp::Get().MainFrame(), title, [&slot] { slot = nullptr; });
+    slot = panel;
+    panel->Show();
+    if (running) {
+        panel->SetImage(&running->Image());
+        show(*panel);
+    }
 }
 } // namespace
 
@@ -171,30 +183,12 @@ void CSchemaView::OnPanelCommand(wxCommandEvent& event)
 
 void CSchemaView::OpenFrontPanel()
 {
-    if (RaiseIfOpen(m_frontPanel.get()))
-        return;
-    const wxString title = GetDocument() ? GetDocument()->GetUserReadableName() : wxString();
-    auto* panel =
-        new CFrontPanelChild(CQuillstoneApp::Get().MainFrame(), title, [this] { m_frontPanel = nullptr; });
-    m_frontPanel = panel;
-    panel->Show();
-    if (CExecSchema* schema = m_simulation.IsStopped() ? nullptr : m_simulation.GetSchema()) {
-        panel->SetImage(&schema->Image());
-        panel->ResetDisplays();
-    }
+    CExecSchema* running = m_simulation.IsStopped() ? nullptr : m_simulation.GetSchema();
+    OpenPanel(m_frontPanel, GetDocument(), running, [](CFrontPanelChild& panel) { panel.ResetDisplays(); });
 }
 
 void CSchemaView::OpenRearPanel()
 {
-    if (RaiseIfOpen(m_rearPanel.get()))
-        return;
-    const wxString title = GetDocument() ? GetDocument()->GetUserReadableName() : wxString();
-    auto* panel =
-        new CRearPanelChild(CQuillstoneApp::Get().MainFrame(), title, [this] { m_rearPanel = nullptr; });
-    m_rearPanel = panel;
-    panel->Show();
-    if (CExecSchema* schema = m_simulation.IsStopped() ? nullptr : m_simulation.GetSchema()) {
-        panel->SetImage(&schema->Image());
-        panel->LoadFromImage();
-    }
+    CExecSchema* running = m_simulation.IsStopped() ? nullptr : m_simulation.GetSchema();
+    OpenPanel(m_rearPanel, GetDocument(), running, [](CRearPanelChild& panel) { panel.LoadFromImage(); });
 }

@@ -1,5 +1,7 @@
 #include "app/ui/WxConfigSettingsStore.h"
 
+#include "platform/ui/WxText.h"
+
 #include <cstdlib>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
@@ -10,17 +12,15 @@ wxString Key(const std::string& section, const std::string& name)
     return "/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(name);
 }
 
-// Texts are bytes; paths are usually UTF-8, anything else is kept byte for byte.
+// Values are stored as paths are: usually UTF-8, anything else kept byte for byte.
 wxString ToWx(const std::string& text)
 {
-    wxString s = wxString::FromUTF8(text.data(), text.size());
-    return (s.empty() && !text.empty()) ? wxString::From8BitData(text.data(), text.size()) : s;
+    return PathToWx(text);
 }
 
 std::string FromWx(const wxString& text)
 {
-    wxScopedCharBuffer utf8 = text.utf8_str();
-    return std::string(utf8.data(), utf8.length());
+    return PathFromWx(text);
 }
 } // namespace
 

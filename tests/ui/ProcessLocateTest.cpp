@@ -1,6 +1,7 @@
 // What a user meets first with a saved schema: Process is enabled, its report names the file,
 // and a double-click on a finding selects the object and scrolls it into view; Start writes the
 // same report. Property dialogs open in an HMI document like in a schema.
+#include "UiCommands.h"
 #include "UiTestEnvironment.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MessageWnd.h"
@@ -21,19 +22,6 @@ namespace {
 using Env = UiTestEnvironment;
 
 constexpr int kObjectNotUsed = 29185;
-
-bool Enabled(wxWindow* frame, int id)
-{
-    wxUpdateUIEvent update(id);
-    frame->GetEventHandler()->ProcessEvent(update);
-    return update.GetEnabled();
-}
-
-void Command(wxWindow* frame, int id)
-{
-    wxCommandEvent event(wxEVT_MENU, id);
-    frame->GetEventHandler()->ProcessEvent(event);
-}
 
 // A schema whose one operator lies far outside the first screen and is wired to nothing: a
 // warning that names it.

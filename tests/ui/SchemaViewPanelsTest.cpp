@@ -1,3 +1,4 @@
+#include "UiCommands.h"
 #include "UiTestEnvironment.h"
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
@@ -28,19 +29,6 @@
 
 namespace {
 using Env = UiTestEnvironment;
-
-void Command(wxWindow* frame, int id)
-{
-    wxCommandEvent event(wxEVT_MENU, id);
-    frame->GetEventHandler()->ProcessEvent(event);
-}
-
-bool Enabled(wxWindow* frame, int id)
-{
-    wxUpdateUIEvent update(id);
-    frame->GetEventHandler()->ProcessEvent(update);
-    return update.GetEnabled();
-}
 
 std::array<uint8_t, 4> TopDigits(const CFrontPanelChild& front)
 {

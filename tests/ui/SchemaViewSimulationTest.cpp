@@ -1,3 +1,4 @@
+#include "UiCommands.h"
 #include "UiTestEnvironment.h"
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
@@ -10,19 +11,6 @@
 
 namespace {
 using Env = UiTestEnvironment;
-
-bool Enabled(wxWindow* frame, int id)
-{
-    wxUpdateUIEvent update(id);
-    frame->GetEventHandler()->ProcessEvent(update);
-    return update.GetEnabled();
-}
-
-void Command(wxWindow* frame, int id)
-{
-    wxCommandEvent event(wxEVT_MENU, id);
-    frame->GetEventHandler()->ProcessEvent(event);
-}
 
 // Start, pause, resume and stop through the Simulation menu of a schema view; a second view of
 // the document cannot start while the first simulates, and a view closed while simulating
