@@ -13,8 +13,7 @@
 namespace {
 bool Register()
 {
-    RegisterSchemaObjectTypes();
-    RegisterBuiltOperators();
+    RegisterAllOperators();
     return true;
 }
 

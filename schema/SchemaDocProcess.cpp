@@ -200,7 +200,7 @@ void CSchemaDoc::BuildExecImage()
     }
     // The old blocks are freed before the new ones are made, so that their memory is reused.
     m_execSchema.reset();
-    m_execSchema = std::make_unique<CExecSchema>(cells, blocks, true);
+    m_execSchema = std::make_unique<CExecSchema>(cells, blocks);
     CopyOptionsToImage(false);
     for (const auto& object : m_objects) {
         if (const CDisplaySignal* wire = object->AsDisplaySignal()) {
@@ -210,14 +210,9 @@ void CSchemaDoc::BuildExecImage()
         CDisplayOperation* op = object->ToDisplayOperation();
         if (op == nullptr || !IsUsedOperator(*op))
             continue;
-        op->CreateSimObject();
-        CExecBlock* block = op->GetExecBlock();
-        if (block != nullptr && !m_execSchema->AddBlock(block)) {
-            // Only a block count beyond the one counted above gets here; the schema did not
-            // take it over.
-            delete block;
-            op->SetExecBlock(nullptr);
-        }
+        // Only a block count beyond the one counted above is refused, and the block is gone.
+        if (std::unique_ptr<CExecBlock> block = op->CreateSimObject(); block && !m_execSchema->AddBlock(std::move(block)))
+            op->ReleaseSimObject();
     }
     CopyOptionsToImage(true);
 }

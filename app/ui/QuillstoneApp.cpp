@@ -182,8 +182,7 @@ bool CQuillstoneApp::OnInit()
     SetAppName("Quillstone");
 
     // Every object class the files name, before any file is read.
-    RegisterSchemaObjectTypes();
-    RegisterBuiltOperators();
+    RegisterAllOperators();
     // Every execution block an image read back from a controller may hold.
     CExecBlockFactory& blocks = TheExecBlockFactory();
     RegisterExecLogicBlocks(blocks);

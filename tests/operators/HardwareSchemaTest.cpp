@@ -92,8 +92,7 @@ class HardwareSchemaTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RegisterSchemaObjectTypes();
-        RegisterBuiltOperators();
+        RegisterAllOperators();
     }
     static bool Used(const CSchemaDoc& doc, int type, int16_t channel)
     {

@@ -18,8 +18,7 @@ class SchemaFileOperatorsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RegisterSchemaObjectTypes();
-        RegisterBuiltOperators();
+        RegisterAllOperators();
     }
 };
 

@@ -17,8 +17,7 @@ class EditControllerTest : public EditorFixture
 protected:
     void SetUp() override
     {
-        RegisterSchemaObjectTypes();
-        RegisterBuiltOperators();
+        RegisterAllOperators();
     }
 };
 
