@@ -122,14 +122,7 @@ const IOperatorProperties& CDisplayDelay::Properties() const
 {
     using Row = OperatorProperty<CDisplayDelay>;
     static const OperatorPropertyTable<CDisplayDelay> table{
-        Row{.kind = PropertyKind::text,
-            .label = "Object name",
-            .listing = "Object name: ",
-            .getText = [](const CDisplayDelay& op) { return op.GetName(); },
-            .setText = [](CDisplayDelay& op, const std::string& text) {
-                op.SetName(text);
-                return PropertyApplyResult::changed;
-            }},
+        NameProperty<CDisplayDelay>(),
         Row{.kind = PropertyKind::number,
             .label = "Time delay multiple",
             .listing = "Time delay multiple:  ",

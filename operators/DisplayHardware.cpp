@@ -119,15 +119,7 @@ const IOperatorProperties& CDisplayHardware::Properties() const
 {
     using Row = OperatorProperty<CDisplayHardware>;
     static const OperatorPropertyTable<CDisplayHardware> table{
-        Row{.kind = PropertyKind::text,
-            .label = "Object name",
-            .listing = "Object name: ",
-            .getText = [](const CDisplayHardware& op) { return op.GetName(); },
-            .setText = [](CDisplayHardware& op, const std::string& text) {
-                const bool differs = text != op.GetName();
-                op.SetName(text);
-                return ChangedIf(differs);
-            }},
+        NameProperty<CDisplayHardware, NameChange::whenDifferent>(),
         Row{.kind = PropertyKind::choice,
             .label = "Initial state",
             .listing = "Initial state:  ",

@@ -2,6 +2,7 @@
 
 #include "schema/DisplayOperation.h"
 #include "schema/HardwareSelectionSlotUser.h"
+#include "schema/OperatorProperties.h"
 
 #include <cstdint>
 #include <span>
@@ -30,8 +31,8 @@ struct HardwareChannels
 // One row of the hardware table.
 struct HardwareDescriptor
 {
-    OperatorDescriptor op;
-    HardwareChannels hardware;
+    OperatorDescriptor op{};
+    HardwareChannels hardware{};
 };
 
 // The hardware family's table (terminals and displays), one row per class.
@@ -94,6 +95,15 @@ public:
 protected:
     // Shows or hides an optional input; refused with 28725 (invalid) when the pin is connected.
     PropertyApplyResult SetPinShown(size_t index, bool shown);
+    // The check-box row that shows or hides optional input pin.
+    template <class Op, size_t pin> static OperatorProperty<Op> PinShownProperty(const char* label, const char* listing)
+    {
+        return {.kind = PropertyKind::check,
+                .label = label,
+                .listing = listing,
+                .getIndex = [](const Op& op) { return op.IsPinShown(pin) ? 1 : 0; },
+                .setIndex = [](Op& op, int value) { return op.SetPinShown(pin, value != 0); }};
+    }
     bool IsPinShown(size_t index) const { return index < m_pins.size() && m_pins[index].IsVisible(); }
     // The number strip of the terminals, and the label strip of the displays.
     void DrawStripText(DrawContext& dc, CPoint scrollOrigin, const std::string& text, int stripHeight,

@@ -53,6 +53,17 @@ PropertyApplyResult ApplyTimeMs(uint32_t& field, double value)
     return StoreIfDifferent(field, FloatToUInt32(value));
 }
 
+// The "Brightness (0-15)" row of a display whose brightness is in field.
+template <class Op, auto field, int message> OperatorProperty<Op> BrightnessProperty()
+{
+    return {.kind = PropertyKind::number,
+            .label = "Brightness (0-15)",
+            .listing = "Brightness (0-15):  ",
+            .precision = 0,
+            .getNumber = [](const Op& op) { return static_cast<double>(op.*field); },
+            .setNumber = [](Op& op, double value) { return ApplyBrightness(op.*field, value, message); }};
+}
+
 // A whole number typed into the dialog, accepted in [minimum, limit).
 template <class T>
 PropertyApplyResult ApplyCount(T& field, double value, double minimum, double limit, int message)
@@ -198,24 +209,9 @@ const IOperatorProperties& CDisplayBargraph::Properties() const
                 op.SetScaling(lo, hi);
                 return PropertyApplyResult::changed;
             }},
-        Row{.kind = PropertyKind::number,
-            .label = "Brightness (0-15)",
-            .listing = "Brightness (0-15):  ",
-            .precision = 0,
-            .getNumber = [](const CDisplayBargraph& op) { return static_cast<double>(op.m_brightness); },
-            .setNumber = [](CDisplayBargraph& op, double value) {
-                return ApplyBrightness(op.m_brightness, value, kBargraphBrightnessMessage);
-            }},
-        Row{.kind = PropertyKind::check,
-            .label = "Display reference input",
-            .listing = "Display reference input:  ",
-            .getIndex = [](const CDisplayBargraph& op) { return op.IsPinShown(0) ? 1 : 0; },
-            .setIndex = [](CDisplayBargraph& op, int value) { return op.SetPinShown(0, value != 0); }},
-        Row{.kind = PropertyKind::check,
-            .label = "Display blinking input",
-            .listing = "Display blinking input:  ",
-            .getIndex = [](const CDisplayBargraph& op) { return op.IsPinShown(2) ? 1 : 0; },
-            .setIndex = [](CDisplayBargraph& op, int value) { return op.SetPinShown(2, value != 0); }},
+        BrightnessProperty<CDisplayBargraph, &CDisplayBargraph::m_brightness, kBargraphBrightnessMessage>(),
+        PinShownProperty<CDisplayBargraph, 0>("Display reference input", "Display reference input:  "),
+        PinShownProperty<CDisplayBargraph, 2>("Display blinking input", "Display blinking input:  "),
     };
     return table;
 }
@@ -320,19 +316,8 @@ const IOperatorProperties& CDisplayNumeric::Properties() const
             .setNumber = [](CDisplayNumeric& op, double value) {
                 return ApplyCount(op.m_samples, value, 1.0, kMaxSamples + 1.0, kSamplesMessage);
             }},
-        Row{.kind = PropertyKind::number,
-            .label = "Brightness (0-15)",
-            .listing = "Brightness (0-15):  ",
-            .precision = 0,
-            .getNumber = [](const CDisplayNumeric& op) { return static_cast<double>(op.m_brightness); },
-            .setNumber = [](CDisplayNumeric& op, double value) {
-                return ApplyBrightness(op.m_brightness, value, kNumericBrightnessMessage);
-            }},
-        Row{.kind = PropertyKind::check,
-            .label = "Display blinking input",
-            .listing = "Display blinking input:  ",
-            .getIndex = [](const CDisplayNumeric& op) { return op.IsPinShown(1) ? 1 : 0; },
-            .setIndex = [](CDisplayNumeric& op, int value) { return op.SetPinShown(1, value != 0); }},
+        BrightnessProperty<CDisplayNumeric, &CDisplayNumeric::m_brightness, kNumericBrightnessMessage>(),
+        PinShownProperty<CDisplayNumeric, 1>("Display blinking input", "Display blinking input:  "),
     };
     return table;
 }
@@ -453,26 +438,9 @@ const IOperatorProperties& CDisplayAlphaNumeric::Properties() const
     using Alpha = CDisplayAlphaNumeric;
     constexpr int kTextExtra = 256;
     static const OperatorPropertyTable<CDisplayAlphaNumeric> table{
-        Row{.kind = PropertyKind::text,
-            .label = "Text before number",
-            .listing = "Text before number: ",
-            .textExtra = kTextExtra,
-            .getText = [](const Alpha& op) { return op.GetName(); },
-            .setText = [](Alpha& op, const std::string& text) {
-                const bool differs = text != op.GetName();
-                op.SetName(text);
-                return ChangedIf(differs);
-            }},
-        Row{.kind = PropertyKind::text,
-            .label = "Text after number",
-            .listing = "Text after number: ",
-            .textExtra = kTextExtra,
-            .getText = [](const Alpha& op) { return op.m_trailingText; },
-            .setText = [](Alpha& op, const std::string& text) {
-                const bool differs = text != op.m_trailingText;
-                op.m_trailingText = text;
-                return ChangedIf(differs);
-            }},
+        // The name is the text before the number.
+        NameProperty<Alpha, NameChange::whenDifferent>("Text before number", "Text before number: ", kTextExtra),
+        TextProperty<Alpha, &Alpha::m_trailingText>("Text after number", "Text after number: ", kTextExtra),
         Row{.kind = PropertyKind::number,
             .label = "# sig. digits to display",
             .listing = "Significant digits to display:  ",
@@ -535,24 +503,9 @@ const IOperatorProperties& CDisplayAlphaNumeric::Properties() const
             .setNumber = [](Alpha& op, double value) {
                 return ApplyCount(op.m_priority, value, 1.0, 4.0, kPriorityMessage);
             }},
-        Row{.kind = PropertyKind::number,
-            .label = "Brightness (0-15)",
-            .listing = "Brightness (0-15):  ",
-            .precision = 0,
-            .getNumber = [](const Alpha& op) { return static_cast<double>(op.m_brightness); },
-            .setNumber = [](Alpha& op, double value) {
-                return ApplyBrightness(op.m_brightness, value, kAlphaBrightnessMessage);
-            }},
-        Row{.kind = PropertyKind::check,
-            .label = "Display enable input",
-            .listing = "Display message-enable input:  ",
-            .getIndex = [](const Alpha& op) { return op.IsPinShown(0) ? 1 : 0; },
-            .setIndex = [](Alpha& op, int value) { return op.SetPinShown(0, value != 0); }},
-        Row{.kind = PropertyKind::check,
-            .label = "Display analog input",
-            .listing = "Display analog input:  ",
-            .getIndex = [](const Alpha& op) { return op.IsPinShown(1) ? 1 : 0; },
-            .setIndex = [](Alpha& op, int value) { return op.SetPinShown(1, value != 0); }},
+        BrightnessProperty<CDisplayAlphaNumeric, &CDisplayAlphaNumeric::m_brightness, kAlphaBrightnessMessage>(),
+        PinShownProperty<CDisplayAlphaNumeric, 0>("Display enable input", "Display message-enable input:  "),
+        PinShownProperty<CDisplayAlphaNumeric, 1>("Display analog input", "Display analog input:  "),
     };
     return table;
 }

@@ -24,3 +24,23 @@ class CDisplayPlainOperator : public CDisplayOperation
     {
     }
 };
+
+// The pins of a plain operator: the inputs on the left, the one output on the right.
+constexpr OperatorPins PlainPins(uint16_t signalType, uint32_t inputs, OutlineKind outline)
+{
+    return {.inputs = inputs,
+            .outputs = 1,
+            .signalType = signalType,
+            .inputSide = SIDE_LEFT,
+            .outputSide = SIDE_RIGHT,
+            .outline = outline};
+}
+
+// The same for the classes whose input count the user edits (inserted with 2).
+constexpr OperatorPins EditablePlainPins(uint16_t signalType, OutlineKind outline)
+{
+    OperatorPins pins = PlainPins(signalType, CDisplayPlainOperator::kInsertedInputs, outline);
+    pins.minInputs = CDisplayPlainOperator::kMinEditableInputs;
+    pins.maxInputs = CDisplayPlainOperator::kMaxEditableInputs;
+    return pins;
+}

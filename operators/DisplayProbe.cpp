@@ -227,15 +227,7 @@ const IOperatorProperties& CDisplayProbe::Properties() const
                 op.m_streaming = value > 0;
                 return ChangedIf(differs);
             }},
-        Row{.kind = PropertyKind::text,
-            .label = "Output Filename",
-            .listing = "Filename: ",
-            .getText = [](const CDisplayProbe& op) { return op.m_streamFileName; },
-            .setText = [](CDisplayProbe& op, const std::string& text) {
-                const bool differs = text != op.m_streamFileName;
-                op.m_streamFileName = text;
-                return ChangedIf(differs);
-            }},
+        TextProperty<CDisplayProbe, &CDisplayProbe::m_streamFileName>("Output Filename", "Filename: "),
     };
     return table;
 }

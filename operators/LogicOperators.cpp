@@ -8,32 +8,6 @@
 
 namespace {
 
-constexpr uint16_t kLeft = SIDE_LEFT;
-constexpr uint16_t kRight = SIDE_RIGHT;
-
-// The gates whose input count the user edits.
-constexpr OperatorPins EditableGatePins(OutlineKind outline)
-{
-    return {.inputs = CDisplayPlainOperator::kInsertedInputs,
-            .outputs = 1,
-            .signalType = SIGNAL_DIGITAL,
-            .inputSide = kLeft,
-            .outputSide = kRight,
-            .outline = outline,
-            .minInputs = CDisplayPlainOperator::kMinEditableInputs,
-            .maxInputs = CDisplayPlainOperator::kMaxEditableInputs};
-}
-
-constexpr OperatorPins FixedGatePins(uint32_t inputs, OutlineKind outline)
-{
-    return {.inputs = inputs,
-            .outputs = 1,
-            .signalType = SIGNAL_DIGITAL,
-            .inputSide = kLeft,
-            .outputSide = kRight,
-            .outline = outline};
-}
-
 constexpr OutlineKind kRect = OutlineKind::rectangle;
 
 // The type code is also the string id of the status text. Every logic operator needs controller
@@ -41,35 +15,35 @@ constexpr OutlineKind kRect = OutlineKind::rectangle;
 constexpr OperatorDescriptor kLogicOperators[] = {
     {.typeCode = CDisplayANDGate::kTypeCode, .typeName = "AND Gate", .statusTextId = CDisplayANDGate::kTypeCode,
      .helpContextId = 108, .memory = {.base = 2, .perInput = 3}, .requiredVersion = 100,
-     .pins = EditableGatePins(kRect), .printBitmap = true, .listingLines = 2,
+     .pins = EditablePlainPins(SIGNAL_DIGITAL, kRect), .printBitmap = true, .listingLines = 2,
      .create = &CreateTableOperator<CDisplayANDGate>, .makeBlock = &MakeTableBlock<CExecANDGate>},
     {.typeCode = CDisplayORGate::kTypeCode, .typeName = "OR Gate", .statusTextId = CDisplayORGate::kTypeCode,
      .helpContextId = 178, .memory = {.base = 2, .perInput = 3}, .requiredVersion = 100,
-     .pins = EditableGatePins(kRect), .printBitmap = true, .listingLines = 2,
+     .pins = EditablePlainPins(SIGNAL_DIGITAL, kRect), .printBitmap = true, .listingLines = 2,
      .create = &CreateTableOperator<CDisplayORGate>, .makeBlock = &MakeTableBlock<CExecORGate>},
     {.typeCode = CDisplayNANDGate::kTypeCode, .typeName = "NAND Gate", .statusTextId = CDisplayNANDGate::kTypeCode,
      .helpContextId = 170, .memory = {.base = 2, .perInput = 3}, .requiredVersion = 100,
-     .pins = EditableGatePins(kRect), .printBitmap = true, .listingLines = 2,
+     .pins = EditablePlainPins(SIGNAL_DIGITAL, kRect), .printBitmap = true, .listingLines = 2,
      .create = &CreateTableOperator<CDisplayNANDGate>, .makeBlock = &MakeTableBlock<CExecNANDGate>},
     {.typeCode = CDisplayNORGate::kTypeCode, .typeName = "NOR Gate", .statusTextId = CDisplayNORGate::kTypeCode,
      .helpContextId = 172, .memory = {.base = 2, .perInput = 3}, .requiredVersion = 100,
-     .pins = EditableGatePins(kRect), .printBitmap = true, .listingLines = 2,
+     .pins = EditablePlainPins(SIGNAL_DIGITAL, kRect), .printBitmap = true, .listingLines = 2,
      .create = &CreateTableOperator<CDisplayNORGate>, .makeBlock = &MakeTableBlock<CExecNORGate>},
     {.typeCode = CDisplayXORGate::kTypeCode, .typeName = "XOR Gate", .statusTextId = CDisplayXORGate::kTypeCode,
-     .helpContextId = 231, .memory = {.base = 1}, .requiredVersion = 100, .pins = FixedGatePins(2, kRect),
+     .helpContextId = 231, .memory = {.base = 1}, .requiredVersion = 100, .pins = PlainPins(SIGNAL_DIGITAL, 2, kRect),
      .printBitmap = true, .connection = ConnectionRule::bothInputs,
      .create = &CreateTableOperator<CDisplayXORGate>, .makeBlock = &MakeTableBlock<CExecXORGate>},
     {.typeCode = CDisplayXNORGate::kTypeCode, .typeName = "XNOR Gate", .statusTextId = CDisplayXNORGate::kTypeCode,
-     .helpContextId = 230, .memory = {.base = 1}, .requiredVersion = 100, .pins = FixedGatePins(2, kRect),
+     .helpContextId = 230, .memory = {.base = 1}, .requiredVersion = 100, .pins = PlainPins(SIGNAL_DIGITAL, 2, kRect),
      .printBitmap = true, .connection = ConnectionRule::bothInputs,
      .create = &CreateTableOperator<CDisplayXNORGate>, .makeBlock = &MakeTableBlock<CExecXNORGate>},
     {.typeCode = CDisplayNOTGate::kTypeCode, .typeName = "NOT Gate", .statusTextId = CDisplayNOTGate::kTypeCode,
-     .helpContextId = 173, .memory = {.base = 1}, .requiredVersion = 100, .pins = FixedGatePins(1, kRect),
+     .helpContextId = 173, .memory = {.base = 1}, .requiredVersion = 100, .pins = PlainPins(SIGNAL_DIGITAL, 1, kRect),
      .printBitmap = true, .create = &CreateTableOperator<CDisplayNOTGate>,
      .makeBlock = &MakeTableBlock<CExecNOTGate>},
     {.typeCode = CDisplayRSFlipFlop::kTypeCode, .typeName = "RS Flip-Flop",
      .statusTextId = CDisplayRSFlipFlop::kTypeCode, .helpContextId = 197, .memory = {.base = 4},
-     .requiredVersion = 100, .pins = FixedGatePins(2, OutlineKind::triangle),
+     .requiredVersion = 100, .pins = PlainPins(SIGNAL_DIGITAL, 2, OutlineKind::triangle),
      .connection = ConnectionRule::bothInputs, .create = &CreateTableOperator<CDisplayRSFlipFlop>,
      .makeBlock = &MakeTableBlock<CExecRSFlipFlop>},
 };
@@ -218,14 +192,7 @@ const IOperatorProperties& CDisplayRSFlipFlop::Properties() const
 {
     using Row = OperatorProperty<CDisplayRSFlipFlop>;
     static const OperatorPropertyTable<CDisplayRSFlipFlop> table{
-        Row{.kind = PropertyKind::text,
-            .label = "Object name",
-            .listing = "Object name: ",
-            .getText = [](const CDisplayRSFlipFlop& op) { return op.GetName(); },
-            .setText = [](CDisplayRSFlipFlop& op, const std::string& text) {
-                op.SetName(text);
-                return PropertyApplyResult::changed;
-            }},
+        NameProperty<CDisplayRSFlipFlop>(),
         Row{.kind = PropertyKind::choice,
             .label = "Initial state",
             .listing = "Initial state:  ",

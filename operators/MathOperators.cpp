@@ -4,55 +4,32 @@
 
 namespace {
 
-// Addition, subtraction and multiplication: the user edits their input count.
-constexpr OperatorPins EditableMathPins()
-{
-    return {.inputs = CDisplayPlainOperator::kInsertedInputs,
-            .outputs = 1,
-            .signalType = SIGNAL_ANALOG,
-            .inputSide = SIDE_LEFT,
-            .outputSide = SIDE_RIGHT,
-            .outline = OutlineKind::triangle,
-            .minInputs = CDisplayPlainOperator::kMinEditableInputs,
-            .maxInputs = CDisplayPlainOperator::kMaxEditableInputs};
-}
-
-constexpr OperatorPins FixedMathPins(uint32_t inputs, OutlineKind outline)
-{
-    return {.inputs = inputs,
-            .outputs = 1,
-            .signalType = SIGNAL_ANALOG,
-            .inputSide = SIDE_LEFT,
-            .outputSide = SIDE_RIGHT,
-            .outline = outline};
-}
-
 // The type code is also the string id of the status text. No math operator prints a print
 // picture when numbered.
 constexpr OperatorDescriptor kMathOperators[] = {
     {.typeCode = CDisplayAddition::kTypeCode, .typeName = "Addition", .statusTextId = CDisplayAddition::kTypeCode,
-     .helpContextId = 102, .memory = {.base = 9, .perInput = 4}, .requiredVersion = 100, .pins = EditableMathPins(), .listingLines = 2,
+     .helpContextId = 102, .memory = {.base = 9, .perInput = 4}, .requiredVersion = 100, .pins = EditablePlainPins(SIGNAL_ANALOG, OutlineKind::triangle), .listingLines = 2,
      .create = &CreateTableOperator<CDisplayAddition>, .makeBlock = &MakeTableBlock<CExecAddition>},
     {.typeCode = CDisplaySubtraction::kTypeCode, .typeName = "Subtraction", .statusTextId = CDisplaySubtraction::kTypeCode,
-     .helpContextId = 202, .memory = {.base = 7, .perInput = 3}, .requiredVersion = 100, .pins = EditableMathPins(), .listingLines = 2,
+     .helpContextId = 202, .memory = {.base = 7, .perInput = 3}, .requiredVersion = 100, .pins = EditablePlainPins(SIGNAL_ANALOG, OutlineKind::triangle), .listingLines = 2,
      .create = &CreateTableOperator<CDisplaySubtraction>, .makeBlock = &MakeTableBlock<CExecSubtraction>},
     {.typeCode = CDisplayMultiplication::kTypeCode, .typeName = "Multiplication", .statusTextId = CDisplayMultiplication::kTypeCode,
-     .helpContextId = 162, .memory = {.base = 6, .perInput = 3}, .requiredVersion = 100, .pins = EditableMathPins(), .listingLines = 2,
+     .helpContextId = 162, .memory = {.base = 6, .perInput = 3}, .requiredVersion = 100, .pins = EditablePlainPins(SIGNAL_ANALOG, OutlineKind::triangle), .listingLines = 2,
      .create = &CreateTableOperator<CDisplayMultiplication>, .makeBlock = &MakeTableBlock<CExecMultiplication>},
     {.typeCode = CDisplayDivision::kTypeCode, .typeName = "Division", .statusTextId = CDisplayDivision::kTypeCode,
-     .helpContextId = 145, .memory = {.base = 3}, .requiredVersion = 100, .pins = FixedMathPins(2, OutlineKind::triangle), .connection = ConnectionRule::bothInputs,
+     .helpContextId = 145, .memory = {.base = 3}, .requiredVersion = 100, .pins = PlainPins(SIGNAL_ANALOG, 2, OutlineKind::triangle), .connection = ConnectionRule::bothInputs,
      .create = &CreateTableOperator<CDisplayDivision>, .makeBlock = &MakeTableBlock<CExecDivision>},
     {.typeCode = CDisplayAbsoluteValue::kTypeCode, .typeName = "Absolute Value", .statusTextId = CDisplayAbsoluteValue::kTypeCode,
-     .helpContextId = 101, .memory = {.base = 2}, .requiredVersion = 170, .pins = FixedMathPins(1, OutlineKind::rectangle),
+     .helpContextId = 101, .memory = {.base = 2}, .requiredVersion = 170, .pins = PlainPins(SIGNAL_ANALOG, 1, OutlineKind::rectangle),
      .create = &CreateTableOperator<CDisplayAbsoluteValue>, .makeBlock = &MakeTableBlock<CExecAbsoluteValue>},
     {.typeCode = CDisplayPower::kTypeCode, .typeName = "Power", .statusTextId = CDisplayPower::kTypeCode,
-     .helpContextId = 184, .memory = {.base = 16}, .requiredVersion = 100, .pins = FixedMathPins(2, OutlineKind::triangle), .connection = ConnectionRule::bothInputs,
+     .helpContextId = 184, .memory = {.base = 16}, .requiredVersion = 100, .pins = PlainPins(SIGNAL_ANALOG, 2, OutlineKind::triangle), .connection = ConnectionRule::bothInputs,
      .create = &CreateTableOperator<CDisplayPower>, .makeBlock = &MakeTableBlock<CExecPower>},
     {.typeCode = CDisplayExponential::kTypeCode, .typeName = "Exponential", .statusTextId = CDisplayExponential::kTypeCode,
-     .helpContextId = 150, .memory = {.base = 14}, .requiredVersion = 100, .pins = FixedMathPins(1, OutlineKind::triangle),
+     .helpContextId = 150, .memory = {.base = 14}, .requiredVersion = 100, .pins = PlainPins(SIGNAL_ANALOG, 1, OutlineKind::triangle),
      .create = &CreateTableOperator<CDisplayExponential>, .makeBlock = &MakeTableBlock<CExecExponential>},
     {.typeCode = CDisplayNaturalLog::kTypeCode, .typeName = "Natural Logarithm", .statusTextId = CDisplayNaturalLog::kTypeCode,
-     .helpContextId = 171, .memory = {.base = 11}, .requiredVersion = 100, .pins = FixedMathPins(1, OutlineKind::triangle),
+     .helpContextId = 171, .memory = {.base = 11}, .requiredVersion = 100, .pins = PlainPins(SIGNAL_ANALOG, 1, OutlineKind::triangle),
      .create = &CreateTableOperator<CDisplayNaturalLog>, .makeBlock = &MakeTableBlock<CExecNaturalLog>},
 };
 

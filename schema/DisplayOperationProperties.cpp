@@ -21,15 +21,7 @@ const IOperatorProperties& CDisplayOperation::Properties() const
     using Row = OperatorProperty<CDisplayOperation>;
     using R = PropertyApplyResult;
     static const OperatorPropertyTable<CDisplayOperation> table{
-        Row{.kind = PropertyKind::text,
-            .label = "Object name",
-            .listing = "Object name: ",
-            .getText = [](const CDisplayOperation& op) { return op.m_name; },
-            // An applied name counts as a change even when it is the same text.
-            .setText = [](CDisplayOperation& op, const std::string& text) {
-                op.m_name = text;
-                return R::changed;
-            }},
+        NameProperty<CDisplayOperation>(),
         Row{.kind = PropertyKind::number,
             .label = "Number of inputs",
             .listing = "Number of inputs: ",

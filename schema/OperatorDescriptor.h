@@ -64,9 +64,9 @@ struct OperatorDescriptor
     // The string-table id of the status-bar (fly-by) text and the property dialog's description.
     int statusTextId = 0;
     int helpContextId = 0;
-    OperatorMemory memory;
+    OperatorMemory memory{};
     uint16_t requiredVersion = 0;
-    OperatorPins pins;
+    OperatorPins pins{};
     // 1: rotation turns the pin sides clockwise; 0: it mirrors them.
     uint8_t rotationMode = 0;
     bool printBitmap = false;

@@ -65,6 +65,46 @@ template <class Op> struct OperatorProperty
     std::string (*listText)(const Op&) = nullptr;
 };
 
+// How an applied name counts.
+enum class NameChange
+{
+    always,        // applying the name is a change even when the text is the same
+    whenDifferent, // only another text is a change
+};
+
+// The row of the operator's name: "Object name" for most classes.
+template <class Op, NameChange rule = NameChange::always>
+OperatorProperty<Op> NameProperty(const char* label = "Object name", const char* listing = "Object name: ",
+                                  int textExtra = 0)
+{
+    return {.kind = PropertyKind::text,
+            .label = label,
+            .listing = listing,
+            .textExtra = textExtra,
+            .getText = [](const Op& op) { return std::string(op.GetName()); },
+            .setText = [](Op& op, const std::string& text) {
+                const bool differs = text != op.GetName();
+                op.SetName(text);
+                return rule == NameChange::always ? PropertyApplyResult::changed : ChangedIf(differs);
+            }};
+}
+
+// A row of free text kept in a field of the operator; another text is a change.
+template <class Op, std::string Op::*field>
+OperatorProperty<Op> TextProperty(const char* label, const char* listing, int textExtra = 0)
+{
+    return {.kind = PropertyKind::text,
+            .label = label,
+            .listing = listing,
+            .textExtra = textExtra,
+            .getText = [](const Op& op) { return op.*field; },
+            .setText = [](Op& op, const std::string& text) {
+                const bool differs = text != op.*field;
+                op.*field = text;
+                return ChangedIf(differs);
+            }};
+}
+
 namespace operator_properties {
 // The shared parts of the table below, kept out of the template.
 std::string ListNumber(double value, int precision);
