@@ -25,8 +25,8 @@ const std::vector<std::string> kLowHigh{"Low", "High"};
 } // namespace
 
 CDisplayHardware::CDisplayHardware(const HardwareDescriptor& descriptor, uint16_t channelCode)
-    : CDisplayOperation(descriptor.op, descriptor.op.pins.inputs), m_descriptor(descriptor),
-      m_hardware(descriptor.hardware), m_channelCode(channelCode)
+    : CDisplayOperation(descriptor.op, descriptor.op.pins.inputs), m_hardware(descriptor.hardware),
+      m_channelCode(channelCode)
 {
     SetChannelCode(channelCode);
 }

@@ -113,9 +113,6 @@ protected:
     // Moves the pins of a loaded old file to their new places and the attached wire ends with them.
     void MovePinsWithWires(const std::vector<CPoint>& before);
 
-    const OperatorDescriptor& Descriptor() const override { return m_descriptor.op; }
-
-    const HardwareDescriptor& m_descriptor;
     const HardwareChannels& m_hardware;
     uint16_t m_channelCode;
     float m_initialValue = 0.0f;
