@@ -135,14 +135,16 @@ const IOperatorProperties& CDisplayDelay::Properties() const
             .listing = "Initial condition:  ",
             .shown = [](const CDisplayDelay& op) { return op.IsDigital(); },
             .getIndex = [](const CDisplayDelay& op) { return op.InitialOutput() != 0.0f ? 1 : 0; },
-            .setIndex = [](CDisplayDelay& op, int index) { return op.SetInitialOutput(index == 1 ? 1.0f : 0.0f); },
+            .setIndex = [](CDisplayDelay& op,
+                           int index) { return op.SetInitialOutput(index == 1 ? 1.0f : 0.0f); },
             .choices = [](const CDisplayDelay&) { return kDelayLowHigh; }},
         Row{.kind = PropertyKind::number,
             .label = "Initial condition",
             .listing = "Initial condition:  ",
             .shown = [](const CDisplayDelay& op) { return !op.IsDigital(); },
             .getNumber = [](const CDisplayDelay& op) { return static_cast<double>(op.InitialOutput()); },
-            .setNumber = [](CDisplayDelay& op, double value) { return op.SetInitialOutput(static_cast<float>(value)); }},
+            .setNumber = [](CDisplayDelay& op,
+                            double value) { return op.SetInitialOutput(static_cast<float>(value)); }},
     };
     return table;
 }

@@ -2,8 +2,8 @@
 
 #include "platform/Archive.h"
 #include "platform/Reporting.h"
-#include "schema/OperatorProperties.h"
 #include "schema/DisplaySignal.h"
+#include "schema/OperatorProperties.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -123,40 +123,44 @@ const IOperatorProperties& CDisplayHardware::Properties() const
         Row{.kind = PropertyKind::choice,
             .label = "Initial state",
             .listing = "Initial state:  ",
-            .shown = [](const CDisplayHardware& op) { return op.HasInitialValue() && op.IsDigitalTerminal(); },
+            .shown =
+                [](const CDisplayHardware& op) { return op.HasInitialValue() && op.IsDigitalTerminal(); },
             .getIndex = [](const CDisplayHardware& op) { return op.m_initialValue != 0.0f ? 1 : 0; },
-            .setIndex = [](CDisplayHardware& op, int index) { return op.ApplyInitialValue(index == 1 ? 1.0f : 0.0f); },
+            .setIndex = [](CDisplayHardware& op,
+                           int index) { return op.ApplyInitialValue(index == 1 ? 1.0f : 0.0f); },
             .choices = [](const CDisplayHardware&) { return kLowHigh; }},
         Row{.kind = PropertyKind::number,
             .label = "Initial condition",
             .listing = "Initial condition:  ",
-            .shown = [](const CDisplayHardware& op) { return op.HasInitialValue() && !op.IsDigitalTerminal(); },
+            .shown =
+                [](const CDisplayHardware& op) { return op.HasInitialValue() && !op.IsDigitalTerminal(); },
             .getNumber = [](const CDisplayHardware& op) { return static_cast<double>(op.m_initialValue); },
-            .setNumber = [](CDisplayHardware& op, double value) {
-                return op.ApplyInitialValue(static_cast<float>(value));
-            }},
+            .setNumber = [](CDisplayHardware& op,
+                            double value) { return op.ApplyInitialValue(static_cast<float>(value)); }},
         Row{.kind = PropertyKind::number,
             .label = "0% value",
             .listing = "0% value:  ",
             .shown = [](const CDisplayHardware& op) { return op.HasScaling(); },
             .getNumber = [](const CDisplayHardware& op) { return static_cast<double>(op.m_zeroValue); },
-            .setNumber = [](CDisplayHardware& op, double value) {
-                const auto v = static_cast<float>(value);
-                const bool differs = v != op.m_zeroValue;
-                op.m_zeroValue = v;
-                return ChangedIf(differs);
-            }},
+            .setNumber =
+                [](CDisplayHardware& op, double value) {
+                    const auto v = static_cast<float>(value);
+                    const bool differs = v != op.m_zeroValue;
+                    op.m_zeroValue = v;
+                    return ChangedIf(differs);
+                }},
         Row{.kind = PropertyKind::number,
             .label = "100% value",
             .listing = "100% value:  ",
             .shown = [](const CDisplayHardware& op) { return op.HasScaling(); },
             .getNumber = [](const CDisplayHardware& op) { return static_cast<double>(op.m_spanValue); },
-            .setNumber = [](CDisplayHardware& op, double value) {
-                const auto v = static_cast<float>(value);
-                const bool differs = v != op.m_spanValue;
-                op.m_spanValue = v;
-                return ChangedIf(differs);
-            }},
+            .setNumber =
+                [](CDisplayHardware& op, double value) {
+                    const auto v = static_cast<float>(value);
+                    const bool differs = v != op.m_spanValue;
+                    op.m_spanValue = v;
+                    return ChangedIf(differs);
+                }},
         Row{.kind = PropertyKind::number,
             .label = "Hysteresis (sec)",
             .listing = "Hysteresis (sec):  ",

@@ -96,7 +96,8 @@ protected:
     // Shows or hides an optional input; refused with 28725 (invalid) when the pin is connected.
     PropertyApplyResult SetPinShown(size_t index, bool shown);
     // The check-box row that shows or hides optional input pin.
-    template <class Op, size_t pin> static OperatorProperty<Op> PinShownProperty(const char* label, const char* listing)
+    template <class Op, size_t pin>
+    static OperatorProperty<Op> PinShownProperty(const char* label, const char* listing)
     {
         return {.kind = PropertyKind::check,
                 .label = label,

@@ -106,7 +106,10 @@ void SpreadAlongSide(std::vector<PinRecord>& pins, size_t n, const CRect& b, uin
 
 // Bargraph
 
-CDisplayBargraph::CDisplayBargraph(uint16_t channelCode) : CDisplayHardware(HardwareRow(kTypeCode), channelCode) {}
+CDisplayBargraph::CDisplayBargraph(uint16_t channelCode)
+    : CDisplayHardware(HardwareRow(kTypeCode), channelCode)
+{
+}
 
 int CDisplayBargraph::LayOutInputPins(uint16_t side)
 {
@@ -185,9 +188,8 @@ const IOperatorProperties& CDisplayBargraph::Properties() const
             .label = "Alignment",
             .listing = "Alignment: ",
             .getIndex = [](const CDisplayBargraph& op) { return static_cast<int>(op.m_alignment); },
-            .setIndex = [](CDisplayBargraph& op, int index) {
-                return ApplyChoice(op.m_alignment, index, kAlignments.size(), 0);
-            },
+            .setIndex = [](CDisplayBargraph& op,
+                           int index) { return ApplyChoice(op.m_alignment, index, kAlignments.size(), 0); },
             .choices = [](const CDisplayBargraph&) { return kAlignments; }},
         // The bounds are checked together: the maximum may not lie below the minimum.
         Row{.kind = PropertyKind::range,
@@ -197,18 +199,19 @@ const IOperatorProperties& CDisplayBargraph::Properties() const
             .upperListing = "Maximum value:  ",
             .getNumber = [](const CDisplayBargraph& op) { return static_cast<double>(op.m_zeroValue); },
             .getUpper = [](const CDisplayBargraph& op) { return static_cast<double>(op.m_spanValue); },
-            .setRange = [](CDisplayBargraph& op, double lower, double upper) {
-                const auto lo = static_cast<float>(lower);
-                const auto hi = static_cast<float>(upper);
-                if (hi < lo) {
-                    ReportErrorById(kMinAboveMaxMessage);
-                    return PropertyApplyResult::invalid;
-                }
-                if (lo == op.m_zeroValue && hi == op.m_spanValue)
-                    return PropertyApplyResult::unchanged;
-                op.SetScaling(lo, hi);
-                return PropertyApplyResult::changed;
-            }},
+            .setRange =
+                [](CDisplayBargraph& op, double lower, double upper) {
+                    const auto lo = static_cast<float>(lower);
+                    const auto hi = static_cast<float>(upper);
+                    if (hi < lo) {
+                        ReportErrorById(kMinAboveMaxMessage);
+                        return PropertyApplyResult::invalid;
+                    }
+                    if (lo == op.m_zeroValue && hi == op.m_spanValue)
+                        return PropertyApplyResult::unchanged;
+                    op.SetScaling(lo, hi);
+                    return PropertyApplyResult::changed;
+                }},
         BrightnessProperty<CDisplayBargraph, &CDisplayBargraph::m_brightness, kBargraphBrightnessMessage>(),
         PinShownProperty<CDisplayBargraph, 0>("Display reference input", "Display reference input:  "),
         PinShownProperty<CDisplayBargraph, 2>("Display blinking input", "Display blinking input:  "),
@@ -223,7 +226,9 @@ void CDisplayBargraph::DrawExtras(DrawContext& dc, CPoint scrollOrigin)
 
 // Numeric display
 
-CDisplayNumeric::CDisplayNumeric(uint16_t channelCode) : CDisplayHardware(HardwareRow(kTypeCode), channelCode) {}
+CDisplayNumeric::CDisplayNumeric(uint16_t channelCode) : CDisplayHardware(HardwareRow(kTypeCode), channelCode)
+{
+}
 
 int CDisplayNumeric::LayOutInputPins(uint16_t side)
 {
@@ -303,9 +308,10 @@ const IOperatorProperties& CDisplayNumeric::Properties() const
             .label = "Decimal Point position",
             .listing = "Decimal point position: ",
             .getIndex = [](const CDisplayNumeric& op) { return static_cast<int>(op.m_decimalPoint); },
-            .setIndex = [](CDisplayNumeric& op, int index) {
-                return ApplyChoice(op.m_decimalPoint, index, op.DecimalPointChoices().size(), 0);
-            },
+            .setIndex =
+                [](CDisplayNumeric& op, int index) {
+                    return ApplyChoice(op.m_decimalPoint, index, op.DecimalPointChoices().size(), 0);
+                },
             .choices = [](const CDisplayNumeric& op) { return op.DecimalPointChoices(); },
             .listText = [](const CDisplayNumeric& op) { return op.DecimalPointText(); }},
         Row{.kind = PropertyKind::number,
@@ -313,9 +319,10 @@ const IOperatorProperties& CDisplayNumeric::Properties() const
             .listing = "Number of samples:  ",
             .precision = 0,
             .getNumber = [](const CDisplayNumeric& op) { return static_cast<double>(op.m_samples); },
-            .setNumber = [](CDisplayNumeric& op, double value) {
-                return ApplyCount(op.m_samples, value, 1.0, kMaxSamples + 1.0, kSamplesMessage);
-            }},
+            .setNumber =
+                [](CDisplayNumeric& op, double value) {
+                    return ApplyCount(op.m_samples, value, 1.0, kMaxSamples + 1.0, kSamplesMessage);
+                }},
         BrightnessProperty<CDisplayNumeric, &CDisplayNumeric::m_brightness, kNumericBrightnessMessage>(),
         PinShownProperty<CDisplayNumeric, 1>("Display blinking input", "Display blinking input:  "),
     };
@@ -439,50 +446,56 @@ const IOperatorProperties& CDisplayAlphaNumeric::Properties() const
     constexpr int kTextExtra = 256;
     static const OperatorPropertyTable<CDisplayAlphaNumeric> table{
         // The name is the text before the number.
-        NameProperty<Alpha, NameChange::whenDifferent>("Text before number", "Text before number: ", kTextExtra),
+        NameProperty<Alpha, NameChange::whenDifferent>("Text before number",
+                                                       "Text before number: ", kTextExtra),
         TextProperty<Alpha, &Alpha::m_trailingText>("Text after number", "Text after number: ", kTextExtra),
         Row{.kind = PropertyKind::number,
             .label = "# sig. digits to display",
             .listing = "Significant digits to display:  ",
             .precision = 0,
             .getNumber = [](const Alpha& op) { return static_cast<double>(op.m_digits); },
-            .setNumber = [](Alpha& op, double value) {
-                return ApplyCount(op.m_digits, value, 0.0, kMaxDigits + 1.0, kDigitsMessage);
-            }},
+            .setNumber =
+                [](Alpha& op, double value) {
+                    return ApplyCount(op.m_digits, value, 0.0, kMaxDigits + 1.0, kDigitsMessage);
+                }},
         Row{.kind = PropertyKind::choice,
             .label = "Target line",
             .listing = "Target line:  ",
             .getIndex = [](const Alpha& op) { return op.m_channelCode - 0xA00; },
-            .setIndex = [](Alpha& op, int index) { return ApplyChoice(op.m_channelCode, index, kLines.size(), 0xA00); },
+            .setIndex = [](Alpha& op,
+                           int index) { return ApplyChoice(op.m_channelCode, index, kLines.size(), 0xA00); },
             .choices = [](const Alpha&) { return kLines; }},
         Row{.kind = PropertyKind::choice,
             .label = "Justification",
             .listing = "Justification:  ",
             .getIndex = [](const Alpha& op) { return op.m_justification - 'p'; },
-            .setIndex = [](Alpha& op, int index) {
-                return ApplyChoice(op.m_justification, index, kJustifications.size(), 'p');
-            },
+            .setIndex =
+                [](Alpha& op, int index) {
+                    return ApplyChoice(op.m_justification, index, kJustifications.size(), 'p');
+                },
             .choices = [](const Alpha&) { return kJustifications; }},
         Row{.kind = PropertyKind::choice,
             .label = "Presentation",
             .listing = "Presentation:  ",
             .getIndex = [](const Alpha& op) { return op.m_presentation - 0x80; },
-            .setIndex = [](Alpha& op, int index) {
-                return ApplyChoice(op.m_presentation, index, kPresentations.size(), 0x80);
-            },
+            .setIndex =
+                [](Alpha& op, int index) {
+                    return ApplyChoice(op.m_presentation, index, kPresentations.size(), 0x80);
+                },
             .choices = [](const Alpha&) { return kPresentations; }},
         Row{.kind = PropertyKind::number,
             .label = "Number repeat (0-255)",
             .listing = "Number repeat (0-255):  ",
             .precision = 0,
             .getNumber = [](const Alpha& op) { return static_cast<double>(op.m_repeatCount); },
-            .setNumber = [](Alpha& op, double value) {
-                // Counts beyond the byte are held at 255 (endless).
-                const auto count = static_cast<uint8_t>(std::clamp<int32_t>(FloatToInt32(value), 0, 255));
-                const bool differs = count != op.m_repeatCount;
-                op.m_repeatCount = count;
-                return ChangedIf(differs);
-            }},
+            .setNumber =
+                [](Alpha& op, double value) {
+                    // Counts beyond the byte are held at 255 (endless).
+                    const auto count = static_cast<uint8_t>(std::clamp<int32_t>(FloatToInt32(value), 0, 255));
+                    const bool differs = count != op.m_repeatCount;
+                    op.m_repeatCount = count;
+                    return ChangedIf(differs);
+                }},
         Row{.kind = PropertyKind::number,
             .label = "Entry time (msec)",
             .listing = "Entry time (msec):  ",
@@ -500,10 +513,12 @@ const IOperatorProperties& CDisplayAlphaNumeric::Properties() const
             .listing = "Priority (1-3):  ",
             .precision = 0,
             .getNumber = [](const Alpha& op) { return static_cast<double>(op.m_priority); },
-            .setNumber = [](Alpha& op, double value) {
-                return ApplyCount(op.m_priority, value, 1.0, 4.0, kPriorityMessage);
-            }},
-        BrightnessProperty<CDisplayAlphaNumeric, &CDisplayAlphaNumeric::m_brightness, kAlphaBrightnessMessage>(),
+            .setNumber =
+                [](Alpha& op, double value) {
+                    return ApplyCount(op.m_priority, value, 1.0, 4.0, kPriorityMessage);
+                }},
+        BrightnessProperty<CDisplayAlphaNumeric, &CDisplayAlphaNumeric::m_brightness,
+                           kAlphaBrightnessMessage>(),
         PinShownProperty<CDisplayAlphaNumeric, 0>("Display enable input", "Display message-enable input:  "),
         PinShownProperty<CDisplayAlphaNumeric, 1>("Display analog input", "Display analog input:  "),
     };

@@ -10,7 +10,7 @@
 // from its row of the logic or math table.
 class CDisplayPlainOperator : public CDisplayOperation
 {
-  public:
+public:
     static constexpr uint32_t kMinEditableInputs = 2;
     static constexpr uint32_t kMaxEditableInputs = 6;
     static constexpr uint32_t kInsertedInputs = 2;

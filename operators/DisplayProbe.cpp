@@ -48,7 +48,8 @@ void Offset(CRect& r, CPoint origin)
 // While a document pastes, a probe is a copy: it keeps the number it is given and its own stream
 // file.
 template <class T>
-std::unique_ptr<CDisplayObject> CreateProbe(const OperatorDescriptor& descriptor, const DisplayObjectCreateArgs& args)
+std::unique_ptr<CDisplayObject> CreateProbe(const OperatorDescriptor& descriptor,
+                                            const DisplayObjectCreateArgs& args)
 {
     const bool pasting = args.document != nullptr && args.document->IsSelectionOnly();
     return std::make_unique<T>(args.number, InputCountFromHeader(descriptor, args.inputs), pasting);
@@ -66,12 +67,22 @@ constexpr OperatorPins ProbePins(uint16_t signalType)
 // Probes exist only in the simulation: no controller memory, no required version. The type code
 // is also the string id of the status text.
 constexpr OperatorDescriptor kProbeOperators[] = {
-    {.typeCode = CDisplayDigitalProbe::kTypeCode, .typeName = "Digital Probe",
-     .statusTextId = CDisplayDigitalProbe::kTypeCode, .helpContextId = 185, .pins = ProbePins(SIGNAL_DIGITAL),
-     .rotationMode = 1, .listingLines = 5, .create = &CreateProbe<CDisplayDigitalProbe>},
-    {.typeCode = CDisplayAnalogProbe::kTypeCode, .typeName = "Analog Probe",
-     .statusTextId = CDisplayAnalogProbe::kTypeCode, .helpContextId = 185, .pins = ProbePins(SIGNAL_ANALOG),
-     .rotationMode = 1, .listingLines = 5, .create = &CreateProbe<CDisplayAnalogProbe>},
+    {.typeCode = CDisplayDigitalProbe::kTypeCode,
+     .typeName = "Digital Probe",
+     .statusTextId = CDisplayDigitalProbe::kTypeCode,
+     .helpContextId = 185,
+     .pins = ProbePins(SIGNAL_DIGITAL),
+     .rotationMode = 1,
+     .listingLines = 5,
+     .create = &CreateProbe<CDisplayDigitalProbe>},
+    {.typeCode = CDisplayAnalogProbe::kTypeCode,
+     .typeName = "Analog Probe",
+     .statusTextId = CDisplayAnalogProbe::kTypeCode,
+     .helpContextId = 185,
+     .pins = ProbePins(SIGNAL_ANALOG),
+     .rotationMode = 1,
+     .listingLines = 5,
+     .create = &CreateProbe<CDisplayAnalogProbe>},
 };
 } // namespace
 
@@ -194,14 +205,15 @@ const IOperatorProperties& CDisplayProbe::Properties() const
             .label = "Object name",
             .listing = "Object name: ",
             .getText = [](const CDisplayProbe& op) { return op.GetName(); },
-            .setText = [](CDisplayProbe& op, const std::string& text) {
-                if (text == op.GetName())
-                    return PropertyApplyResult::unchanged;
-                op.SetName(text);
-                if (op.m_graphWindow)
-                    op.m_graphWindow->SetTitle(op.GetName());
-                return PropertyApplyResult::changed;
-            }},
+            .setText =
+                [](CDisplayProbe& op, const std::string& text) {
+                    if (text == op.GetName())
+                        return PropertyApplyResult::unchanged;
+                    op.SetName(text);
+                    if (op.m_graphWindow)
+                        op.m_graphWindow->SetTitle(op.GetName());
+                    return PropertyApplyResult::changed;
+                }},
         Row{.kind = PropertyKind::number,
             .label = "Number of inputs",
             .listing = "Number of inputs: ",
@@ -213,20 +225,22 @@ const IOperatorProperties& CDisplayProbe::Properties() const
             .listing = "Number of sig. digits to display: ",
             .precision = 0,
             .getNumber = [](const CDisplayProbe& op) { return static_cast<double>(op.m_digits); },
-            .setNumber = [](CDisplayProbe& op, double value) {
-                const bool differs = FloatToUInt16(value) != op.m_digits;
-                op.m_digits = FloatToUInt16(value);
-                return ChangedIf(differs);
-            }},
+            .setNumber =
+                [](CDisplayProbe& op, double value) {
+                    const bool differs = FloatToUInt16(value) != op.m_digits;
+                    op.m_digits = FloatToUInt16(value);
+                    return ChangedIf(differs);
+                }},
         Row{.kind = PropertyKind::check,
             .label = "Stream to disk",
             .listing = "Stream to disk: ",
             .getIndex = [](const CDisplayProbe& op) { return op.m_streaming ? 1 : 0; },
-            .setIndex = [](CDisplayProbe& op, int value) {
-                const bool differs = (value > 0) != op.m_streaming;
-                op.m_streaming = value > 0;
-                return ChangedIf(differs);
-            }},
+            .setIndex =
+                [](CDisplayProbe& op, int value) {
+                    const bool differs = (value > 0) != op.m_streaming;
+                    op.m_streaming = value > 0;
+                    return ChangedIf(differs);
+                }},
         TextProperty<CDisplayProbe, &CDisplayProbe::m_streamFileName>("Output Filename", "Filename: "),
     };
     return table;

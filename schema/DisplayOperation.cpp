@@ -372,7 +372,8 @@ CDisplayOperation& CDisplayOperation::CopyFrom(const CDisplayOperation& other)
 int CDisplayOperation::CheckConnections() const
 {
     if (Descriptor().connection == ConnectionRule::bothInputs) {
-        const bool bothLinked = m_pins.size() >= 2 && m_pins[0].m_link != nullptr && m_pins[1].m_link != nullptr;
+        const bool bothLinked =
+            m_pins.size() >= 2 && m_pins[0].m_link != nullptr && m_pins[1].m_link != nullptr;
         return bothLinked ? 0 : kUnconnectedInputsError;
     }
     const size_t n = std::min<size_t>(m_inputCount, m_pins.size());
@@ -600,7 +601,7 @@ PropertyApplyResult CDisplayOperation::ApplyInputCountValue(double value)
         return PropertyApplyResult::invalid;
     }
     return SetInputCount(static_cast<uint32_t>(value)) ? PropertyApplyResult::changed
-                                                        : PropertyApplyResult::invalid;
+                                                       : PropertyApplyResult::invalid;
 }
 
 CPoint CDisplayOperation::GetBodySize() const

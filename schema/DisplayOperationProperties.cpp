@@ -35,14 +35,15 @@ const IOperatorProperties& CDisplayOperation::Properties() const
             .precision = 0,
             .shown = [](const CDisplayOperation& op) { return op.AreOutputsEditable(); },
             .getNumber = [](const CDisplayOperation& op) { return static_cast<double>(op.m_outputCount); },
-            .setNumber = [](CDisplayOperation& op, double value) {
-                // No operator edits its outputs yet; the count still must not size a huge pin array.
-                if (!(value >= 1.0 && value < kMaxEditableOutputs + 1.0)) {
-                    ReportErrorById(kPinCountRangeMessage);
-                    return R::invalid;
-                }
-                return op.SetOutputCount(FloatToInt<uint32_t>(value)) ? R::changed : R::invalid;
-            }},
+            .setNumber =
+                [](CDisplayOperation& op, double value) {
+                    // No operator edits its outputs yet; the count still must not size a huge pin array.
+                    if (!(value >= 1.0 && value < kMaxEditableOutputs + 1.0)) {
+                        ReportErrorById(kPinCountRangeMessage);
+                        return R::invalid;
+                    }
+                    return op.SetOutputCount(FloatToInt<uint32_t>(value)) ? R::changed : R::invalid;
+                }},
     };
     return table;
 }

@@ -34,9 +34,9 @@ uint32_t InputCountFromHeader(const OperatorDescriptor& descriptor, uint32_t hea
     if (headerInputs == 0 || !pins.InputsEditable())
         return pins.inputs;
     if (headerInputs < pins.minInputs || headerInputs > pins.maxInputs)
-        throw CArchiveException(CArchiveException::badIndex, "operator " + std::to_string(descriptor.typeCode) +
-                                                                 " with " + std::to_string(headerInputs) +
-                                                                 " inputs");
+        throw CArchiveException(CArchiveException::badIndex,
+                                "operator " + std::to_string(descriptor.typeCode) + " with " +
+                                    std::to_string(headerInputs) + " inputs");
     return headerInputs;
 }
 

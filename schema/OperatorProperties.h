@@ -74,19 +74,20 @@ enum class NameChange
 
 // The row of the operator's name: "Object name" for most classes.
 template <class Op, NameChange rule = NameChange::always>
-OperatorProperty<Op> NameProperty(const char* label = "Object name", const char* listing = "Object name: ",
-                                  int textExtra = 0)
+OperatorProperty<Op> NameProperty(const char* label = "Object name",
+                                  const char* listing = "Object name: ", int textExtra = 0)
 {
     return {.kind = PropertyKind::text,
             .label = label,
             .listing = listing,
             .textExtra = textExtra,
             .getText = [](const Op& op) { return std::string(op.GetName()); },
-            .setText = [](Op& op, const std::string& text) {
-                const bool differs = text != op.GetName();
-                op.SetName(text);
-                return rule == NameChange::always ? PropertyApplyResult::changed : ChangedIf(differs);
-            }};
+            .setText =
+                [](Op& op, const std::string& text) {
+                    const bool differs = text != op.GetName();
+                    op.SetName(text);
+                    return rule == NameChange::always ? PropertyApplyResult::changed : ChangedIf(differs);
+                }};
 }
 
 // A row of free text kept in a field of the operator; another text is a change.
@@ -98,11 +99,12 @@ OperatorProperty<Op> TextProperty(const char* label, const char* listing, int te
             .listing = listing,
             .textExtra = textExtra,
             .getText = [](const Op& op) { return op.*field; },
-            .setText = [](Op& op, const std::string& text) {
-                const bool differs = text != op.*field;
-                op.*field = text;
-                return ChangedIf(differs);
-            }};
+            .setText =
+                [](Op& op, const std::string& text) {
+                    const bool differs = text != op.*field;
+                    op.*field = text;
+                    return ChangedIf(differs);
+                }};
 }
 
 namespace operator_properties {
@@ -118,7 +120,7 @@ CObjectProperty* ControlAt(PropertyList& list, size_t index, const char* label);
 // from Properties(); the table is only ever handed an operator of its class (or one derived).
 template <class Op> class OperatorPropertyTable final : public IOperatorProperties
 {
-  public:
+public:
     OperatorPropertyTable(std::initializer_list<OperatorProperty<Op>> rows) : m_rows(rows) {}
 
     PropertyList Build(const CDisplayOperation& base) const override
@@ -133,17 +135,21 @@ template <class Op> class OperatorPropertyTable final : public IOperatorProperti
                 list.push_back(std::make_unique<CObjPropEditStr>(row.label, row.getText(op), row.textExtra));
                 break;
             case PropertyKind::number:
-                list.push_back(std::make_unique<CObjPropEditNum>(row.label, row.getNumber(op), row.precision));
+                list.push_back(
+                    std::make_unique<CObjPropEditNum>(row.label, row.getNumber(op), row.precision));
                 break;
             case PropertyKind::check:
                 list.push_back(std::make_unique<CObjPropBool>(row.label, row.getIndex(op)));
                 break;
             case PropertyKind::choice:
-                list.push_back(std::make_unique<CObjPropCombo>(row.label, row.getIndex(op), row.choices(op), true));
+                list.push_back(
+                    std::make_unique<CObjPropCombo>(row.label, row.getIndex(op), row.choices(op), true));
                 break;
             case PropertyKind::range:
-                list.push_back(std::make_unique<CObjPropEditNum>(row.label, row.getNumber(op), row.precision));
-                list.push_back(std::make_unique<CObjPropEditNum>(row.upperLabel, row.getUpper(op), row.precision));
+                list.push_back(
+                    std::make_unique<CObjPropEditNum>(row.label, row.getNumber(op), row.precision));
+                list.push_back(
+                    std::make_unique<CObjPropEditNum>(row.upperLabel, row.getUpper(op), row.precision));
                 break;
             }
         }
@@ -166,8 +172,9 @@ template <class Op> class OperatorPropertyTable final : public IOperatorProperti
                 const bool lowerApplied = lower != nullptr && lower->IsApplied();
                 const bool upperApplied = upper != nullptr && upper->IsApplied();
                 if (lowerApplied || upperApplied)
-                    result = Combine(result, row.setRange(op, lowerApplied ? lower->GetValue() : row.getNumber(op),
-                                                          upperApplied ? upper->GetValue() : row.getUpper(op)));
+                    result =
+                        Combine(result, row.setRange(op, lowerApplied ? lower->GetValue() : row.getNumber(op),
+                                                     upperApplied ? upper->GetValue() : row.getUpper(op)));
                 continue;
             }
             if (control == nullptr || !control->IsApplied())
@@ -233,6 +240,6 @@ template <class Op> class OperatorPropertyTable final : public IOperatorProperti
         return lines;
     }
 
-  private:
+private:
     std::vector<OperatorProperty<Op>> m_rows;
 };

@@ -211,7 +211,8 @@ void CSchemaDoc::BuildExecImage()
         if (op == nullptr || !IsUsedOperator(*op))
             continue;
         // Only a block count beyond the one counted above is refused, and the block is gone.
-        if (std::unique_ptr<CExecBlock> block = op->CreateSimObject(); block && !m_execSchema->AddBlock(std::move(block)))
+        if (std::unique_ptr<CExecBlock> block = op->CreateSimObject();
+            block && !m_execSchema->AddBlock(std::move(block)))
             op->ReleaseSimObject();
     }
     CopyOptionsToImage(true);

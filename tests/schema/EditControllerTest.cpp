@@ -15,10 +15,7 @@ constexpr CPoint kBody{100, 100};
 class EditControllerTest : public EditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        RegisterAllOperators();
-    }
+    void SetUp() override { RegisterAllOperators(); }
 };
 
 TEST_F(EditControllerTest, DragStartsOnlyOnceThePointerPassesTheThreshold)
