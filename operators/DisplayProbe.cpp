@@ -52,7 +52,7 @@ std::unique_ptr<CDisplayObject> CreateProbe(const OperatorDescriptor& descriptor
                                             const DisplayObjectCreateArgs& args)
 {
     const bool pasting = args.document != nullptr && args.document->IsSelectionOnly();
-    return std::make_unique<T>(args.number, InputCountFromHeader(descriptor, args.inputs), pasting);
+    return std::make_unique<T>(args.number, InputCountFromHeader(descriptor, args.inputs, "probe"), pasting);
 }
 
 constexpr OperatorPins ProbePins(uint16_t signalType)

@@ -28,14 +28,14 @@ void RegisterOperatorDescriptors(std::span<const OperatorDescriptor> table)
         RegisterOperatorDescriptor(row);
 }
 
-uint32_t InputCountFromHeader(const OperatorDescriptor& descriptor, uint32_t headerInputs)
+uint32_t InputCountFromHeader(const OperatorDescriptor& descriptor, uint32_t headerInputs, const char* kind)
 {
     const OperatorPins& pins = descriptor.pins;
     if (headerInputs == 0 || !pins.InputsEditable())
         return pins.inputs;
     if (headerInputs < pins.minInputs || headerInputs > pins.maxInputs)
         throw CArchiveException(CArchiveException::badIndex,
-                                "operator " + std::to_string(descriptor.typeCode) + " with " +
+                                std::string(kind) + " " + std::to_string(descriptor.typeCode) + " with " +
                                     std::to_string(headerInputs) + " inputs");
     return headerInputs;
 }

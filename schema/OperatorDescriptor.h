@@ -89,8 +89,9 @@ void RegisterOperatorDescriptor(const OperatorDescriptor& descriptor);
 
 // The input count for a new instance: the row's when the header gives none (an insert command) or
 // the count is fixed; otherwise the header's, which must lie within the row's range (throws
-// CArchiveException, a damaged file must not size a pin array).
-uint32_t InputCountFromHeader(const OperatorDescriptor& descriptor, uint32_t headerInputs);
+// CArchiveException naming the kind of object, a damaged file must not size a pin array).
+uint32_t InputCountFromHeader(const OperatorDescriptor& descriptor, uint32_t headerInputs,
+                              const char* kind = "operator");
 
 // The row of a type code in a table; null when it has none.
 const OperatorDescriptor* FindDescriptor(std::span<const OperatorDescriptor> table, int typeCode);
