@@ -22,6 +22,23 @@ constexpr int kSemiboldFontHeight = 11;
 
 const std::vector<std::string> kLowHigh{"Low", "High"};
 
+// A scaling bound of the classes that offer scaling; another value is a change.
+template <float CDisplayHardware::*field>
+OperatorProperty<CDisplayHardware> ScalingProperty(const char* label, const char* listing)
+{
+    return {.kind = PropertyKind::number,
+            .label = label,
+            .listing = listing,
+            .shown = [](const CDisplayHardware& op) { return op.HasScaling(); },
+            .getNumber = [](const CDisplayHardware& op) { return static_cast<double>(op.*field); },
+            .setNumber =
+                [](CDisplayHardware& op, double value) {
+                    const auto v = static_cast<float>(value);
+                    const bool differs = v != op.*field;
+                    op.*field = v;
+                    return ChangedIf(differs);
+                }};
+}
 } // namespace
 
 CDisplayHardware::CDisplayHardware(const HardwareDescriptor& descriptor, uint16_t channelCode)
@@ -137,30 +154,8 @@ const IOperatorProperties& CDisplayHardware::Properties() const
             .getNumber = [](const CDisplayHardware& op) { return static_cast<double>(op.m_initialValue); },
             .setNumber = [](CDisplayHardware& op,
                             double value) { return op.ApplyInitialValue(static_cast<float>(value)); }},
-        Row{.kind = PropertyKind::number,
-            .label = "0% value",
-            .listing = "0% value:  ",
-            .shown = [](const CDisplayHardware& op) { return op.HasScaling(); },
-            .getNumber = [](const CDisplayHardware& op) { return static_cast<double>(op.m_zeroValue); },
-            .setNumber =
-                [](CDisplayHardware& op, double value) {
-                    const auto v = static_cast<float>(value);
-                    const bool differs = v != op.m_zeroValue;
-                    op.m_zeroValue = v;
-                    return ChangedIf(differs);
-                }},
-        Row{.kind = PropertyKind::number,
-            .label = "100% value",
-            .listing = "100% value:  ",
-            .shown = [](const CDisplayHardware& op) { return op.HasScaling(); },
-            .getNumber = [](const CDisplayHardware& op) { return static_cast<double>(op.m_spanValue); },
-            .setNumber =
-                [](CDisplayHardware& op, double value) {
-                    const auto v = static_cast<float>(value);
-                    const bool differs = v != op.m_spanValue;
-                    op.m_spanValue = v;
-                    return ChangedIf(differs);
-                }},
+        ScalingProperty<&CDisplayHardware::m_zeroValue>("0% value", "0% value:  "),
+        ScalingProperty<&CDisplayHardware::m_spanValue>("100% value", "100% value:  "),
         Row{.kind = PropertyKind::number,
             .label = "Hysteresis (sec)",
             .listing = "Hysteresis (sec):  ",
