@@ -93,10 +93,10 @@ std::unique_ptr<CExecSchema> BuildSchema(const Plan& plan)
         if (b->GetInputCount() > 1 && plan.in1[i] >= 0)
             b->ConnectInput(blocks[plan.in1[i]]->GetOutputCell(0), 1);
     }
-    auto schema = std::make_unique<CExecSchema>(n, n, true);
+    auto schema = std::make_unique<CExecSchema>(n, n);
     // Added backwards, so that the ordering has work to do.
     for (uint32_t i = n; i-- > 0;)
-        schema->AddBlock(blocks[i]);
+        schema->AddBlock(std::unique_ptr<CExecBlock>(blocks[i]));
     schema->OrderBlocks();
     schema->Image().loopTimeMs = 0;
     return schema;

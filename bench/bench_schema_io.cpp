@@ -57,8 +57,7 @@ constexpr int kObjects = 2 * kOperators;
 // wire, so that loading merges those wires (the clean-up's slower path).
 std::unique_ptr<CSchemaDoc> BuildSchema(bool joinedBends = false)
 {
-    RegisterSchemaObjectTypes();
-    RegisterBuiltOperators();
+    RegisterAllOperators();
     auto doc = std::make_unique<CSchemaDoc>();
     std::vector<CDisplayOperation*> ops;
     for (int i = 0; i < kOperators; ++i) {

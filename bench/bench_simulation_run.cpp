@@ -23,7 +23,7 @@ constexpr uint32_t kLoopTimeMs = 10;
 // A chain of two-input additions, each reading the one before it twice.
 std::unique_ptr<CExecSchema> BuildSchema()
 {
-    auto schema = std::make_unique<CExecSchema>(kBlocks, kBlocks, true);
+    auto schema = std::make_unique<CExecSchema>(kBlocks, kBlocks);
     CExecBlock* previous = nullptr;
     for (uint32_t i = 0; i < kBlocks; ++i) {
         auto* block = new CExecAddition(2);
@@ -31,7 +31,7 @@ std::unique_ptr<CExecSchema> BuildSchema()
             block->ConnectInput(previous->GetOutputCell(0), 0);
             block->ConnectInput(previous->GetOutputCell(0), 1);
         }
-        schema->AddBlock(block);
+        schema->AddBlock(std::unique_ptr<CExecBlock>(block));
         previous = block;
     }
     schema->OrderBlocks();

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint16_t version = kVersions[data[0] % (sizeof(kVersions) / sizeof(kVersions[0]))];
 
-    CExecSchema schema(0, 0, true);
+    CExecSchema schema(0, 0);
     schema.Image().controllerVersion = version;
     if (schema.LoadFromBuffer(std::span<const uint8_t>(data + 1, size - 1), factory)) {
         schema.Image().loopTimeMs = 0;

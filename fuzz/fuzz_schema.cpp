@@ -14,8 +14,7 @@
 namespace {
 bool Register()
 {
-    RegisterSchemaObjectTypes();
-    RegisterBuiltOperators();
+    RegisterAllOperators();
     return true;
 }
 

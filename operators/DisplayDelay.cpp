@@ -3,24 +3,45 @@
 #include "platform/Archive.h"
 #include "platform/FloatToInt.h"
 #include "platform/Reporting.h"
+#include "schema/DisplayObjectFactory.h"
+#include "schema/OperatorProperties.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace {
 constexpr int kDelayMultipleRangeMessage = 28718;
-} // namespace
 
-CDisplayDelay::CDisplayDelay(uint16_t pinSignalType) : CDisplayOperation(1, 1, pinSignalType)
+// The stored fields supply the pin signal type of a delay read from a file.
+std::unique_ptr<CDisplayObject> CreateDelay(const OperatorDescriptor&, const DisplayObjectCreateArgs&)
 {
-    SetTypeId(kTypeCode);
-    SetRotationMode(0);
-    SetListingLineCount(3);
+    return std::make_unique<CDisplayDelay>(0);
 }
 
-std::string CDisplayDelay::GetTypeName() const
+// Drawn reversed: the input on the right, the output on the left.
+constexpr OperatorDescriptor kDelayOperators[] = {
+    {.typeCode = CDisplayDelay::kTypeCode,
+     .typeName = "Analog Delay",
+     .digitalTypeName = "Digital Delay",
+     .statusTextId = CDisplayDelay::kTypeCode,
+     .helpContextId = 140,
+     .requiredVersion = 100,
+     .pins = {.inputs = 1, .outputs = 1, .inputSide = SIDE_RIGHT, .outputSide = SIDE_LEFT},
+     .listingLines = 3,
+     .create = &CreateDelay},
+};
+
+const std::vector<std::string> kDelayLowHigh{"Low", "High"};
+} // namespace
+
+std::span<const OperatorDescriptor> DelayOperatorDescriptors()
 {
-    return IsDigital() ? "Digital Delay" : "Analog Delay";
+    return kDelayOperators;
+}
+
+CDisplayDelay::CDisplayDelay(uint16_t pinSignalType) : CDisplayOperation(kDelayOperators[0], 1)
+{
+    SetPinSignalType(pinSignalType);
 }
 
 int CDisplayDelay::GetDelayScans() const
@@ -33,11 +54,6 @@ int CDisplayDelay::GetMemorySize() const
     // A damaged file may hold any multiple; the size saturates rather than overflows.
     const long long size = 2LL * GetDelayScans() + 3;
     return static_cast<int>(std::clamp<long long>(size, INT_MIN, INT_MAX));
-}
-
-void CDisplayDelay::PlaceAt(CPoint origin)
-{
-    PlaceShape(origin, OutlineKind::rectangle, SIDE_RIGHT, SIDE_LEFT);
 }
 
 void CDisplayDelay::SetPinSignalType(uint16_t pinSignalType)
@@ -82,73 +98,53 @@ CDisplayOperation& CDisplayDelay::CopyFrom(const CDisplayOperation& other)
     return *this;
 }
 
-int CDisplayDelay::ApplyDelayMultiple(double value)
+PropertyApplyResult CDisplayDelay::ApplyDelayMultiple(double value)
 {
     const int multiple = FloatToInt32(value);
     if (value != value || multiple < kMinMultiple || multiple > kMaxMultiple) {
         ReportErrorById(kDelayMultipleRangeMessage);
-        return 2;
+        return PropertyApplyResult::invalid;
     }
     if (m_delayMultiple == static_cast<float>(multiple))
-        return 0;
+        return PropertyApplyResult::unchanged;
     m_delayMultiple = static_cast<float>(multiple);
-    return 1;
+    return PropertyApplyResult::changed;
 }
 
-namespace {
-const std::vector<std::string> kDelayLowHigh{"Low", "High"};
-
-std::string FormatGeneral(double value, int precision)
+PropertyApplyResult CDisplayDelay::SetInitialOutput(float value)
 {
-    return CObjPropEditNum::FormatValue(value, precision);
-}
-} // namespace
-
-PropertyList CDisplayDelay::BuildProperties() const
-{
-    PropertyList list;
-    list.push_back(std::make_unique<CObjPropEditStr>("Object name", GetName()));
-    list.push_back(std::make_unique<CObjPropEditNum>("Time delay multiple", m_delayMultiple, 3));
-    const float initial = m_initialValues.empty() ? 0.0f : m_initialValues[0];
-    if (IsDigital())
-        list.push_back(std::make_unique<CObjPropCombo>("Initial state", initial != 0.0f ? 1 : 0, kDelayLowHigh, true));
-    else
-        list.push_back(std::make_unique<CObjPropEditNum>("Initial condition", initial, 6));
-    return list;
-}
-
-int CDisplayDelay::ApplyProperties(PropertyList& properties)
-{
-    bool changed = false;
-    bool invalid = false;
-    if (auto* name = ToObjPropEditStr(FindProperty(properties, "Object name")); name && name->IsApplied()) {
-        SetName(name->GetText());
-        changed = true;
-    }
-    if (auto* multiple = ToObjPropEditNum(FindProperty(properties, "Time delay multiple"));
-        multiple && multiple->IsApplied()) {
-        const int r = ApplyDelayMultiple(multiple->GetValue());
-        invalid = r == 2;
-        changed = changed || r == 1;
-    }
     m_initialValues.resize(std::max<size_t>(m_initialValues.size(), 1), 0.0f);
-    if (auto* state = ToObjPropCombo(FindProperty(properties, "Initial state")); state && state->IsApplied()) {
-        m_initialValues[0] = state->GetSelected() == 1 ? 1.0f : 0.0f;
-        changed = true;
-    }
-    if (auto* initial = ToObjPropEditNum(FindProperty(properties, "Initial condition")); initial && initial->IsApplied()) {
-        m_initialValues[0] = static_cast<float>(initial->GetValue());
-        changed = true;
-    }
-    return invalid ? 2 : changed ? 1 : 0;
+    m_initialValues[0] = value;
+    return PropertyApplyResult::changed;
 }
 
-std::vector<std::string> CDisplayDelay::GetPropertyListing() const
+const IOperatorProperties& CDisplayDelay::Properties() const
 {
-    const float initial = m_initialValues.empty() ? 0.0f : m_initialValues[0];
-    std::vector<std::string> lines{"Object name: " + GetName(),
-                                   "Time delay multiple:  " + FormatGeneral(m_delayMultiple, 6)};
-    lines.push_back("Initial condition:  " +
-                    (IsDigital() ? std::string(initial != 0.0f ? "High" : "Low") : FormatGeneral(initial, 6)));
-    return lines;
+    using Row = OperatorProperty<CDisplayDelay>;
+    static const OperatorPropertyTable<CDisplayDelay> table{
+        NameProperty<CDisplayDelay>(),
+        Row{.kind = PropertyKind::number,
+            .label = "Time delay multiple",
+            .listing = "Time delay multiple:  ",
+            .precision = 3,
+            .getNumber = [](const CDisplayDelay& op) { return static_cast<double>(op.m_delayMultiple); },
+            .setNumber = [](CDisplayDelay& op, double value) { return op.ApplyDelayMultiple(value); }},
+        // Both kinds list their initial output as the "Initial condition".
+        Row{.kind = PropertyKind::choice,
+            .label = "Initial state",
+            .listing = "Initial condition:  ",
+            .shown = [](const CDisplayDelay& op) { return op.IsDigital(); },
+            .getIndex = [](const CDisplayDelay& op) { return op.InitialOutput() != 0.0f ? 1 : 0; },
+            .setIndex = [](CDisplayDelay& op,
+                           int index) { return op.SetInitialOutput(index == 1 ? 1.0f : 0.0f); },
+            .choices = [](const CDisplayDelay&) { return kDelayLowHigh; }},
+        Row{.kind = PropertyKind::number,
+            .label = "Initial condition",
+            .listing = "Initial condition:  ",
+            .shown = [](const CDisplayDelay& op) { return !op.IsDigital(); },
+            .getNumber = [](const CDisplayDelay& op) { return static_cast<double>(op.InitialOutput()); },
+            .setNumber = [](CDisplayDelay& op,
+                            double value) { return op.SetInitialOutput(static_cast<float>(value)); }},
+    };
+    return table;
 }

@@ -4,9 +4,13 @@
 #include "schema/SchemaFileRules.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 class CArchive;
+
+// The delay's table: one row for both kinds.
+std::span<const OperatorDescriptor> DelayOperatorDescriptors();
 
 // The delay element: its output follows its input a number of loop samples later. It comes in an
 // analog and a digital kind (its pin signal type) and is drawn reversed, the input on the right and
@@ -23,14 +27,11 @@ public:
     // fields supply it.
     explicit CDisplayDelay(uint16_t pinSignalType);
 
-    std::string GetTypeName() const override;
-    uint16_t GetRequiredVersion() const override { return 100; }
+    // Two words per delayed sample and three of its own.
     int GetMemorySize() const override;
-    int GetHelpContextId() const override { return 140; }
-    void PlaceAt(CPoint origin) override;
     void Serialize(CArchive& ar) override;
     // A delay of the truncated multiple of samples, with the initial output.
-    void CreateSimObject() override;
+    std::unique_ptr<CExecBlock> CreateSimObject() override;
     // Files before version 100 stored the delay in seconds: it becomes the number of loop samples,
     // truncated and kept within 1..100. A loop time of 0 cannot convert anything and leaves one
     // sample.
@@ -45,20 +46,21 @@ public:
     // The multiple as the whole number of samples the controller uses (truncated).
     int GetDelayScans() const;
     // The property rule for a typed-in multiple: truncated to an integer; outside 1..100 reports
-    // 28718 and returns 2 (unchanged); else stores it and returns 1, or 0 when it was already so.
-    int ApplyDelayMultiple(double value);
+    // 28718 and is invalid (nothing stored); else stores it.
+    PropertyApplyResult ApplyDelayMultiple(double value);
 
     // "Object name", "Time delay multiple" and the initial output: "Initial condition" (analog)
-    // or "Initial state" (digital, drop list "Low", "High").
-    PropertyList BuildProperties() const override;
-    // An invalid multiple reports 28718 and gives 2; the initial value is still taken.
-    int ApplyProperties(PropertyList& properties) override;
-    std::vector<std::string> GetPropertyListing() const override;
+    // or "Initial state" (digital, drop list "Low", "High"). An invalid multiple leaves the
+    // initial value taken.
+    const IOperatorProperties& Properties() const override;
 
     // Sets the operator's pin signal type and that of both its pins.
     void SetPinSignalType(uint16_t pinSignalType) override;
     bool IsDigital() const { return m_pinSignalType == SIGNAL_DIGITAL; }
 
 private:
+    float InitialOutput() const { return m_initialValues.empty() ? 0.0f : m_initialValues[0]; }
+    PropertyApplyResult SetInitialOutput(float value);
+
     float m_delayMultiple = kDefaultMultiple;
 };

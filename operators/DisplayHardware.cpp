@@ -3,6 +3,7 @@
 #include "platform/Archive.h"
 #include "platform/Reporting.h"
 #include "schema/DisplaySignal.h"
+#include "schema/OperatorProperties.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,27 +22,38 @@ constexpr int kSemiboldFontHeight = 11;
 
 const std::vector<std::string> kLowHigh{"Low", "High"};
 
-std::string FormatValue(double value)
+// A scaling bound of the classes that offer scaling; another value is a change.
+template <float CDisplayHardware::*field>
+OperatorProperty<CDisplayHardware> ScalingProperty(const char* label, const char* listing)
 {
-    return CObjPropEditNum::FormatValue(value, 6);
+    return {.kind = PropertyKind::number,
+            .label = label,
+            .listing = listing,
+            .shown = [](const CDisplayHardware& op) { return op.HasScaling(); },
+            .getNumber = [](const CDisplayHardware& op) { return static_cast<double>(op.*field); },
+            .setNumber =
+                [](CDisplayHardware& op, double value) {
+                    const auto v = static_cast<float>(value);
+                    const bool differs = v != op.*field;
+                    op.*field = v;
+                    return ChangedIf(differs);
+                }};
 }
 } // namespace
 
-CDisplayHardware::CDisplayHardware(const Traits& traits, uint16_t channelCode, uint32_t inputs,
-                                   uint32_t outputs, uint16_t pinSignalType)
-    : CDisplayOperation(inputs, outputs, pinSignalType), m_traits(traits), m_channelCode(channelCode)
+CDisplayHardware::CDisplayHardware(const HardwareDescriptor& descriptor, uint16_t channelCode)
+    : CDisplayOperation(descriptor.op, descriptor.op.pins.inputs), m_hardware(descriptor.hardware),
+      m_channelCode(channelCode)
 {
-    SetTypeId(traits.typeCode);
-    SetListingLineCount(traits.listingLines);
     SetChannelCode(channelCode);
 }
 
 void CDisplayHardware::SetChannelCode(uint16_t channelCode)
 {
     m_channelCode = channelCode;
-    if (m_traits.nameFormat != nullptr && channelCode != kNoHardwareChannel) {
+    if (m_hardware.nameFormat != nullptr && channelCode != kNoHardwareChannel) {
         char text[64];
-        std::snprintf(text, sizeof text, m_traits.nameFormat, GetChannelNumber());
+        std::snprintf(text, sizeof text, m_hardware.nameFormat, GetChannelNumber());
         SetName(text);
     }
 }
@@ -61,29 +73,29 @@ void CDisplayHardware::Serialize(CArchive& ar)
     const int type = GetTypeId();
     if (ar.IsStoring()) {
         ar.WriteU32(m_channelCode);
-        if (m_traits.hasInitial)
+        if (m_hardware.hasInitial)
             ar.WriteFloat(m_initialValue);
-        if (m_traits.hasScaling) {
+        if (m_hardware.hasScaling) {
             ar.WriteFloat(m_zeroValue);
             ar.WriteFloat(m_spanValue);
         }
-        if (m_traits.hasHysteresis)
+        if (m_hardware.hasHysteresis)
             ar.WriteFloat(m_hysteresis);
         return;
     }
     const uint16_t channel = static_cast<uint16_t>(ar.ReadU32() & 0xFFFF);
     float initial = 0.0f;
-    if (m_traits.hasInitial &&
+    if (m_hardware.hasInitial &&
         !(type == kDigitalInputTypeCode && version <= kLastVersionWithoutDigitalFields))
         initial = ar.ReadFloat();
     float zero = m_zeroValue;
     float span = m_spanValue;
-    if (m_traits.hasScaling) {
+    if (m_hardware.hasScaling) {
         zero = ar.ReadFloat();
         span = ar.ReadFloat();
     }
     float hysteresis = 0.0f;
-    if (m_traits.hasHysteresis &&
+    if (m_hardware.hasHysteresis &&
         !(type == kUnivDigInTypeCode && version <= kLastVersionWithoutDigitalFields))
         hysteresis = ar.ReadFloat();
     // The stored name stays; only the channel is taken (SetChannelCode would rename).
@@ -107,114 +119,73 @@ CDisplayOperation& CDisplayHardware::CopyFrom(const CDisplayOperation& other)
     return *this;
 }
 
-PropertyList CDisplayHardware::BuildProperties() const
-{
-    PropertyList list;
-    list.push_back(std::make_unique<CObjPropEditStr>("Object name", GetName()));
-    if (m_traits.hasInitial) {
-        if (IsDigitalTerminal())
-            list.push_back(std::make_unique<CObjPropCombo>("Initial state", m_initialValue != 0.0f ? 1 : 0,
-                                                           kLowHigh, true));
-        else
-            list.push_back(std::make_unique<CObjPropEditNum>("Initial condition", m_initialValue, 6));
-    }
-    if (m_traits.hasScaling) {
-        list.push_back(std::make_unique<CObjPropEditNum>("0% value", m_zeroValue, 6));
-        list.push_back(std::make_unique<CObjPropEditNum>("100% value", m_spanValue, 6));
-    }
-    if (m_traits.hasHysteresis)
-        list.push_back(std::make_unique<CObjPropEditNum>("Hysteresis (sec)", m_hysteresis, 6));
-    return list;
-}
-
-int CDisplayHardware::ApplyHysteresis(double seconds)
+PropertyApplyResult CDisplayHardware::ApplyHysteresis(double seconds)
 {
     if (seconds < 0.0) {
         ReportErrorById(kTimeNegativeMessage);
-        return 2;
+        return PropertyApplyResult::invalid;
     }
     if (!(seconds <= kMaxHysteresisSec)) {
         ReportErrorById(kTimeTooLongMessage);
-        return 2;
+        return PropertyApplyResult::invalid;
     }
-    const float value = static_cast<float>(seconds);
-    if (value == m_hysteresis)
-        return 0;
-    m_hysteresis = value;
-    return 1;
+    return StoreIfDifferent(m_hysteresis, static_cast<float>(seconds));
 }
 
-int CDisplayHardware::ApplyProperties(PropertyList& properties)
+const IOperatorProperties& CDisplayHardware::Properties() const
 {
-    bool changed = false;
-    bool invalid = false;
-    if (auto* name = ToObjPropEditStr(FindProperty(properties, "Object name")); name && name->IsApplied()) {
-        changed = changed || name->GetText() != GetName();
-        SetName(name->GetText());
-    }
-    if (auto* state = ToObjPropCombo(FindProperty(properties, "Initial state"));
-        state && state->IsApplied()) {
-        const float value = state->GetSelected() == 1 ? 1.0f : 0.0f;
-        changed = changed || value != m_initialValue;
-        SetInitialValue(value);
-    }
-    if (auto* initial = ToObjPropEditNum(FindProperty(properties, "Initial condition"));
-        initial && initial->IsApplied()) {
-        const float value = static_cast<float>(initial->GetValue());
-        changed = changed || value != m_initialValue;
-        SetInitialValue(value);
-    }
-    if (auto* zero = ToObjPropEditNum(FindProperty(properties, "0% value")); zero && zero->IsApplied()) {
-        const float value = static_cast<float>(zero->GetValue());
-        changed = changed || value != m_zeroValue;
-        m_zeroValue = value;
-    }
-    if (auto* span = ToObjPropEditNum(FindProperty(properties, "100% value")); span && span->IsApplied()) {
-        const float value = static_cast<float>(span->GetValue());
-        changed = changed || value != m_spanValue;
-        m_spanValue = value;
-    }
-    if (auto* hysteresis = ToObjPropEditNum(FindProperty(properties, "Hysteresis (sec)"));
-        hysteresis && hysteresis->IsApplied()) {
-        const int r = ApplyHysteresis(hysteresis->GetValue());
-        invalid = invalid || r == 2;
-        changed = changed || r == 1;
-    }
-    return invalid ? 2 : changed ? 1 : 0;
+    using Row = OperatorProperty<CDisplayHardware>;
+    static const OperatorPropertyTable<CDisplayHardware> table{
+        NameProperty<CDisplayHardware, NameChange::whenDifferent>(),
+        Row{.kind = PropertyKind::choice,
+            .label = "Initial state",
+            .listing = "Initial state:  ",
+            .shown =
+                [](const CDisplayHardware& op) { return op.HasInitialValue() && op.IsDigitalTerminal(); },
+            .getIndex = [](const CDisplayHardware& op) { return op.m_initialValue != 0.0f ? 1 : 0; },
+            .setIndex = [](CDisplayHardware& op,
+                           int index) { return op.ApplyInitialValue(index == 1 ? 1.0f : 0.0f); },
+            .choices = [](const CDisplayHardware&) { return kLowHigh; }},
+        Row{.kind = PropertyKind::number,
+            .label = "Initial condition",
+            .listing = "Initial condition:  ",
+            .shown =
+                [](const CDisplayHardware& op) { return op.HasInitialValue() && !op.IsDigitalTerminal(); },
+            .getNumber = [](const CDisplayHardware& op) { return static_cast<double>(op.m_initialValue); },
+            .setNumber = [](CDisplayHardware& op,
+                            double value) { return op.ApplyInitialValue(static_cast<float>(value)); }},
+        ScalingProperty<&CDisplayHardware::m_zeroValue>("0% value", "0% value:  "),
+        ScalingProperty<&CDisplayHardware::m_spanValue>("100% value", "100% value:  "),
+        Row{.kind = PropertyKind::number,
+            .label = "Hysteresis (sec)",
+            .listing = "Hysteresis (sec):  ",
+            .shown = [](const CDisplayHardware& op) { return op.HasHysteresis(); },
+            .getNumber = [](const CDisplayHardware& op) { return static_cast<double>(op.m_hysteresis); },
+            .setNumber = [](CDisplayHardware& op, double value) { return op.ApplyHysteresis(value); }},
+    };
+    return table;
 }
 
-std::vector<std::string> CDisplayHardware::GetPropertyListing() const
+PropertyApplyResult CDisplayHardware::ApplyInitialValue(float value)
 {
-    std::vector<std::string> lines{"Object name: " + GetName()};
-    if (m_traits.hasInitial) {
-        if (IsDigitalTerminal())
-            lines.push_back(std::string("Initial state:  ") + (m_initialValue != 0.0f ? "High" : "Low"));
-        else
-            lines.push_back("Initial condition:  " + FormatValue(m_initialValue));
-    }
-    if (m_traits.hasScaling) {
-        lines.push_back("0% value:  " + FormatValue(m_zeroValue));
-        lines.push_back("100% value:  " + FormatValue(m_spanValue));
-    }
-    if (m_traits.hasHysteresis)
-        lines.push_back("Hysteresis (sec):  " + FormatValue(m_hysteresis));
-    return lines;
+    const bool differs = value != m_initialValue;
+    SetInitialValue(value);
+    return ChangedIf(differs);
 }
 
-bool CDisplayHardware::SetPinShown(size_t index, bool shown, bool& changed)
+PropertyApplyResult CDisplayHardware::SetPinShown(size_t index, bool shown)
 {
     if (index >= m_pins.size())
-        return true;
+        return PropertyApplyResult::unchanged;
     PinRecord& pin = m_pins[index];
     if (pin.IsVisible() == shown)
-        return true;
+        return PropertyApplyResult::unchanged;
     if (!shown && pin.m_link != nullptr) {
         ReportErrorById(kConnectedPinHiddenMessage);
-        return false;
+        return PropertyApplyResult::invalid;
     }
     pin.m_visible = shown ? 1 : 0;
-    changed = true;
-    return true;
+    return PropertyApplyResult::changed;
 }
 
 void CDisplayHardware::DrawStripText(DrawContext& dc, CPoint scrollOrigin, const std::string& text,
@@ -234,11 +205,10 @@ void CDisplayHardware::DrawStripText(DrawContext& dc, CPoint scrollOrigin, const
 
 void CDisplayHardware::DrawExtras(DrawContext& dc, CPoint scrollOrigin)
 {
-    if (m_traits.nameFormat == nullptr)
+    if (m_hardware.nameFormat == nullptr)
         return;
-    constexpr int kRelayTypeCode = 8213;
-    const int strip = GetTypeId() == kRelayTypeCode ? 16 : 12;
-    DrawStripText(dc, scrollOrigin, std::to_string(GetChannelNumber()), strip, false, false);
+    DrawStripText(dc, scrollOrigin, std::to_string(GetChannelNumber()), m_hardware.numberStripHeight, false,
+                  false);
 }
 
 void CDisplayHardware::MovePinsWithWires(const std::vector<CPoint>& before)

@@ -3,6 +3,7 @@
 #include "platform/Archive.h"
 #include "platform/FloatToInt.h"
 #include "platform/Reporting.h"
+#include "schema/OperatorProperties.h"
 #include "simulation/ExecHardwareDisplays.h"
 
 #include <algorithm>
@@ -29,58 +30,59 @@ const std::vector<std::string> kLines{"Top", "Middle", "Bottom"};
 const std::vector<std::string> kJustifications{"Left", "Center", "Right"};
 const std::vector<std::string> kPresentations{"Steady", "Flash", "Fade"};
 
-std::string FormatValue(double value)
-{
-    return CObjPropEditNum::FormatValue(value, 6);
-}
-
-const char* YesNo(bool on)
-{
-    return on ? "Yes" : "No";
-}
-
-// A name from a list by a stored code, or "" for a code outside it (a damaged file).
-std::string NameOf(const std::vector<std::string>& names, int index)
-{
-    return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)]
-                                                                   : std::string();
-}
-
-// The brightness rule shared by the displays: 0 to 15; 1 changed, 0 unchanged, 2 refused.
-template <class T> int ApplyBrightness(T& field, double value, int message)
+// The brightness rule shared by the displays: 0 to 15.
+template <class T> PropertyApplyResult ApplyBrightness(T& field, double value, int message)
 {
     if (!(value >= 0.0 && value < 16.0)) {
         ReportErrorById(message);
-        return 2;
+        return PropertyApplyResult::invalid;
     }
-    const T v = static_cast<T>(FloatToInt32(value));
-    if (v == field)
-        return 0;
-    field = v;
-    return 1;
+    return StoreIfDifferent(field, static_cast<T>(FloatToInt32(value)));
 }
 
-int ApplyTimeMs(uint32_t& field, double value)
+PropertyApplyResult ApplyTimeMs(uint32_t& field, double value)
 {
     if (value < 0.0) {
         ReportErrorById(kTimeNegativeMessage);
-        return 2;
+        return PropertyApplyResult::invalid;
     }
     if (!(value <= CDisplayAlphaNumeric::kMaxTimeMs)) {
         ReportErrorById(kTimeTooLongMessage);
-        return 2;
+        return PropertyApplyResult::invalid;
     }
-    const uint32_t v = FloatToUInt32(value);
-    if (v == field)
-        return 0;
-    field = v;
-    return 1;
+    return StoreIfDifferent(field, FloatToUInt32(value));
 }
 
-void Merge(int r, bool& changed, bool& invalid)
+// The "Brightness (0-15)" row of a display whose brightness is in field.
+template <class Op, auto field, int message> OperatorProperty<Op> BrightnessProperty()
 {
-    changed = changed || r == 1;
-    invalid = invalid || r == 2;
+    return {.kind = PropertyKind::number,
+            .label = "Brightness (0-15)",
+            .listing = "Brightness (0-15):  ",
+            .precision = 0,
+            .getNumber = [](const Op& op) { return static_cast<double>(op.*field); },
+            .setNumber = [](Op& op, double value) { return ApplyBrightness(op.*field, value, message); }};
+}
+
+// A whole number typed into the dialog, accepted in [minimum, limit).
+template <class T>
+PropertyApplyResult ApplyCount(T& field, double value, double minimum, double limit, int message)
+{
+    if (!(value >= minimum && value < limit)) {
+        ReportErrorById(message);
+        return PropertyApplyResult::invalid;
+    }
+    return StoreIfDifferent(field, static_cast<T>(FloatToUInt32(value)));
+}
+
+// A drop-list choice stored as code + index; an index outside the list changes nothing.
+template <class T> PropertyApplyResult ApplyChoice(T& field, int index, size_t count, int firstCode)
+{
+    if (index < 0 || static_cast<size_t>(index) >= count)
+        return PropertyApplyResult::unchanged;
+    const bool differs = static_cast<T>(firstCode + index) != field;
+    field = static_cast<T>(firstCode + index);
+    return ChangedIf(differs);
 }
 
 // Places pin i of n along the side at (i + 1) / (n + 1) of its length, keeping its distance from
@@ -104,17 +106,9 @@ void SpreadAlongSide(std::vector<PinRecord>& pins, size_t n, const CRect& b, uin
 
 // Bargraph
 
-const CDisplayHardware::Traits CDisplayBargraph::kTraits{
-    8215, "Bargraph Display", nullptr, 0, 0x800, 0x801, false, true, false, 6, 49, 100, 110};
-
 CDisplayBargraph::CDisplayBargraph(uint16_t channelCode)
-    : CDisplayHardware(kTraits, channelCode, 3, 0, SIGNAL_ANALOG)
+    : CDisplayHardware(HardwareRow(kTypeCode), channelCode)
 {
-}
-
-void CDisplayBargraph::PlaceAt(CPoint origin)
-{
-    PlaceShape(origin, OutlineKind::rectangle, SIDE_LEFT, 0);
 }
 
 int CDisplayBargraph::LayOutInputPins(uint16_t side)
@@ -166,13 +160,14 @@ int CDisplayBargraph::CheckConnections() const
     return CDisplayHardware::CheckConnections();
 }
 
-void CDisplayBargraph::CreateSimObject()
+std::unique_ptr<CExecBlock> CDisplayBargraph::CreateSimObject()
 {
-    auto* block = new CExecBargraph(m_channelCode);
+    auto block = std::make_unique<CExecBargraph>(m_channelCode);
     block->SetAlignment(m_alignment);
     block->SetScaling(m_zeroValue, m_spanValue);
     block->SetBrightness(m_brightness);
-    SetExecBlock(block);
+    SetExecBlock(block.get());
+    return block;
 }
 
 CDisplayOperation& CDisplayBargraph::CopyFrom(const CDisplayOperation& other)
@@ -185,64 +180,43 @@ CDisplayOperation& CDisplayBargraph::CopyFrom(const CDisplayOperation& other)
     return *this;
 }
 
-PropertyList CDisplayBargraph::BuildProperties() const
+const IOperatorProperties& CDisplayBargraph::Properties() const
 {
-    PropertyList list;
-    list.push_back(std::make_unique<CObjPropCombo>("Alignment", m_alignment, kAlignments, true));
-    list.push_back(std::make_unique<CObjPropEditNum>("Minimum value", m_zeroValue, 6));
-    list.push_back(std::make_unique<CObjPropEditNum>("Maximum value", m_spanValue, 6));
-    list.push_back(std::make_unique<CObjPropEditNum>("Brightness (0-15)", m_brightness, 0));
-    list.push_back(std::make_unique<CObjPropBool>("Display reference input", IsPinShown(0) ? 1 : 0));
-    list.push_back(std::make_unique<CObjPropBool>("Display blinking input", IsPinShown(2) ? 1 : 0));
-    return list;
-}
-
-int CDisplayBargraph::ApplyProperties(PropertyList& properties)
-{
-    bool changed = false;
-    bool invalid = false;
-    if (auto* a = ToObjPropCombo(FindProperty(properties, "Alignment")); a && a->IsApplied()) {
-        const int index = a->GetSelected();
-        if (index >= 0 && index < 3 && static_cast<uint16_t>(index) != m_alignment) {
-            m_alignment = static_cast<uint16_t>(index);
-            changed = true;
-        }
-    }
-    auto* minimum = ToObjPropEditNum(FindProperty(properties, "Minimum value"));
-    auto* maximum = ToObjPropEditNum(FindProperty(properties, "Maximum value"));
-    if ((minimum && minimum->IsApplied()) || (maximum && maximum->IsApplied())) {
-        const float lo =
-            minimum && minimum->IsApplied() ? static_cast<float>(minimum->GetValue()) : m_zeroValue;
-        const float hi =
-            maximum && maximum->IsApplied() ? static_cast<float>(maximum->GetValue()) : m_spanValue;
-        if (hi < lo) {
-            ReportErrorById(kMinAboveMaxMessage);
-            invalid = true;
-        } else if (lo != m_zeroValue || hi != m_spanValue) {
-            m_zeroValue = lo;
-            m_spanValue = hi;
-            changed = true;
-        }
-    }
-    if (auto* b = ToObjPropEditNum(FindProperty(properties, "Brightness (0-15)")); b && b->IsApplied())
-        Merge(ApplyBrightness(m_brightness, b->GetValue(), kBargraphBrightnessMessage), changed, invalid);
-    if (auto* ref = ToObjPropBool(FindProperty(properties, "Display reference input"));
-        ref && ref->IsApplied())
-        invalid = !SetPinShown(0, ref->GetValue() != 0, changed) || invalid;
-    if (auto* blink = ToObjPropBool(FindProperty(properties, "Display blinking input"));
-        blink && blink->IsApplied())
-        invalid = !SetPinShown(2, blink->GetValue() != 0, changed) || invalid;
-    return invalid ? 2 : changed ? 1 : 0;
-}
-
-std::vector<std::string> CDisplayBargraph::GetPropertyListing() const
-{
-    return {"Alignment: " + NameOf(kAlignments, m_alignment),
-            "Minimum value:  " + FormatValue(m_zeroValue),
-            "Maximum value:  " + FormatValue(m_spanValue),
-            "Brightness (0-15):  " + std::to_string(m_brightness),
-            std::string("Display reference input:  ") + YesNo(IsPinShown(0)),
-            std::string("Display blinking input:  ") + YesNo(IsPinShown(2))};
+    using Row = OperatorProperty<CDisplayBargraph>;
+    static const OperatorPropertyTable<CDisplayBargraph> table{
+        Row{.kind = PropertyKind::choice,
+            .label = "Alignment",
+            .listing = "Alignment: ",
+            .getIndex = [](const CDisplayBargraph& op) { return static_cast<int>(op.m_alignment); },
+            .setIndex = [](CDisplayBargraph& op,
+                           int index) { return ApplyChoice(op.m_alignment, index, kAlignments.size(), 0); },
+            .choices = [](const CDisplayBargraph&) { return kAlignments; }},
+        // The bounds are checked together: the maximum may not lie below the minimum.
+        Row{.kind = PropertyKind::range,
+            .label = "Minimum value",
+            .listing = "Minimum value:  ",
+            .upperLabel = "Maximum value",
+            .upperListing = "Maximum value:  ",
+            .getNumber = [](const CDisplayBargraph& op) { return static_cast<double>(op.m_zeroValue); },
+            .getUpper = [](const CDisplayBargraph& op) { return static_cast<double>(op.m_spanValue); },
+            .setRange =
+                [](CDisplayBargraph& op, double lower, double upper) {
+                    const auto lo = static_cast<float>(lower);
+                    const auto hi = static_cast<float>(upper);
+                    if (hi < lo) {
+                        ReportErrorById(kMinAboveMaxMessage);
+                        return PropertyApplyResult::invalid;
+                    }
+                    if (lo == op.m_zeroValue && hi == op.m_spanValue)
+                        return PropertyApplyResult::unchanged;
+                    op.SetScaling(lo, hi);
+                    return PropertyApplyResult::changed;
+                }},
+        BrightnessProperty<CDisplayBargraph, &CDisplayBargraph::m_brightness, kBargraphBrightnessMessage>(),
+        PinShownProperty<CDisplayBargraph, 0>("Display reference input", "Display reference input:  "),
+        PinShownProperty<CDisplayBargraph, 2>("Display blinking input", "Display blinking input:  "),
+    };
+    return table;
 }
 
 void CDisplayBargraph::DrawExtras(DrawContext& dc, CPoint scrollOrigin)
@@ -252,17 +226,8 @@ void CDisplayBargraph::DrawExtras(DrawContext& dc, CPoint scrollOrigin)
 
 // Numeric display
 
-const CDisplayHardware::Traits CDisplayNumeric::kTraits{
-    8216, "Numeric Display", nullptr, 0, 0x900, 0x902, false, false, false, 4, 47, 100, 174};
-
-CDisplayNumeric::CDisplayNumeric(uint16_t channelCode)
-    : CDisplayHardware(kTraits, channelCode, 2, 0, SIGNAL_ANALOG)
+CDisplayNumeric::CDisplayNumeric(uint16_t channelCode) : CDisplayHardware(HardwareRow(kTypeCode), channelCode)
 {
-}
-
-void CDisplayNumeric::PlaceAt(CPoint origin)
-{
-    PlaceShape(origin, OutlineKind::rectangle, SIDE_BOTTOM, 0);
 }
 
 int CDisplayNumeric::LayOutInputPins(uint16_t side)
@@ -293,14 +258,15 @@ void CDisplayNumeric::Serialize(CArchive& ar)
     m_samples = samples;
 }
 
-void CDisplayNumeric::CreateSimObject()
+std::unique_ptr<CExecBlock> CDisplayNumeric::CreateSimObject()
 {
-    auto* block = new CExecNumeric(m_channelCode);
+    auto block = std::make_unique<CExecNumeric>(m_channelCode);
     block->SetFormat(m_decimalPoint);
     block->SetBrightness(m_brightness);
     // A damaged file may hold 0 samples; the average needs at least one.
     block->SetSampleCount(std::max<uint16_t>(m_samples, 1));
-    SetExecBlock(block);
+    SetExecBlock(block.get());
+    return block;
 }
 
 CDisplayOperation& CDisplayNumeric::CopyFrom(const CDisplayOperation& other)
@@ -334,54 +300,33 @@ std::string CDisplayNumeric::DecimalPointText() const
     return "After digit " + std::to_string(m_decimalPoint);
 }
 
-PropertyList CDisplayNumeric::BuildProperties() const
+const IOperatorProperties& CDisplayNumeric::Properties() const
 {
-    PropertyList list;
-    list.push_back(std::make_unique<CObjPropCombo>("Decimal Point position", m_decimalPoint,
-                                                   DecimalPointChoices(), true));
-    list.push_back(std::make_unique<CObjPropEditNum>("Number of samples", m_samples, 0));
-    list.push_back(std::make_unique<CObjPropEditNum>("Brightness (0-15)", m_brightness, 0));
-    list.push_back(std::make_unique<CObjPropBool>("Display blinking input", IsPinShown(1) ? 1 : 0));
-    return list;
-}
-
-int CDisplayNumeric::ApplyProperties(PropertyList& properties)
-{
-    bool changed = false;
-    bool invalid = false;
-    if (auto* dp = ToObjPropCombo(FindProperty(properties, "Decimal Point position"));
-        dp && dp->IsApplied()) {
-        const int index = dp->GetSelected();
-        if (index >= 0 && static_cast<size_t>(index) < DecimalPointChoices().size() &&
-            index != m_decimalPoint) {
-            m_decimalPoint = static_cast<uint8_t>(index);
-            changed = true;
-        }
-    }
-    if (auto* s = ToObjPropEditNum(FindProperty(properties, "Number of samples")); s && s->IsApplied()) {
-        const double value = s->GetValue();
-        if (!(value >= 1.0 && value < kMaxSamples + 1.0)) {
-            ReportErrorById(kSamplesMessage);
-            invalid = true;
-        } else if (FloatToUInt16(value) != m_samples) {
-            m_samples = FloatToUInt16(value);
-            changed = true;
-        }
-    }
-    if (auto* b = ToObjPropEditNum(FindProperty(properties, "Brightness (0-15)")); b && b->IsApplied())
-        Merge(ApplyBrightness(m_brightness, b->GetValue(), kNumericBrightnessMessage), changed, invalid);
-    if (auto* blink = ToObjPropBool(FindProperty(properties, "Display blinking input"));
-        blink && blink->IsApplied())
-        invalid = !SetPinShown(1, blink->GetValue() != 0, changed) || invalid;
-    return invalid ? 2 : changed ? 1 : 0;
-}
-
-std::vector<std::string> CDisplayNumeric::GetPropertyListing() const
-{
-    return {"Decimal point position: " + DecimalPointText(),
-            "Number of samples:  " + std::to_string(m_samples),
-            "Brightness (0-15):  " + std::to_string(m_brightness),
-            std::string("Display blinking input:  ") + YesNo(IsPinShown(1))};
+    using Row = OperatorProperty<CDisplayNumeric>;
+    static const OperatorPropertyTable<CDisplayNumeric> table{
+        Row{.kind = PropertyKind::choice,
+            .label = "Decimal Point position",
+            .listing = "Decimal point position: ",
+            .getIndex = [](const CDisplayNumeric& op) { return static_cast<int>(op.m_decimalPoint); },
+            .setIndex =
+                [](CDisplayNumeric& op, int index) {
+                    return ApplyChoice(op.m_decimalPoint, index, op.DecimalPointChoices().size(), 0);
+                },
+            .choices = [](const CDisplayNumeric& op) { return op.DecimalPointChoices(); },
+            .listText = [](const CDisplayNumeric& op) { return op.DecimalPointText(); }},
+        Row{.kind = PropertyKind::number,
+            .label = "Number of samples",
+            .listing = "Number of samples:  ",
+            .precision = 0,
+            .getNumber = [](const CDisplayNumeric& op) { return static_cast<double>(op.m_samples); },
+            .setNumber =
+                [](CDisplayNumeric& op, double value) {
+                    return ApplyCount(op.m_samples, value, 1.0, kMaxSamples + 1.0, kSamplesMessage);
+                }},
+        BrightnessProperty<CDisplayNumeric, &CDisplayNumeric::m_brightness, kNumericBrightnessMessage>(),
+        PinShownProperty<CDisplayNumeric, 1>("Display blinking input", "Display blinking input:  "),
+    };
+    return table;
 }
 
 void CDisplayNumeric::DrawExtras(DrawContext& dc, CPoint scrollOrigin)
@@ -392,18 +337,10 @@ void CDisplayNumeric::DrawExtras(DrawContext& dc, CPoint scrollOrigin)
 
 // Alphanumeric display
 
-const CDisplayHardware::Traits CDisplayAlphaNumeric::kTraits{
-    8217, "Alpha-Numeric Display", nullptr, 0, 0xA00, 0xA02, false, false, false, 13, 80, 104, 103};
-
 CDisplayAlphaNumeric::CDisplayAlphaNumeric(uint16_t channelCode)
-    : CDisplayHardware(kTraits, channelCode, 2, 0, SIGNAL_DIGITAL)
+    : CDisplayHardware(HardwareRow(kTypeCode), channelCode)
 {
     SetName("Message");
-}
-
-void CDisplayAlphaNumeric::PlaceAt(CPoint origin)
-{
-    PlaceShape(origin, OutlineKind::rectangle, SIDE_BOTTOM, 0);
 }
 
 int CDisplayAlphaNumeric::LayOutInputPins(uint16_t side)
@@ -468,9 +405,9 @@ int CDisplayAlphaNumeric::FixUpAfterLoad(uint32_t fileVersion)
     return r;
 }
 
-void CDisplayAlphaNumeric::CreateSimObject()
+std::unique_ptr<CExecBlock> CDisplayAlphaNumeric::CreateSimObject()
 {
-    auto* block = new CExecAlphaNumeric(m_channelCode);
+    auto block = std::make_unique<CExecAlphaNumeric>(m_channelCode);
     block->SetLeadingText(GetName());
     block->SetTrailingText(m_trailingText);
     block->SetDigits(static_cast<uint16_t>(std::min<uint32_t>(m_digits, kMaxDigits)));
@@ -481,7 +418,8 @@ void CDisplayAlphaNumeric::CreateSimObject()
     block->SetHoldTimeMs(m_holdTimeMs);
     block->SetPriority(m_priority);
     block->SetBrightness(m_brightness);
-    SetExecBlock(block);
+    SetExecBlock(block.get());
+    return block;
 }
 
 CDisplayOperation& CDisplayAlphaNumeric::CopyFrom(const CDisplayOperation& other)
@@ -501,118 +439,88 @@ CDisplayOperation& CDisplayAlphaNumeric::CopyFrom(const CDisplayOperation& other
     return *this;
 }
 
-PropertyList CDisplayAlphaNumeric::BuildProperties() const
+const IOperatorProperties& CDisplayAlphaNumeric::Properties() const
 {
+    using Row = OperatorProperty<CDisplayAlphaNumeric>;
+    using Alpha = CDisplayAlphaNumeric;
     constexpr int kTextExtra = 256;
-    PropertyList list;
-    list.push_back(std::make_unique<CObjPropEditStr>("Text before number", GetName(), kTextExtra));
-    list.push_back(std::make_unique<CObjPropEditStr>("Text after number", m_trailingText, kTextExtra));
-    list.push_back(std::make_unique<CObjPropEditNum>("# sig. digits to display", m_digits, 0));
-    list.push_back(std::make_unique<CObjPropCombo>("Target line", m_channelCode - 0xA00, kLines, true));
-    list.push_back(
-        std::make_unique<CObjPropCombo>("Justification", m_justification - 'p', kJustifications, true));
-    list.push_back(
-        std::make_unique<CObjPropCombo>("Presentation", m_presentation - 0x80, kPresentations, true));
-    list.push_back(std::make_unique<CObjPropEditNum>("Number repeat (0-255)", m_repeatCount, 0));
-    list.push_back(std::make_unique<CObjPropEditNum>("Entry time (msec)", m_entryTimeMs, 0));
-    list.push_back(std::make_unique<CObjPropEditNum>("Hold time (msec)", m_holdTimeMs, 0));
-    list.push_back(std::make_unique<CObjPropEditNum>("Priority (1-3)", m_priority, 0));
-    list.push_back(std::make_unique<CObjPropEditNum>("Brightness (0-15)", m_brightness, 0));
-    list.push_back(std::make_unique<CObjPropBool>("Display enable input", IsPinShown(0) ? 1 : 0));
-    list.push_back(std::make_unique<CObjPropBool>("Display analog input", IsPinShown(1) ? 1 : 0));
-    return list;
-}
-
-int CDisplayAlphaNumeric::ApplyProperties(PropertyList& properties)
-{
-    bool changed = false;
-    bool invalid = false;
-    if (auto* t = ToObjPropEditStr(FindProperty(properties, "Text before number")); t && t->IsApplied()) {
-        changed = changed || t->GetText() != GetName();
-        SetName(t->GetText());
-    }
-    if (auto* t = ToObjPropEditStr(FindProperty(properties, "Text after number")); t && t->IsApplied()) {
-        changed = changed || t->GetText() != m_trailingText;
-        m_trailingText = t->GetText();
-    }
-    if (auto* d = ToObjPropEditNum(FindProperty(properties, "# sig. digits to display"));
-        d && d->IsApplied()) {
-        const double value = d->GetValue();
-        if (!(value >= 0.0 && value < kMaxDigits + 1.0)) {
-            ReportErrorById(kDigitsMessage);
-            invalid = true;
-        } else if (FloatToUInt32(value) != m_digits) {
-            m_digits = FloatToUInt32(value);
-            changed = true;
-        }
-    }
-    const auto applyChoice = [&](const char* label, size_t count, auto&& store) {
-        if (auto* c = ToObjPropCombo(FindProperty(properties, label)); c && c->IsApplied()) {
-            const int index = c->GetSelected();
-            if (index >= 0 && static_cast<size_t>(index) < count)
-                changed = store(index) || changed;
-        }
+    static const OperatorPropertyTable<CDisplayAlphaNumeric> table{
+        // The name is the text before the number.
+        NameProperty<Alpha, NameChange::whenDifferent>("Text before number",
+                                                       "Text before number: ", kTextExtra),
+        TextProperty<Alpha, &Alpha::m_trailingText>("Text after number", "Text after number: ", kTextExtra),
+        Row{.kind = PropertyKind::number,
+            .label = "# sig. digits to display",
+            .listing = "Significant digits to display:  ",
+            .precision = 0,
+            .getNumber = [](const Alpha& op) { return static_cast<double>(op.m_digits); },
+            .setNumber =
+                [](Alpha& op, double value) {
+                    return ApplyCount(op.m_digits, value, 0.0, kMaxDigits + 1.0, kDigitsMessage);
+                }},
+        Row{.kind = PropertyKind::choice,
+            .label = "Target line",
+            .listing = "Target line:  ",
+            .getIndex = [](const Alpha& op) { return op.m_channelCode - 0xA00; },
+            .setIndex = [](Alpha& op,
+                           int index) { return ApplyChoice(op.m_channelCode, index, kLines.size(), 0xA00); },
+            .choices = [](const Alpha&) { return kLines; }},
+        Row{.kind = PropertyKind::choice,
+            .label = "Justification",
+            .listing = "Justification:  ",
+            .getIndex = [](const Alpha& op) { return op.m_justification - 'p'; },
+            .setIndex =
+                [](Alpha& op, int index) {
+                    return ApplyChoice(op.m_justification, index, kJustifications.size(), 'p');
+                },
+            .choices = [](const Alpha&) { return kJustifications; }},
+        Row{.kind = PropertyKind::choice,
+            .label = "Presentation",
+            .listing = "Presentation:  ",
+            .getIndex = [](const Alpha& op) { return op.m_presentation - 0x80; },
+            .setIndex =
+                [](Alpha& op, int index) {
+                    return ApplyChoice(op.m_presentation, index, kPresentations.size(), 0x80);
+                },
+            .choices = [](const Alpha&) { return kPresentations; }},
+        Row{.kind = PropertyKind::number,
+            .label = "Number repeat (0-255)",
+            .listing = "Number repeat (0-255):  ",
+            .precision = 0,
+            .getNumber = [](const Alpha& op) { return static_cast<double>(op.m_repeatCount); },
+            .setNumber =
+                [](Alpha& op, double value) {
+                    // Counts beyond the byte are held at 255 (endless).
+                    const auto count = static_cast<uint8_t>(std::clamp<int32_t>(FloatToInt32(value), 0, 255));
+                    const bool differs = count != op.m_repeatCount;
+                    op.m_repeatCount = count;
+                    return ChangedIf(differs);
+                }},
+        Row{.kind = PropertyKind::number,
+            .label = "Entry time (msec)",
+            .listing = "Entry time (msec):  ",
+            .precision = 0,
+            .getNumber = [](const Alpha& op) { return static_cast<double>(op.m_entryTimeMs); },
+            .setNumber = [](Alpha& op, double value) { return ApplyTimeMs(op.m_entryTimeMs, value); }},
+        Row{.kind = PropertyKind::number,
+            .label = "Hold time (msec)",
+            .listing = "Hold time (msec):  ",
+            .precision = 0,
+            .getNumber = [](const Alpha& op) { return static_cast<double>(op.m_holdTimeMs); },
+            .setNumber = [](Alpha& op, double value) { return ApplyTimeMs(op.m_holdTimeMs, value); }},
+        Row{.kind = PropertyKind::number,
+            .label = "Priority (1-3)",
+            .listing = "Priority (1-3):  ",
+            .precision = 0,
+            .getNumber = [](const Alpha& op) { return static_cast<double>(op.m_priority); },
+            .setNumber =
+                [](Alpha& op, double value) {
+                    return ApplyCount(op.m_priority, value, 1.0, 4.0, kPriorityMessage);
+                }},
+        BrightnessProperty<CDisplayAlphaNumeric, &CDisplayAlphaNumeric::m_brightness,
+                           kAlphaBrightnessMessage>(),
+        PinShownProperty<CDisplayAlphaNumeric, 0>("Display enable input", "Display message-enable input:  "),
+        PinShownProperty<CDisplayAlphaNumeric, 1>("Display analog input", "Display analog input:  "),
     };
-    applyChoice("Target line", kLines.size(), [&](int i) {
-        const auto code = static_cast<uint16_t>(0xA00 + i);
-        const bool differs = code != m_channelCode;
-        m_channelCode = code;
-        return differs;
-    });
-    applyChoice("Justification", kJustifications.size(), [&](int i) {
-        const auto code = static_cast<uint8_t>('p' + i);
-        const bool differs = code != m_justification;
-        m_justification = code;
-        return differs;
-    });
-    applyChoice("Presentation", kPresentations.size(), [&](int i) {
-        const auto code = static_cast<uint8_t>(0x80 + i);
-        const bool differs = code != m_presentation;
-        m_presentation = code;
-        return differs;
-    });
-    if (auto* r = ToObjPropEditNum(FindProperty(properties, "Number repeat (0-255)")); r && r->IsApplied()) {
-        // Counts beyond the byte are held at 255 (endless).
-        const auto value = static_cast<uint8_t>(std::clamp<int32_t>(FloatToInt32(r->GetValue()), 0, 255));
-        changed = changed || value != m_repeatCount;
-        m_repeatCount = value;
-    }
-    if (auto* e = ToObjPropEditNum(FindProperty(properties, "Entry time (msec)")); e && e->IsApplied())
-        Merge(ApplyTimeMs(m_entryTimeMs, e->GetValue()), changed, invalid);
-    if (auto* h = ToObjPropEditNum(FindProperty(properties, "Hold time (msec)")); h && h->IsApplied())
-        Merge(ApplyTimeMs(m_holdTimeMs, h->GetValue()), changed, invalid);
-    if (auto* p = ToObjPropEditNum(FindProperty(properties, "Priority (1-3)")); p && p->IsApplied()) {
-        const double value = p->GetValue();
-        if (!(value >= 1.0 && value < 4.0)) {
-            ReportErrorById(kPriorityMessage);
-            invalid = true;
-        } else if (FloatToUInt8(value) != m_priority) {
-            m_priority = FloatToUInt8(value);
-            changed = true;
-        }
-    }
-    if (auto* b = ToObjPropEditNum(FindProperty(properties, "Brightness (0-15)")); b && b->IsApplied())
-        Merge(ApplyBrightness(m_brightness, b->GetValue(), kAlphaBrightnessMessage), changed, invalid);
-    if (auto* en = ToObjPropBool(FindProperty(properties, "Display enable input")); en && en->IsApplied())
-        invalid = !SetPinShown(0, en->GetValue() != 0, changed) || invalid;
-    if (auto* an = ToObjPropBool(FindProperty(properties, "Display analog input")); an && an->IsApplied())
-        invalid = !SetPinShown(1, an->GetValue() != 0, changed) || invalid;
-    return invalid ? 2 : changed ? 1 : 0;
-}
-
-std::vector<std::string> CDisplayAlphaNumeric::GetPropertyListing() const
-{
-    return {"Text before number: " + GetName(),
-            "Text after number: " + m_trailingText,
-            "Significant digits to display:  " + std::to_string(m_digits),
-            "Target line:  " + NameOf(kLines, m_channelCode - 0xA00),
-            "Justification:  " + NameOf(kJustifications, m_justification - 'p'),
-            "Presentation:  " + NameOf(kPresentations, m_presentation - 0x80),
-            "Number repeat (0-255):  " + std::to_string(m_repeatCount),
-            "Entry time (msec):  " + std::to_string(m_entryTimeMs),
-            "Hold time (msec):  " + std::to_string(m_holdTimeMs),
-            "Priority (1-3):  " + std::to_string(m_priority),
-            "Brightness (0-15):  " + std::to_string(m_brightness),
-            std::string("Display message-enable input:  ") + YesNo(IsPinShown(0)),
-            std::string("Display analog input:  ") + YesNo(IsPinShown(1))};
+    return table;
 }

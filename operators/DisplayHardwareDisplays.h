@@ -10,23 +10,19 @@ class CDisplayBargraph : public CDisplayHardware
 {
 public:
     static constexpr int kTypeCode = 8215;
-    static const Traits kTraits;
     static constexpr uint16_t kDefaultBrightness = 10;
     static constexpr uint32_t kMaxBrightness = 15;
 
     explicit CDisplayBargraph(uint16_t channelCode = kNoHardwareChannel);
 
-    void PlaceAt(CPoint origin) override;
     void Serialize(CArchive& ar) override;
     int FixUpAfterLoad(uint32_t fileVersion) override;
     int LayOutInputPins(uint16_t side) override;
     int CheckConnections() const override;
-    void CreateSimObject() override;
+    std::unique_ptr<CExecBlock> CreateSimObject() override;
     using CDisplayHardware::CopyFrom;
     CDisplayOperation& CopyFrom(const CDisplayOperation& other) override;
-    PropertyList BuildProperties() const override;
-    int ApplyProperties(PropertyList& properties) override;
-    std::vector<std::string> GetPropertyListing() const override;
+    const IOperatorProperties& Properties() const override;
     void DrawExtras(DrawContext& dc, CPoint scrollOrigin) override;
 
     uint16_t GetAlignment() const { return m_alignment; }
@@ -45,22 +41,18 @@ class CDisplayNumeric : public CDisplayHardware
 {
 public:
     static constexpr int kTypeCode = 8216;
-    static const Traits kTraits;
     static constexpr uint16_t kRightDisplay = 0x902;
     static constexpr uint32_t kMaxSamples = 50;
 
     explicit CDisplayNumeric(uint16_t channelCode = kNoHardwareChannel);
 
     int GetMemorySize() const override { return 3 * static_cast<int>(m_samples) + 44; }
-    void PlaceAt(CPoint origin) override;
     void Serialize(CArchive& ar) override;
     int LayOutInputPins(uint16_t side) override;
-    void CreateSimObject() override;
+    std::unique_ptr<CExecBlock> CreateSimObject() override;
     using CDisplayHardware::CopyFrom;
     CDisplayOperation& CopyFrom(const CDisplayOperation& other) override;
-    PropertyList BuildProperties() const override;
-    int ApplyProperties(PropertyList& properties) override;
-    std::vector<std::string> GetPropertyListing() const override;
+    const IOperatorProperties& Properties() const override;
     void DrawExtras(DrawContext& dc, CPoint scrollOrigin) override;
 
     // The choices of the decimal-point list of this display: "Floating", "After Digit 1" ...,
@@ -89,7 +81,6 @@ class CDisplayAlphaNumeric : public CDisplayHardware
 {
 public:
     static constexpr int kTypeCode = 8217;
-    static const Traits kTraits;
     static constexpr uint16_t kDefaultLine = 0xA01;
     static constexpr uint32_t kMaxDigits = 20;
     static constexpr uint32_t kMaxTimeMs = 28800000;
@@ -99,16 +90,13 @@ public:
     explicit CDisplayAlphaNumeric(uint16_t channelCode = kDefaultLine);
 
     bool HoldsHardwareSlot() const override { return false; }
-    void PlaceAt(CPoint origin) override;
     void Serialize(CArchive& ar) override;
     int FixUpAfterLoad(uint32_t fileVersion) override;
     int LayOutInputPins(uint16_t side) override;
-    void CreateSimObject() override;
+    std::unique_ptr<CExecBlock> CreateSimObject() override;
     using CDisplayHardware::CopyFrom;
     CDisplayOperation& CopyFrom(const CDisplayOperation& other) override;
-    PropertyList BuildProperties() const override;
-    int ApplyProperties(PropertyList& properties) override;
-    std::vector<std::string> GetPropertyListing() const override;
+    const IOperatorProperties& Properties() const override;
     void DrawExtras(DrawContext&, CPoint) override {}
 
     const std::string& GetTrailingText() const { return m_trailingText; }

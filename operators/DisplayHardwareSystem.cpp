@@ -1,53 +1,62 @@
 #include "operators/DisplayHardwareSystem.h"
 
+#include "operators/OperatorTable.h"
 #include "simulation/ExecHardwareSystem.h"
 
-CDisplaySound::CDisplaySound() : CDisplayOperation(1, 0, SIGNAL_DIGITAL)
+namespace {
+
+// System blocks turn their pin sides when rotated. The type code is also the string id of the
+// status text.
+constexpr OperatorDescriptor kSystemOperators[] = {
+    {.typeCode = CDisplaySound::kTypeCode,
+     .typeName = "Sound Block",
+     .statusTextId = CDisplaySound::kTypeCode,
+     .memory = {.base = 3},
+     .requiredVersion = 115,
+     .pins = {.inputs = 1, .signalType = SIGNAL_DIGITAL, .inputSide = SIDE_LEFT},
+     .rotationMode = 1,
+     .create = &CreateTableOperator<CDisplaySound>,
+     .makeBlock = &MakeTableBlock<CExecSound>},
+    {.typeCode = CDisplayLoopTime::kTypeCode,
+     .typeName = "Loop-Time Block",
+     .statusTextId = CDisplayLoopTime::kTypeCode,
+     .memory = {.base = 2},
+     .requiredVersion = 170,
+     .pins = {.outputs = 1, .signalType = SIGNAL_ANALOG, .outputSide = SIDE_RIGHT},
+     .rotationMode = 1,
+     .create = &CreateTableOperator<CDisplayLoopTime>,
+     .makeBlock = &MakeTableBlock<CExecLoopTime>},
+    {.typeCode = CDisplayResetCounter::kTypeCode,
+     .typeName = "Controller Reset Counter",
+     .statusTextId = CDisplayResetCounter::kTypeCode,
+     .memory = {.base = 100},
+     .requiredVersion = 119,
+     .pins = {.outputs = 1, .signalType = SIGNAL_ANALOG, .outputSide = SIDE_RIGHT},
+     .rotationMode = 1,
+     .create = &CreateTableOperator<CDisplayResetCounter>},
+};
+
+const OperatorDescriptor& SystemRow(int typeCode)
 {
-    SetTypeId(kTypeCode);
-    SetListingLineCount(1);
+    return *FindDescriptor(kSystemOperators, typeCode);
 }
 
-void CDisplaySound::PlaceAt(CPoint origin)
+} // namespace
+
+std::span<const OperatorDescriptor> SystemOperatorDescriptors()
 {
-    PlaceShape(origin, OutlineKind::rectangle, SIDE_LEFT, 0);
+    return kSystemOperators;
 }
 
-void CDisplaySound::CreateSimObject()
-{
-    SetExecBlock(new CExecSound());
-}
+CDisplaySound::CDisplaySound() : CDisplayOperation(SystemRow(kTypeCode), 1) {}
 
-CDisplayLoopTime::CDisplayLoopTime() : CDisplayOperation(0, 1, SIGNAL_ANALOG)
-{
-    SetTypeId(kTypeCode);
-    SetListingLineCount(1);
-}
+CDisplayLoopTime::CDisplayLoopTime() : CDisplayOperation(SystemRow(kTypeCode), 0) {}
 
-void CDisplayLoopTime::PlaceAt(CPoint origin)
-{
-    PlaceShape(origin, OutlineKind::rectangle, 0, SIDE_RIGHT);
-}
+CDisplayResetCounter::CDisplayResetCounter() : CDisplayOperation(SystemRow(kTypeCode), 0) {}
 
-void CDisplayLoopTime::CreateSimObject()
+std::unique_ptr<CExecBlock> CDisplayResetCounter::CreateSimObject()
 {
-    auto* block = new CExecLoopTime();
-    block->SetInitialValue(m_initialValues.empty() ? 0.0f : m_initialValues[0], 0);
-    SetExecBlock(block);
-}
-
-CDisplayResetCounter::CDisplayResetCounter() : CDisplayOperation(0, 1, SIGNAL_ANALOG)
-{
-    SetTypeId(kTypeCode);
-    SetListingLineCount(1);
-}
-
-void CDisplayResetCounter::PlaceAt(CPoint origin)
-{
-    PlaceShape(origin, OutlineKind::rectangle, 0, SIDE_RIGHT);
-}
-
-void CDisplayResetCounter::CreateSimObject()
-{
-    SetExecBlock(new CExecResetCounter());
+    auto block = std::make_unique<CExecResetCounter>();
+    SetExecBlock(block.get());
+    return block;
 }

@@ -2,9 +2,12 @@
 
 #include "schema/DisplayOperation.h"
 
-#include <string>
+#include <span>
 
 // The controller's system blocks: they stand for no terminal and hold no hardware slot.
+
+// The system family's table, one row per class.
+std::span<const OperatorDescriptor> SystemOperatorDescriptors();
 
 // Sound block: one digital input on the left.
 class CDisplaySound : public CDisplayOperation
@@ -12,11 +15,6 @@ class CDisplaySound : public CDisplayOperation
 public:
     static constexpr int kTypeCode = 8704;
     CDisplaySound();
-    std::string GetTypeName() const override { return "Sound Block"; }
-    uint16_t GetRequiredVersion() const override { return 115; }
-    int GetMemorySize() const override { return 3; }
-    void PlaceAt(CPoint origin) override;
-    void CreateSimObject() override;
 };
 
 // Loop-time block: its output is the time between the last two scans, in seconds.
@@ -25,11 +23,6 @@ class CDisplayLoopTime : public CDisplayOperation
 public:
     static constexpr int kTypeCode = 8219;
     CDisplayLoopTime();
-    std::string GetTypeName() const override { return "Loop-Time Block"; }
-    uint16_t GetRequiredVersion() const override { return 170; }
-    int GetMemorySize() const override { return 2; }
-    void PlaceAt(CPoint origin) override;
-    void CreateSimObject() override;
 };
 
 // The controller's reset counter on one analog output.
@@ -38,9 +31,6 @@ class CDisplayResetCounter : public CDisplayOperation
 public:
     static constexpr int kTypeCode = 8220;
     CDisplayResetCounter();
-    std::string GetTypeName() const override { return "Controller Reset Counter"; }
-    uint16_t GetRequiredVersion() const override { return 119; }
-    int GetMemorySize() const override { return 100; }
-    void PlaceAt(CPoint origin) override;
-    void CreateSimObject() override;
+    // The counter's block starts from the controller's count, not from an initial value.
+    std::unique_ptr<CExecBlock> CreateSimObject() override;
 };

@@ -2,108 +2,85 @@
 
 #include "simulation/ExecHardwareTerminals.h"
 
-// type, type name, name format, base, channels, initial/scaling/hysteresis, listing lines, memory,
-// required version, help id
-const CDisplayHardware::Traits CDisplayAnalogInput::kTraits{
-    8208, "Analog Input", "Analog Input %d", 0x5FF, 0x600, 0x602, false, true, false, 3, 100, 100, 105};
-const CDisplayHardware::Traits CDisplayDigitalInput::kTraits{
-    8210, "Digital Input", "Digital Input %d", 0x3FF, 0x400, 0x407, true, false, true, 3, 19, 100, 143};
-const CDisplayHardware::Traits CDisplayUnivDigIn::kTraits{8211,
-                                                          "Universal Digital Input",
-                                                          "Univ. Digital Input %d",
-                                                          0x2FF,
-                                                          0x300,
-                                                          0x301,
-                                                          true,
-                                                          false,
-                                                          true,
-                                                          3,
-                                                          19,
-                                                          100,
-                                                          221};
-const CDisplayHardware::Traits CDisplayAnalogOutput::kTraits{
-    8209, "Analog Output", "Analog Output %d", 0x6FF, 0x700, 0x701, true, true, false, 4, 12, 100, 106};
-const CDisplayHardware::Traits CDisplayDigitalOutput::kTraits{
-    8212, "Digital Output", "Digital Output %d", 0x4FF, 0x500, 0x501, true, false, true, 3, 18, 100, 144};
-const CDisplayHardware::Traits CDisplayRelay::kTraits{
-    8213, "Relay", "Output Relay %d", 0x1FF, 0x200, 0x204, true, false, true, 3, 20, 100, 193};
-
-CDisplayHardwareTerminal::CDisplayHardwareTerminal(const Traits& traits, uint16_t channelCode, bool isInput,
-                                                   uint16_t pinSignalType)
-    : CDisplayHardware(traits, channelCode, isInput ? 0 : 1, isInput ? 1 : 0, pinSignalType)
+namespace {
+// The block's start value is the operator's initial output.
+template <class Block>
+std::unique_ptr<CExecBlock> WithInitialOutput(std::unique_ptr<Block> block, const std::vector<float>& initial)
 {
+    block->SetInitialValue(initial.empty() ? 0.0f : initial[0], 0);
+    return block;
 }
-
-void CDisplayHardwareTerminal::PlaceAt(CPoint origin)
-{
-    if (IsInputTerminal())
-        PlaceShape(origin, OutlineKind::rectangle, 0, SIDE_RIGHT);
-    else
-        PlaceShape(origin, OutlineKind::rectangle, SIDE_LEFT, 0);
-}
+} // namespace
 
 CDisplayAnalogInput::CDisplayAnalogInput(uint16_t channelCode)
-    : CDisplayHardwareTerminal(kTraits, channelCode, true, SIGNAL_ANALOG)
+    : CDisplayHardwareTerminal(kTypeCode, channelCode)
 {
 }
 
-void CDisplayAnalogInput::CreateSimObject()
+std::unique_ptr<CExecBlock> CDisplayAnalogInput::CreateSimObject()
 {
-    auto* block = new CExecAnalogInput(m_channelCode, m_zeroValue, m_spanValue);
-    block->SetInitialValue(m_initialValues.empty() ? 0.0f : m_initialValues[0], 0);
-    SetExecBlock(block);
+    auto block = WithInitialOutput(
+        std::make_unique<CExecAnalogInput>(m_channelCode, m_zeroValue, m_spanValue), m_initialValues);
+    SetExecBlock(block.get());
+    return block;
 }
 
 CDisplayDigitalInput::CDisplayDigitalInput(uint16_t channelCode)
-    : CDisplayHardwareTerminal(kTraits, channelCode, true, SIGNAL_DIGITAL)
+    : CDisplayHardwareTerminal(kTypeCode, channelCode)
 {
 }
 
-void CDisplayDigitalInput::CreateSimObject()
+std::unique_ptr<CExecBlock> CDisplayDigitalInput::CreateSimObject()
 {
-    auto* block = new CExecDigitalInput(ExecType::kDigitalInput, m_channelCode, m_hysteresis);
-    block->SetInitialValue(m_initialValues.empty() ? 0.0f : m_initialValues[0], 0);
-    SetExecBlock(block);
+    auto block = WithInitialOutput(
+        std::make_unique<CExecDigitalInput>(ExecType::kDigitalInput, m_channelCode, m_hysteresis),
+        m_initialValues);
+    SetExecBlock(block.get());
+    return block;
 }
 
-CDisplayUnivDigIn::CDisplayUnivDigIn(uint16_t channelCode)
-    : CDisplayHardwareTerminal(kTraits, channelCode, true, SIGNAL_DIGITAL)
+CDisplayUnivDigIn::CDisplayUnivDigIn(uint16_t channelCode) : CDisplayHardwareTerminal(kTypeCode, channelCode)
 {
 }
 
-void CDisplayUnivDigIn::CreateSimObject()
+std::unique_ptr<CExecBlock> CDisplayUnivDigIn::CreateSimObject()
 {
-    auto* block = new CExecDigitalInput(ExecType::kUnivDigIn, m_channelCode, m_hysteresis);
-    block->SetInitialValue(m_initialValues.empty() ? 0.0f : m_initialValues[0], 0);
-    SetExecBlock(block);
+    auto block = WithInitialOutput(
+        std::make_unique<CExecDigitalInput>(ExecType::kUnivDigIn, m_channelCode, m_hysteresis),
+        m_initialValues);
+    SetExecBlock(block.get());
+    return block;
 }
 
 CDisplayAnalogOutput::CDisplayAnalogOutput(uint16_t channelCode)
-    : CDisplayHardwareTerminal(kTraits, channelCode, false, SIGNAL_ANALOG)
+    : CDisplayHardwareTerminal(kTypeCode, channelCode)
 {
 }
 
-void CDisplayAnalogOutput::CreateSimObject()
+std::unique_ptr<CExecBlock> CDisplayAnalogOutput::CreateSimObject()
 {
-    SetExecBlock(new CExecAnalogOutput(m_channelCode, m_zeroValue, m_spanValue));
+    auto block = std::make_unique<CExecAnalogOutput>(m_channelCode, m_zeroValue, m_spanValue);
+    SetExecBlock(block.get());
+    return block;
 }
 
 CDisplayDigitalOutput::CDisplayDigitalOutput(uint16_t channelCode)
-    : CDisplayHardwareTerminal(kTraits, channelCode, false, SIGNAL_DIGITAL)
+    : CDisplayHardwareTerminal(kTypeCode, channelCode)
 {
 }
 
-void CDisplayDigitalOutput::CreateSimObject()
+std::unique_ptr<CExecBlock> CDisplayDigitalOutput::CreateSimObject()
 {
-    SetExecBlock(new CExecDigitalOutput(m_channelCode, m_hysteresis));
+    auto block = std::make_unique<CExecDigitalOutput>(m_channelCode, m_hysteresis);
+    SetExecBlock(block.get());
+    return block;
 }
 
-CDisplayRelay::CDisplayRelay(uint16_t channelCode)
-    : CDisplayHardwareTerminal(kTraits, channelCode, false, SIGNAL_DIGITAL)
-{
-}
+CDisplayRelay::CDisplayRelay(uint16_t channelCode) : CDisplayHardwareTerminal(kTypeCode, channelCode) {}
 
-void CDisplayRelay::CreateSimObject()
+std::unique_ptr<CExecBlock> CDisplayRelay::CreateSimObject()
 {
-    SetExecBlock(new CExecRelay(m_channelCode, m_hysteresis));
+    auto block = std::make_unique<CExecRelay>(m_channelCode, m_hysteresis);
+    SetExecBlock(block.get());
+    return block;
 }

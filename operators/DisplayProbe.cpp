@@ -4,6 +4,9 @@
 #include "platform/FloatToInt.h"
 #include "platform/MillisecondClock.h"
 #include "platform/Reporting.h"
+#include "schema/DisplayObjectFactory.h"
+#include "schema/OperatorProperties.h"
+#include "schema/SchemaDoc.h"
 #include "simulation/ExecProbe.h"
 
 #include <cstdio>
@@ -41,7 +44,62 @@ void Offset(CRect& r, CPoint origin)
 {
     r.Offset(-origin.x, -origin.y);
 }
+
+// While a document pastes, a probe is a copy: it keeps the number it is given and its own stream
+// file.
+template <class T>
+std::unique_ptr<CDisplayObject> CreateProbe(const OperatorDescriptor& descriptor,
+                                            const DisplayObjectCreateArgs& args)
+{
+    const bool pasting = args.document != nullptr && args.document->IsSelectionOnly();
+    return std::make_unique<T>(args.number, InputCountFromHeader(descriptor, args.inputs, "probe"), pasting);
+}
+
+constexpr OperatorPins ProbePins(uint16_t signalType)
+{
+    return {.inputs = CDisplayProbe::kMinInputs,
+            .signalType = signalType,
+            .inputSide = SIDE_BOTTOM,
+            .minInputs = CDisplayProbe::kMinInputs,
+            .maxInputs = CDisplayProbe::kMaxInputs};
+}
+
+// Probes exist only in the simulation: no controller memory, no required version. The type code
+// is also the string id of the status text.
+constexpr OperatorDescriptor kProbeOperators[] = {
+    {.typeCode = CDisplayDigitalProbe::kTypeCode,
+     .typeName = "Digital Probe",
+     .statusTextId = CDisplayDigitalProbe::kTypeCode,
+     .helpContextId = 185,
+     .pins = ProbePins(SIGNAL_DIGITAL),
+     .rotationMode = 1,
+     .listingLines = 5,
+     .create = &CreateProbe<CDisplayDigitalProbe>},
+    {.typeCode = CDisplayAnalogProbe::kTypeCode,
+     .typeName = "Analog Probe",
+     .statusTextId = CDisplayAnalogProbe::kTypeCode,
+     .helpContextId = 185,
+     .pins = ProbePins(SIGNAL_ANALOG),
+     .rotationMode = 1,
+     .listingLines = 5,
+     .create = &CreateProbe<CDisplayAnalogProbe>},
+};
 } // namespace
+
+std::span<const OperatorDescriptor> ProbeOperatorDescriptors()
+{
+    return kProbeOperators;
+}
+
+CDisplayDigitalProbe::CDisplayDigitalProbe(uint32_t number, uint32_t inputs, bool renewStreamFile)
+    : CDisplayProbe(*FindDescriptor(kProbeOperators, kTypeCode), number, inputs, renewStreamFile)
+{
+}
+
+CDisplayAnalogProbe::CDisplayAnalogProbe(uint32_t number, uint32_t inputs, bool renewStreamFile)
+    : CDisplayProbe(*FindDescriptor(kProbeOperators, kTypeCode), number, inputs, renewStreamFile)
+{
+}
 
 void SetProbeGraphHost(IProbeGraphHost* host)
 {
@@ -53,15 +111,12 @@ IProbeGraphHost* GetProbeGraphHost()
     return GraphHost();
 }
 
-CDisplayProbe::CDisplayProbe(int typeCode, uint32_t number, uint32_t inputs, uint16_t pinSignalType,
+CDisplayProbe::CDisplayProbe(const OperatorDescriptor& descriptor, uint32_t number, uint32_t inputs,
                              bool renewStreamFile)
-    : CDisplayOperation(inputs >= kMinInputs && inputs <= kMaxInputs ? inputs : kMinInputs, 0, pinSignalType),
+    : CDisplayOperation(descriptor, inputs >= kMinInputs && inputs <= kMaxInputs ? inputs : kMinInputs),
       m_number(number), m_streamFileName(DefaultStreamFileName(SchemaFolder(), number)),
       m_renewStreamFile(renewStreamFile)
 {
-    SetTypeId(typeCode);
-    SetInputsEditable(true);
-    SetListingLineCount(5);
     SetName("Probe " + std::to_string(number));
 }
 
@@ -104,23 +159,19 @@ void CDisplayProbe::Serialize(CArchive& ar)
     m_digits = digits;
 }
 
-void CDisplayProbe::PlaceAt(CPoint origin)
+std::unique_ptr<CExecBlock> CDisplayProbe::CreateSimObject()
 {
-    PlaceShape(origin, OutlineKind::rectangle, SIDE_BOTTOM, 0);
-}
-
-void CDisplayProbe::CreateSimObject()
-{
-    auto* block = new CExecProbe(m_inputCount);
+    auto block = std::make_unique<CExecProbe>(m_inputCount);
     block->SetStreaming(m_streaming);
     block->SetStreamFile(m_streamFileName, SchemaFolder());
     block->SetDigits(m_digits);
-    SetExecBlock(block);
+    SetExecBlock(block.get());
     if (m_graphWindow) {
         m_graphWindow->AttachDataSet(&block->DataSet());
         m_graphWindow->SetTitle(GetName());
         SetGraphXAxis();
     }
+    return block;
 }
 
 CDisplayOperation& CDisplayProbe::CopyFrom(const CDisplayOperation& other)
@@ -134,70 +185,65 @@ CDisplayOperation& CDisplayProbe::CopyFrom(const CDisplayOperation& other)
     return *this;
 }
 
-PropertyList CDisplayProbe::BuildProperties() const
+PropertyApplyResult CDisplayProbe::ApplyProbeInputCount(double value)
 {
-    PropertyList list;
-    list.push_back(std::make_unique<CObjPropEditStr>("Object name", GetName()));
-    list.push_back(std::make_unique<CObjPropEditNum>("Number of inputs", m_inputCount, 0));
-    list.push_back(std::make_unique<CObjPropEditNum>("No. sig. digits to display", m_digits, 0));
-    list.push_back(std::make_unique<CObjPropBool>("Stream to disk", m_streaming ? 1 : 0));
-    list.push_back(std::make_unique<CObjPropEditStr>("Output Filename", m_streamFileName));
-    return list;
+    if (!(value >= kMinInputs && value < kMaxInputs + 1.0)) {
+        ReportErrorById(kProbeInputCountMessage);
+        return PropertyApplyResult::invalid;
+    }
+    const uint32_t count = FloatToUInt32(value);
+    if (count == m_inputCount)
+        return PropertyApplyResult::unchanged;
+    return SetInputCount(count) ? PropertyApplyResult::changed : PropertyApplyResult::invalid;
 }
 
-int CDisplayProbe::ApplyProperties(PropertyList& properties)
+const IOperatorProperties& CDisplayProbe::Properties() const
 {
-    bool changed = false;
-    bool invalid = false;
-    if (auto* name = ToObjPropEditStr(FindProperty(properties, "Object name")); name && name->IsApplied()) {
-        if (name->GetText() != GetName()) {
-            SetName(name->GetText());
-            changed = true;
-            if (m_graphWindow)
-                m_graphWindow->SetTitle(GetName());
-        }
-    }
-    if (auto* inputs = ToObjPropEditNum(FindProperty(properties, "Number of inputs"));
-        inputs && inputs->IsApplied()) {
-        const double value = inputs->GetValue();
-        if (!(value >= kMinInputs && value < kMaxInputs + 1.0)) {
-            ReportErrorById(kProbeInputCountMessage);
-            invalid = true;
-        } else {
-            const uint32_t count = FloatToUInt32(value);
-            if (count != m_inputCount) {
-                if (SetInputCount(count))
-                    changed = true;
-                else
-                    invalid = true;
-            }
-        }
-    }
-    if (auto* digits = ToObjPropEditNum(FindProperty(properties, "No. sig. digits to display"));
-        digits && digits->IsApplied()) {
-        const uint16_t value = FloatToUInt16(digits->GetValue());
-        changed = changed || value != m_digits;
-        m_digits = value;
-    }
-    if (auto* stream = ToObjPropBool(FindProperty(properties, "Stream to disk"));
-        stream && stream->IsApplied()) {
-        const bool value = stream->GetValue() > 0;
-        changed = changed || value != m_streaming;
-        m_streaming = value;
-    }
-    if (auto* file = ToObjPropEditStr(FindProperty(properties, "Output Filename"));
-        file && file->IsApplied()) {
-        changed = changed || file->GetText() != m_streamFileName;
-        m_streamFileName = file->GetText();
-    }
-    return invalid ? 2 : changed ? 1 : 0;
-}
-
-std::vector<std::string> CDisplayProbe::GetPropertyListing() const
-{
-    return {"Object name: " + GetName(), "Number of inputs: " + std::to_string(m_inputCount),
-            "Number of sig. digits to display: " + std::to_string(m_digits),
-            std::string("Stream to disk: ") + (m_streaming ? "Yes" : "No"), "Filename: " + m_streamFileName};
+    using Row = OperatorProperty<CDisplayProbe>;
+    static const OperatorPropertyTable<CDisplayProbe> table{
+        Row{.kind = PropertyKind::text,
+            .label = "Object name",
+            .listing = "Object name: ",
+            .getText = [](const CDisplayProbe& op) { return op.GetName(); },
+            .setText =
+                [](CDisplayProbe& op, const std::string& text) {
+                    if (text == op.GetName())
+                        return PropertyApplyResult::unchanged;
+                    op.SetName(text);
+                    if (op.m_graphWindow)
+                        op.m_graphWindow->SetTitle(op.GetName());
+                    return PropertyApplyResult::changed;
+                }},
+        Row{.kind = PropertyKind::number,
+            .label = "Number of inputs",
+            .listing = "Number of inputs: ",
+            .precision = 0,
+            .getNumber = [](const CDisplayProbe& op) { return static_cast<double>(op.m_inputCount); },
+            .setNumber = [](CDisplayProbe& op, double value) { return op.ApplyProbeInputCount(value); }},
+        Row{.kind = PropertyKind::number,
+            .label = "No. sig. digits to display",
+            .listing = "Number of sig. digits to display: ",
+            .precision = 0,
+            .getNumber = [](const CDisplayProbe& op) { return static_cast<double>(op.m_digits); },
+            .setNumber =
+                [](CDisplayProbe& op, double value) {
+                    const bool differs = FloatToUInt16(value) != op.m_digits;
+                    op.m_digits = FloatToUInt16(value);
+                    return ChangedIf(differs);
+                }},
+        Row{.kind = PropertyKind::check,
+            .label = "Stream to disk",
+            .listing = "Stream to disk: ",
+            .getIndex = [](const CDisplayProbe& op) { return op.m_streaming ? 1 : 0; },
+            .setIndex =
+                [](CDisplayProbe& op, int value) {
+                    const bool differs = (value > 0) != op.m_streaming;
+                    op.m_streaming = value > 0;
+                    return ChangedIf(differs);
+                }},
+        TextProperty<CDisplayProbe, &CDisplayProbe::m_streamFileName>("Output Filename", "Filename: "),
+    };
+    return table;
 }
 
 void CDisplayProbe::SetGraphXAxis()

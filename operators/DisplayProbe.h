@@ -5,9 +5,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 class CArchive;
+
+// The probe family's table, one row per class.
+std::span<const OperatorDescriptor> ProbeOperatorDescriptors();
 
 // A simulation-only operator that watches one to five signals: it shows the first input's value on
 // the schema, records every input for its trend graph and can stream the samples to a text file.
@@ -23,19 +27,13 @@ public:
 
     // inputs: 1 to 5 (anything else takes 1). renewStreamFile: the probe is a copy being pasted, so
     // the stream file name read with it is replaced by the one of its own number.
-    CDisplayProbe(int typeCode, uint32_t number, uint32_t inputs, uint16_t pinSignalType,
+    CDisplayProbe(const OperatorDescriptor& descriptor, uint32_t number, uint32_t inputs,
                   bool renewStreamFile = false);
     ~CDisplayProbe() override;
 
     void Serialize(CArchive& ar) override;
-    uint16_t GetRequiredVersion() const override { return 0; }
-    int GetMemorySize() const override { return 0; }
-    int GetHelpContextId() const override { return 185; }
-    void PlaceAt(CPoint origin) override;
-    void CreateSimObject() override;
-    PropertyList BuildProperties() const override;
-    int ApplyProperties(PropertyList& properties) override;
-    std::vector<std::string> GetPropertyListing() const override;
+    std::unique_ptr<CExecBlock> CreateSimObject() override;
+    const IOperatorProperties& Properties() const override;
     void DrawExtras(DrawContext& dc, CPoint scrollOrigin) override;
 
     using CDisplayOperation::CopyFrom;
@@ -93,6 +91,8 @@ public:
 
 private:
     void SetGraphXAxis();
+    // The property rule for a typed-in number of inputs: 1 to 5 (28696), refused while wired.
+    PropertyApplyResult ApplyProbeInputCount(double value);
 
     uint32_t m_number;
     bool m_streaming = false;
@@ -108,20 +108,12 @@ class CDisplayDigitalProbe : public CDisplayProbe
 {
 public:
     static constexpr int kTypeCode = 8194;
-    CDisplayDigitalProbe(uint32_t number, uint32_t inputs, bool renewStreamFile = false)
-        : CDisplayProbe(kTypeCode, number, inputs, SIGNAL_DIGITAL, renewStreamFile)
-    {
-    }
-    std::string GetTypeName() const override { return "Digital Probe"; }
+    CDisplayDigitalProbe(uint32_t number, uint32_t inputs, bool renewStreamFile = false);
 };
 
 class CDisplayAnalogProbe : public CDisplayProbe
 {
 public:
     static constexpr int kTypeCode = 8195;
-    CDisplayAnalogProbe(uint32_t number, uint32_t inputs, bool renewStreamFile = false)
-        : CDisplayProbe(kTypeCode, number, inputs, SIGNAL_ANALOG, renewStreamFile)
-    {
-    }
-    std::string GetTypeName() const override { return "Analog Probe"; }
+    CDisplayAnalogProbe(uint32_t number, uint32_t inputs, bool renewStreamFile = false);
 };

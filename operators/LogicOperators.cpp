@@ -1,34 +1,110 @@
 #include "operators/LogicOperators.h"
 
+#include "schema/OperatorProperties.h"
+#include "simulation/ExecLogicGates.h"
+
 #include <algorithm>
 #include <array>
 
 namespace {
 
 constexpr OutlineKind kRect = OutlineKind::rectangle;
-constexpr OutlineKind kTriangle = OutlineKind::triangle;
-constexpr ConnectionRule kBase = ConnectionRule::base;
-constexpr ConnectionRule kBoth = ConnectionRule::bothInputs;
 
-// Memory size = perInput * inputs + base. Every logic operator needs controller version 100.
-constexpr PlainOperatorTraits Logic(int code, const char* name, bool editable, OutlineKind outline,
-                                    int listing, bool printBitmap, int help, int perInput, int base,
-                                    ConnectionRule rule)
+// The type code is also the string id of the status text. Every logic operator needs controller
+// version 100.
+constexpr OperatorDescriptor kLogicOperators[] = {
+    {.typeCode = CDisplayANDGate::kTypeCode,
+     .typeName = "AND Gate",
+     .statusTextId = CDisplayANDGate::kTypeCode,
+     .helpContextId = 108,
+     .memory = {.base = 2, .perInput = 3},
+     .requiredVersion = 100,
+     .pins = EditablePlainPins(SIGNAL_DIGITAL, kRect),
+     .printBitmap = true,
+     .listingLines = 2,
+     .create = &CreateTableOperator<CDisplayANDGate>,
+     .makeBlock = &MakeTableBlock<CExecANDGate>},
+    {.typeCode = CDisplayORGate::kTypeCode,
+     .typeName = "OR Gate",
+     .statusTextId = CDisplayORGate::kTypeCode,
+     .helpContextId = 178,
+     .memory = {.base = 2, .perInput = 3},
+     .requiredVersion = 100,
+     .pins = EditablePlainPins(SIGNAL_DIGITAL, kRect),
+     .printBitmap = true,
+     .listingLines = 2,
+     .create = &CreateTableOperator<CDisplayORGate>,
+     .makeBlock = &MakeTableBlock<CExecORGate>},
+    {.typeCode = CDisplayNANDGate::kTypeCode,
+     .typeName = "NAND Gate",
+     .statusTextId = CDisplayNANDGate::kTypeCode,
+     .helpContextId = 170,
+     .memory = {.base = 2, .perInput = 3},
+     .requiredVersion = 100,
+     .pins = EditablePlainPins(SIGNAL_DIGITAL, kRect),
+     .printBitmap = true,
+     .listingLines = 2,
+     .create = &CreateTableOperator<CDisplayNANDGate>,
+     .makeBlock = &MakeTableBlock<CExecNANDGate>},
+    {.typeCode = CDisplayNORGate::kTypeCode,
+     .typeName = "NOR Gate",
+     .statusTextId = CDisplayNORGate::kTypeCode,
+     .helpContextId = 172,
+     .memory = {.base = 2, .perInput = 3},
+     .requiredVersion = 100,
+     .pins = EditablePlainPins(SIGNAL_DIGITAL, kRect),
+     .printBitmap = true,
+     .listingLines = 2,
+     .create = &CreateTableOperator<CDisplayNORGate>,
+     .makeBlock = &MakeTableBlock<CExecNORGate>},
+    {.typeCode = CDisplayXORGate::kTypeCode,
+     .typeName = "XOR Gate",
+     .statusTextId = CDisplayXORGate::kTypeCode,
+     .helpContextId = 231,
+     .memory = {.base = 1},
+     .requiredVersion = 100,
+     .pins = PlainPins(SIGNAL_DIGITAL, 2, kRect),
+     .printBitmap = true,
+     .connection = ConnectionRule::bothInputs,
+     .create = &CreateTableOperator<CDisplayXORGate>,
+     .makeBlock = &MakeTableBlock<CExecXORGate>},
+    {.typeCode = CDisplayXNORGate::kTypeCode,
+     .typeName = "XNOR Gate",
+     .statusTextId = CDisplayXNORGate::kTypeCode,
+     .helpContextId = 230,
+     .memory = {.base = 1},
+     .requiredVersion = 100,
+     .pins = PlainPins(SIGNAL_DIGITAL, 2, kRect),
+     .printBitmap = true,
+     .connection = ConnectionRule::bothInputs,
+     .create = &CreateTableOperator<CDisplayXNORGate>,
+     .makeBlock = &MakeTableBlock<CExecXNORGate>},
+    {.typeCode = CDisplayNOTGate::kTypeCode,
+     .typeName = "NOT Gate",
+     .statusTextId = CDisplayNOTGate::kTypeCode,
+     .helpContextId = 173,
+     .memory = {.base = 1},
+     .requiredVersion = 100,
+     .pins = PlainPins(SIGNAL_DIGITAL, 1, kRect),
+     .printBitmap = true,
+     .create = &CreateTableOperator<CDisplayNOTGate>,
+     .makeBlock = &MakeTableBlock<CExecNOTGate>},
+    {.typeCode = CDisplayRSFlipFlop::kTypeCode,
+     .typeName = "RS Flip-Flop",
+     .statusTextId = CDisplayRSFlipFlop::kTypeCode,
+     .helpContextId = 197,
+     .memory = {.base = 4},
+     .requiredVersion = 100,
+     .pins = PlainPins(SIGNAL_DIGITAL, 2, OutlineKind::triangle),
+     .connection = ConnectionRule::bothInputs,
+     .create = &CreateTableOperator<CDisplayRSFlipFlop>,
+     .makeBlock = &MakeTableBlock<CExecRSFlipFlop>},
+};
+
+const OperatorDescriptor& LogicRow(int typeCode)
 {
-    return PlainOperatorTraits{code, name, outline, SIGNAL_DIGITAL, editable,    perInput,
-                               base, help, 100,     listing,        printBitmap, rule};
+    return *FindDescriptor(kLogicOperators, typeCode);
 }
-
-// clang-format off
-constexpr PlainOperatorTraits kAND  = Logic(CDisplayANDGate::kTypeCode,    "AND Gate",     true,  kRect,     2, true,  108, 3, 2, kBase);
-constexpr PlainOperatorTraits kOR   = Logic(CDisplayORGate::kTypeCode,     "OR Gate",      true,  kRect,     2, true,  178, 3, 2, kBase);
-constexpr PlainOperatorTraits kNAND = Logic(CDisplayNANDGate::kTypeCode,   "NAND Gate",    true,  kRect,     2, true,  170, 3, 2, kBase);
-constexpr PlainOperatorTraits kNOR  = Logic(CDisplayNORGate::kTypeCode,    "NOR Gate",     true,  kRect,     2, true,  172, 3, 2, kBase);
-constexpr PlainOperatorTraits kNOT  = Logic(CDisplayNOTGate::kTypeCode,    "NOT Gate",     false, kRect,     1, true,  173, 0, 1, kBase);
-constexpr PlainOperatorTraits kXOR  = Logic(CDisplayXORGate::kTypeCode,    "XOR Gate",     false, kRect,     1, true,  231, 0, 1, kBoth);
-constexpr PlainOperatorTraits kXNOR = Logic(CDisplayXNORGate::kTypeCode,   "XNOR Gate",    false, kRect,     1, true,  230, 0, 1, kBoth);
-constexpr PlainOperatorTraits kRS   = Logic(CDisplayRSFlipFlop::kTypeCode, "RS Flip-Flop", false, kTriangle, 1, false, 197, 0, 4, kBoth);
-// clang-format on
 
 // OR and NOR: 3 pixels further in on the left side, 2 on any other. A side that is none of the
 // four leaves the pins where they were, so they must not move either.
@@ -108,9 +184,14 @@ const std::vector<std::string> kLowHigh{"Low", "High"};
 
 } // namespace
 
-CDisplayANDGate::CDisplayANDGate(uint32_t inputs) : CDisplayPlainOperator(kAND, inputs) {}
+std::span<const OperatorDescriptor> LogicOperatorDescriptors()
+{
+    return kLogicOperators;
+}
 
-CDisplayORGate::CDisplayORGate(uint32_t inputs) : CDisplayPlainOperator(kOR, inputs) {}
+CDisplayANDGate::CDisplayANDGate(uint32_t inputs) : CDisplayPlainOperator(LogicRow(kTypeCode), inputs) {}
+
+CDisplayORGate::CDisplayORGate(uint32_t inputs) : CDisplayPlainOperator(LogicRow(kTypeCode), inputs) {}
 
 int CDisplayORGate::LayOutInputPins(uint16_t side)
 {
@@ -124,9 +205,9 @@ void CDisplayORGate::Draw(DrawContext& dc, CPoint scrollOrigin, bool hotSpots, i
     DrawOrGate(*this, dc, scrollOrigin, hotSpots, number, false);
 }
 
-CDisplayNANDGate::CDisplayNANDGate(uint32_t inputs) : CDisplayPlainOperator(kNAND, inputs) {}
+CDisplayNANDGate::CDisplayNANDGate(uint32_t inputs) : CDisplayPlainOperator(LogicRow(kTypeCode), inputs) {}
 
-CDisplayNORGate::CDisplayNORGate(uint32_t inputs) : CDisplayPlainOperator(kNOR, inputs) {}
+CDisplayNORGate::CDisplayNORGate(uint32_t inputs) : CDisplayPlainOperator(LogicRow(kTypeCode), inputs) {}
 
 int CDisplayNORGate::LayOutInputPins(uint16_t side)
 {
@@ -140,7 +221,7 @@ void CDisplayNORGate::Draw(DrawContext& dc, CPoint scrollOrigin, bool hotSpots, 
     DrawOrGate(*this, dc, scrollOrigin, hotSpots, number, true);
 }
 
-CDisplayXORGate::CDisplayXORGate() : CDisplayPlainOperator(kXOR, 2) {}
+CDisplayXORGate::CDisplayXORGate() : CDisplayPlainOperator(LogicRow(kTypeCode)) {}
 
 void CDisplayXORGate::PlaceAt(CPoint origin)
 {
@@ -148,7 +229,7 @@ void CDisplayXORGate::PlaceAt(CPoint origin)
     ShiftXorInputs(m_pins, m_inputCount);
 }
 
-CDisplayXNORGate::CDisplayXNORGate() : CDisplayPlainOperator(kXNOR, 2) {}
+CDisplayXNORGate::CDisplayXNORGate() : CDisplayPlainOperator(LogicRow(kTypeCode)) {}
 
 void CDisplayXNORGate::PlaceAt(CPoint origin)
 {
@@ -156,33 +237,25 @@ void CDisplayXNORGate::PlaceAt(CPoint origin)
     ShiftXorInputs(m_pins, m_inputCount);
 }
 
-CDisplayNOTGate::CDisplayNOTGate() : CDisplayPlainOperator(kNOT, 1) {}
+CDisplayNOTGate::CDisplayNOTGate() : CDisplayPlainOperator(LogicRow(kTypeCode)) {}
 
-CDisplayRSFlipFlop::CDisplayRSFlipFlop() : CDisplayPlainOperator(kRS, 2) {}
+CDisplayRSFlipFlop::CDisplayRSFlipFlop() : CDisplayPlainOperator(LogicRow(kTypeCode)) {}
 
-PropertyList CDisplayRSFlipFlop::BuildProperties() const
+const IOperatorProperties& CDisplayRSFlipFlop::Properties() const
 {
-    PropertyList list;
-    list.push_back(std::make_unique<CObjPropEditStr>("Object name", GetName()));
-    list.push_back(std::make_unique<CObjPropCombo>("Initial state", GetInitialState() ? 1 : 0, kLowHigh, true));
-    return list;
-}
-
-int CDisplayRSFlipFlop::ApplyProperties(PropertyList& properties)
-{
-    bool nameApplied = false;
-    if (auto* name = ToObjPropEditStr(FindProperty(properties, "Object name")); name && name->IsApplied()) {
-        SetName(name->GetText());
-        nameApplied = true;
-    }
-    if (auto* state = ToObjPropCombo(FindProperty(properties, "Initial state")); state && state->IsApplied()) {
-        SetInitialState(state->GetSelected() == 1);
-        return 1;
-    }
-    return nameApplied ? 1 : 0;
-}
-
-std::vector<std::string> CDisplayRSFlipFlop::GetPropertyListing() const
-{
-    return {"Object name: " + GetName(), std::string("Initial state:  ") + (GetInitialState() ? "High" : "Low")};
+    using Row = OperatorProperty<CDisplayRSFlipFlop>;
+    static const OperatorPropertyTable<CDisplayRSFlipFlop> table{
+        NameProperty<CDisplayRSFlipFlop>(),
+        Row{.kind = PropertyKind::choice,
+            .label = "Initial state",
+            .listing = "Initial state:  ",
+            .getIndex = [](const CDisplayRSFlipFlop& op) { return op.GetInitialState() ? 1 : 0; },
+            .setIndex =
+                [](CDisplayRSFlipFlop& op, int index) {
+                    op.SetInitialState(index == 1);
+                    return PropertyApplyResult::changed;
+                },
+            .choices = [](const CDisplayRSFlipFlop&) { return kLowHigh; }},
+    };
+    return table;
 }

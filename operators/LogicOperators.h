@@ -2,6 +2,11 @@
 
 #include "operators/DisplayPlainOperator.h"
 
+#include <span>
+
+// The logic family's table, one row per class.
+std::span<const OperatorDescriptor> LogicOperatorDescriptors();
+
 // The digital logic operators: gates with one output and an RS flip-flop. AND, OR, NAND and NOR
 // take 2 to 6 inputs (2 when inserted).
 
@@ -73,7 +78,5 @@ class CDisplayRSFlipFlop : public CDisplayPlainOperator
     void SetInitialState(bool high) { m_initialValues[0] = high ? 1.0f : 0.0f; }
 
     // "Object name" and "Initial state" (drop list "Low", "High").
-    PropertyList BuildProperties() const override;
-    int ApplyProperties(PropertyList& properties) override;
-    std::vector<std::string> GetPropertyListing() const override;
+    const IOperatorProperties& Properties() const override;
 };

@@ -1,42 +1,113 @@
 #include "operators/MathOperators.h"
 
+#include "simulation/ExecMathBlocks.h"
+
 namespace {
 
-constexpr OutlineKind kRect = OutlineKind::rectangle;
-constexpr OutlineKind kTriangle = OutlineKind::triangle;
-constexpr ConnectionRule kBase = ConnectionRule::base;
-constexpr ConnectionRule kBoth = ConnectionRule::bothInputs;
+// The type code is also the string id of the status text. No math operator prints a print
+// picture when numbered.
+constexpr OperatorDescriptor kMathOperators[] = {
+    {.typeCode = CDisplayAddition::kTypeCode,
+     .typeName = "Addition",
+     .statusTextId = CDisplayAddition::kTypeCode,
+     .helpContextId = 102,
+     .memory = {.base = 9, .perInput = 4},
+     .requiredVersion = 100,
+     .pins = EditablePlainPins(SIGNAL_ANALOG, OutlineKind::triangle),
+     .listingLines = 2,
+     .create = &CreateTableOperator<CDisplayAddition>,
+     .makeBlock = &MakeTableBlock<CExecAddition>},
+    {.typeCode = CDisplaySubtraction::kTypeCode,
+     .typeName = "Subtraction",
+     .statusTextId = CDisplaySubtraction::kTypeCode,
+     .helpContextId = 202,
+     .memory = {.base = 7, .perInput = 3},
+     .requiredVersion = 100,
+     .pins = EditablePlainPins(SIGNAL_ANALOG, OutlineKind::triangle),
+     .listingLines = 2,
+     .create = &CreateTableOperator<CDisplaySubtraction>,
+     .makeBlock = &MakeTableBlock<CExecSubtraction>},
+    {.typeCode = CDisplayMultiplication::kTypeCode,
+     .typeName = "Multiplication",
+     .statusTextId = CDisplayMultiplication::kTypeCode,
+     .helpContextId = 162,
+     .memory = {.base = 6, .perInput = 3},
+     .requiredVersion = 100,
+     .pins = EditablePlainPins(SIGNAL_ANALOG, OutlineKind::triangle),
+     .listingLines = 2,
+     .create = &CreateTableOperator<CDisplayMultiplication>,
+     .makeBlock = &MakeTableBlock<CExecMultiplication>},
+    {.typeCode = CDisplayDivision::kTypeCode,
+     .typeName = "Division",
+     .statusTextId = CDisplayDivision::kTypeCode,
+     .helpContextId = 145,
+     .memory = {.base = 3},
+     .requiredVersion = 100,
+     .pins = PlainPins(SIGNAL_ANALOG, 2, OutlineKind::triangle),
+     .connection = ConnectionRule::bothInputs,
+     .create = &CreateTableOperator<CDisplayDivision>,
+     .makeBlock = &MakeTableBlock<CExecDivision>},
+    {.typeCode = CDisplayAbsoluteValue::kTypeCode,
+     .typeName = "Absolute Value",
+     .statusTextId = CDisplayAbsoluteValue::kTypeCode,
+     .helpContextId = 101,
+     .memory = {.base = 2},
+     .requiredVersion = 170,
+     .pins = PlainPins(SIGNAL_ANALOG, 1, OutlineKind::rectangle),
+     .create = &CreateTableOperator<CDisplayAbsoluteValue>,
+     .makeBlock = &MakeTableBlock<CExecAbsoluteValue>},
+    {.typeCode = CDisplayPower::kTypeCode,
+     .typeName = "Power",
+     .statusTextId = CDisplayPower::kTypeCode,
+     .helpContextId = 184,
+     .memory = {.base = 16},
+     .requiredVersion = 100,
+     .pins = PlainPins(SIGNAL_ANALOG, 2, OutlineKind::triangle),
+     .connection = ConnectionRule::bothInputs,
+     .create = &CreateTableOperator<CDisplayPower>,
+     .makeBlock = &MakeTableBlock<CExecPower>},
+    {.typeCode = CDisplayExponential::kTypeCode,
+     .typeName = "Exponential",
+     .statusTextId = CDisplayExponential::kTypeCode,
+     .helpContextId = 150,
+     .memory = {.base = 14},
+     .requiredVersion = 100,
+     .pins = PlainPins(SIGNAL_ANALOG, 1, OutlineKind::triangle),
+     .create = &CreateTableOperator<CDisplayExponential>,
+     .makeBlock = &MakeTableBlock<CExecExponential>},
+    {.typeCode = CDisplayNaturalLog::kTypeCode,
+     .typeName = "Natural Logarithm",
+     .statusTextId = CDisplayNaturalLog::kTypeCode,
+     .helpContextId = 171,
+     .memory = {.base = 11},
+     .requiredVersion = 100,
+     .pins = PlainPins(SIGNAL_ANALOG, 1, OutlineKind::triangle),
+     .create = &CreateTableOperator<CDisplayNaturalLog>,
+     .makeBlock = &MakeTableBlock<CExecNaturalLog>},
+};
 
-// Memory size = perInput * inputs + base. No math operator prints a print picture when numbered.
-constexpr PlainOperatorTraits Math(int code, const char* name, bool editable, OutlineKind outline,
-                                   int listing, int help, int perInput, int base, uint16_t version,
-                                   ConnectionRule rule)
+const OperatorDescriptor& MathRow(int typeCode)
 {
-    return PlainOperatorTraits{code, name, outline, SIGNAL_ANALOG, editable, perInput,
-                               base, help, version, listing,       false,    rule};
+    return *FindDescriptor(kMathOperators, typeCode);
 }
-
-// clang-format off
-constexpr PlainOperatorTraits kAddition       = Math(CDisplayAddition::kTypeCode,       "Addition",          true,  kTriangle, 2, 102, 4, 9,  100, kBase);
-constexpr PlainOperatorTraits kSubtraction    = Math(CDisplaySubtraction::kTypeCode,    "Subtraction",       true,  kTriangle, 2, 202, 3, 7,  100, kBase);
-constexpr PlainOperatorTraits kMultiplication = Math(CDisplayMultiplication::kTypeCode, "Multiplication",    true,  kTriangle, 2, 162, 3, 6,  100, kBase);
-constexpr PlainOperatorTraits kDivision       = Math(CDisplayDivision::kTypeCode,       "Division",          false, kTriangle, 1, 145, 0, 3,  100, kBoth);
-constexpr PlainOperatorTraits kAbsoluteValue  = Math(CDisplayAbsoluteValue::kTypeCode,  "Absolute Value",    false, kRect,     1, 101, 0, 2,  170, kBase);
-constexpr PlainOperatorTraits kPower          = Math(CDisplayPower::kTypeCode,          "Power",             false, kTriangle, 1, 184, 0, 16, 100, kBoth);
-constexpr PlainOperatorTraits kExponential    = Math(CDisplayExponential::kTypeCode,    "Exponential",       false, kTriangle, 1, 150, 0, 14, 100, kBase);
-constexpr PlainOperatorTraits kNaturalLog     = Math(CDisplayNaturalLog::kTypeCode,     "Natural Logarithm", false, kTriangle, 1, 171, 0, 11, 100, kBase);
-// clang-format on
 
 } // namespace
 
-CDisplayAddition::CDisplayAddition(uint32_t inputs) : CDisplayPlainOperator(kAddition, inputs) {}
-CDisplaySubtraction::CDisplaySubtraction(uint32_t inputs) : CDisplayPlainOperator(kSubtraction, inputs) {}
-CDisplayMultiplication::CDisplayMultiplication(uint32_t inputs)
-    : CDisplayPlainOperator(kMultiplication, inputs)
+std::span<const OperatorDescriptor> MathOperatorDescriptors()
+{
+    return kMathOperators;
+}
+
+CDisplayAddition::CDisplayAddition(uint32_t inputs) : CDisplayPlainOperator(MathRow(kTypeCode), inputs) {}
+CDisplaySubtraction::CDisplaySubtraction(uint32_t inputs) : CDisplayPlainOperator(MathRow(kTypeCode), inputs)
 {
 }
-CDisplayDivision::CDisplayDivision() : CDisplayPlainOperator(kDivision, 2) {}
-CDisplayPower::CDisplayPower() : CDisplayPlainOperator(kPower, 2) {}
-CDisplayExponential::CDisplayExponential() : CDisplayPlainOperator(kExponential, 1) {}
-CDisplayNaturalLog::CDisplayNaturalLog() : CDisplayPlainOperator(kNaturalLog, 1) {}
-CDisplayAbsoluteValue::CDisplayAbsoluteValue() : CDisplayPlainOperator(kAbsoluteValue, 1) {}
+CDisplayMultiplication::CDisplayMultiplication(uint32_t inputs)
+    : CDisplayPlainOperator(MathRow(kTypeCode), inputs)
+{
+}
+CDisplayDivision::CDisplayDivision() : CDisplayPlainOperator(MathRow(kTypeCode)) {}
+CDisplayPower::CDisplayPower() : CDisplayPlainOperator(MathRow(kTypeCode)) {}
+CDisplayExponential::CDisplayExponential() : CDisplayPlainOperator(MathRow(kTypeCode)) {}
+CDisplayNaturalLog::CDisplayNaturalLog() : CDisplayPlainOperator(MathRow(kTypeCode)) {}
+CDisplayAbsoluteValue::CDisplayAbsoluteValue() : CDisplayPlainOperator(MathRow(kTypeCode)) {}

@@ -2,6 +2,11 @@
 
 #include "operators/DisplayPlainOperator.h"
 
+#include <span>
+
+// The math family's table, one row per class.
+std::span<const OperatorDescriptor> MathOperatorDescriptors();
+
 // The analog math operators. Addition, subtraction and multiplication take 2 to 6 inputs
 // (2 when inserted).
 

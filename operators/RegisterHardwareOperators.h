@@ -1,6 +1,6 @@
 #pragma once
 
-// Register the hardware, display and system operators, and the two probes, with the type-code
-// factory. RegisterBuiltOperators() calls both.
+// Register the hardware terminals and displays with the system blocks, and the two probes, with
+// the type-code factory. RegisterAllOperators() calls both.
 void RegisterHardwareOperators();
 void RegisterProbeOperators();

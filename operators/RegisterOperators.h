@@ -1,8 +1,11 @@
 #pragma once
 
-// Register the built operator classes with the type-code factory. The program and every test
-// that reads schemas call RegisterBuiltOperators() once before use; registering again is harmless.
+// Registers every built operator family with the type-code factory, each from its table, and the
+// schema layer's own objects (wires, text blocks). The program, every test program, the fuzz
+// targets and the benchmarks call it once before use; registering again is harmless.
+void RegisterAllOperators();
+
+// One family each, for programs that need only some.
 void RegisterLogicOperators();
 void RegisterMathOperators();
 void RegisterDelayOperator();
-void RegisterBuiltOperators();

@@ -80,7 +80,7 @@ bool IsSchemaTypeCode(int typeCode)
     return std::binary_search(std::begin(kSchemaTypeCodes), std::end(kSchemaTypeCodes), typeCode);
 }
 
-void RegisterSchemaObjectTypes()
+void RegisterAllSchemaObjects()
 {
     RegisterDisplayObjectType(kSignalWireTypeCode, [](const DisplayObjectCreateArgs& args) {
         return std::make_unique<CDisplaySignal>(args.origin);

@@ -36,4 +36,5 @@ bool IsRegisteredTypeCode(int typeCode);
 // True for every type code the file format knows, built here or not.
 bool IsSchemaTypeCode(int typeCode);
 // Registers the objects of the schema layer itself: signal wires and text blocks.
-void RegisterSchemaObjectTypes();
+// RegisterAllOperators() calls it with the operator families.
+void RegisterAllSchemaObjects();

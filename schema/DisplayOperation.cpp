@@ -111,7 +111,58 @@ CDisplayOperation::CDisplayOperation(uint32_t inputs, uint32_t outputs, uint16_t
     m_pins.resize(m_pinCount);
 }
 
+CDisplayOperation::CDisplayOperation(const OperatorDescriptor& descriptor, uint32_t inputs)
+    : CDisplayOperation(inputs, descriptor.pins.outputs, descriptor.pins.signalType)
+{
+    m_descriptor = &descriptor;
+    SetTypeId(descriptor.typeCode);
+    SetInputsEditable(descriptor.pins.InputsEditable());
+    SetRotationMode(descriptor.rotationMode);
+    SetPrintBitmapFlag(descriptor.printBitmap);
+    SetListingLineCount(descriptor.listingLines);
+}
+
 CDisplayOperation::~CDisplayOperation() = default;
+
+const OperatorDescriptor& CDisplayOperation::Descriptor() const
+{
+    static const OperatorDescriptor kNoRow{};
+    return m_descriptor != nullptr ? *m_descriptor : kNoRow;
+}
+
+std::string CDisplayOperation::GetTypeName() const
+{
+    const OperatorDescriptor& d = Descriptor();
+    if (d.digitalTypeName != nullptr && m_pinSignalType == SIGNAL_DIGITAL)
+        return d.digitalTypeName;
+    return d.typeName;
+}
+
+int CDisplayOperation::GetMemorySize() const
+{
+    const OperatorMemory& memory = Descriptor().memory;
+    return memory.perInput * static_cast<int>(m_inputCount) + memory.base;
+}
+
+std::unique_ptr<CExecBlock> CDisplayOperation::CreateSimObject()
+{
+    const auto makeBlock = Descriptor().makeBlock;
+    if (makeBlock == nullptr)
+        return nullptr;
+    std::unique_ptr<CExecBlock> block = makeBlock(m_inputCount);
+    if (block == nullptr)
+        return nullptr;
+    for (uint32_t j = 0; j < block->GetOutputCount(); ++j)
+        block->SetInitialValue(j < m_initialValues.size() ? m_initialValues[j] : 0.0f, j);
+    m_execBlock = block.get();
+    return block;
+}
+
+void CDisplayOperation::PlaceAt(CPoint origin)
+{
+    const OperatorPins& pins = Descriptor().pins;
+    PlaceShape(origin, pins.outline, pins.inputSide, pins.outputSide);
+}
 
 void CDisplayOperation::Serialize(CArchive& ar)
 {
@@ -320,6 +371,11 @@ CDisplayOperation& CDisplayOperation::CopyFrom(const CDisplayOperation& other)
 
 int CDisplayOperation::CheckConnections() const
 {
+    if (Descriptor().connection == ConnectionRule::bothInputs) {
+        const bool bothLinked =
+            m_pins.size() >= 2 && m_pins[0].m_link != nullptr && m_pins[1].m_link != nullptr;
+        return bothLinked ? 0 : kUnconnectedInputsError;
+    }
     const size_t n = std::min<size_t>(m_inputCount, m_pins.size());
     size_t linked = 0;
     bool visibleUnlinked = false;
@@ -535,16 +591,17 @@ bool CDisplayOperation::SetOutputCount(uint32_t count)
     return true;
 }
 
-int CDisplayOperation::ApplyInputCountValue(double value)
+PropertyApplyResult CDisplayOperation::ApplyInputCountValue(double value)
 {
     if (!AreInputsEditable())
-        return 0;
+        return PropertyApplyResult::unchanged;
     // Checked on the number itself, so that the truncating conversion below is always defined.
     if (!(value >= 2.0 && value < 7.0)) {
         ReportErrorById(kPinCountRangeMessage);
-        return 2;
+        return PropertyApplyResult::invalid;
     }
-    return SetInputCount(static_cast<uint32_t>(value)) ? 1 : 2;
+    return SetInputCount(static_cast<uint32_t>(value)) ? PropertyApplyResult::changed
+                                                       : PropertyApplyResult::invalid;
 }
 
 CPoint CDisplayOperation::GetBodySize() const

@@ -2,6 +2,7 @@
 
 #include "schema/DisplayObject.h"
 #include "schema/ObjectPropertySet.h"
+#include "schema/OperatorDescriptor.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,20 +23,24 @@ inline constexpr int32_t kPinFarInset = 3;
 inline constexpr int32_t kPinMargin = 10;
 inline constexpr int32_t kPinStubLength = 8;
 
-enum class OutlineKind
-{
-    triangle = 1, // pointing right
-    rectangle = 2,
-};
-
 // Base of every operator: input and output pins laid out on the sides of a body whose size comes
 // from the artwork table, the outline used for hit tests, rotation of the pins, the connection
 // and algebraic-loop checks and the fields every operator stores.
 class CDisplayOperation : public CDisplayObject
 {
 public:
+    // An operator of a family table's row with the given number of inputs (the row's for a fixed
+    // count). The row's type code, flags and listing lines are taken over.
+    CDisplayOperation(const OperatorDescriptor& descriptor, uint32_t inputs);
+    // An operator without a table row (test stand-ins): it overrides the slots the row would give.
     CDisplayOperation(uint32_t inputs, uint32_t outputs, uint16_t pinSignalType);
     ~CDisplayOperation() override;
+
+    // The class's row of its family table; an empty row for an operator made without one.
+    virtual const OperatorDescriptor& Descriptor() const;
+    // The row's name (the digital kind's where the row names one).
+    std::string GetTypeName() const override;
+    uint16_t GetRequiredVersion() const override { return Descriptor().requiredVersion; }
 
     void Serialize(CArchive& ar) override;
     void Draw(DrawContext& dc, CPoint scrollOrigin, bool hotSpots, int number) override;
@@ -52,17 +57,20 @@ public:
     // Base data, counts, editable flags, pin signal type, name, initial values, outline, body size,
     // document, flipped and rotation mode; never the execution block.
     virtual CDisplayOperation& CopyFrom(const CDisplayOperation& other);
-    // Size of the operator's data in the controller.
-    virtual int GetMemorySize() const = 0;
-    virtual int GetHelpContextId() const { return 0; }
-    // Places the outline and lays out the pins (each class calls PlaceShape).
-    virtual void PlaceAt(CPoint origin) = 0;
-    // Builds the execution block; classes that simulate override it.
-    virtual void CreateSimObject() {}
+    // Size of the operator's data in the controller: the row's rule.
+    virtual int GetMemorySize() const;
+    virtual int GetHelpContextId() const { return Descriptor().helpContextId; }
+    // Places the row's outline and lays out the pins on the row's sides.
+    virtual void PlaceAt(CPoint origin);
+    // Builds the execution block (the row's, with the initial output values, unless the class
+    // builds its own) and remembers it; the caller hands it to the compiled schema, which owns it.
+    // Null for an operator that does not simulate.
+    [[nodiscard]] virtual std::unique_ptr<CExecBlock> CreateSimObject();
     // The execution block is about to be freed with its compiled schema: forget it, and
     // anything that shows its data.
     virtual void ReleaseSimObject() { m_execBlock = nullptr; }
-    // 0, or the string-table id of the connection fault (28931 error, 29186 warning).
+    // 0, or the string-table id of the connection fault (28931 error, 29186 warning), by the
+    // row's connection rule.
     virtual int CheckConnections() const;
     // Connects the execution block's inputs to the value cells of the linked wires. Returns the
     // number of inputs connected; 0 while no execution block exists.
@@ -72,14 +80,16 @@ public:
     virtual bool IsSignalSource() const { return false; }
     virtual bool CanRotatePins() const { return true; }
     virtual void ReadBackSimValue() {}
-    // The property list of the dialog; the base gives "Object name" and the editable counts.
-    virtual PropertyList BuildProperties() const;
+    // The class's declared properties; the base declares "Object name" and the editable counts.
+    virtual const IOperatorProperties& Properties() const;
+    // The property list of the dialog.
+    PropertyList BuildProperties() const;
     // Builds the list and opens the modeless property dialog for it.
     virtual void ShowProperties();
-    // 0 unchanged, 1 changed, 2 invalid (reported; the other applied values stay).
-    virtual int ApplyProperties(PropertyList& properties);
+    // Invalid values are reported; the other applied values stay.
+    PropertyApplyResult ApplyProperties(PropertyList& properties);
     // The printed listing, one line per property ("Object name: " and the name, ...).
-    virtual std::vector<std::string> GetPropertyListing() const;
+    std::vector<std::string> GetPropertyListing() const;
     // Draws the listing one line after another, moving rect down by lineHeight per line.
     virtual void PrintProperties(DrawContext& dc, CRect& rect, int lineHeight) const;
     virtual void RotatePins();
@@ -104,9 +114,9 @@ public:
     // is no algebraic loop, and processing orders no path through it.
     virtual bool BreaksAlgebraicLoop() const { return false; }
 
-    // The property-dialog rules for a typed-in number of inputs: 0 unchanged, 1 changed, 2 invalid
-    // (outside 2..6 reports 28697; a refusal of SetInputCount also counts as invalid).
-    int ApplyInputCountValue(double value);
+    // The property-dialog rules for a typed-in number of inputs (outside 2..6 reports 28697 and is
+    // invalid; a refusal of SetInputCount also counts as invalid).
+    PropertyApplyResult ApplyInputCountValue(double value);
 
     void DrawPins(DrawContext& dc, CPoint scrollOrigin, bool hotSpots, int number);
     void DrawBody(DrawContext& dc, CPoint scrollOrigin, int number);
@@ -172,6 +182,7 @@ protected:
     // Grows the body when loaded pins stand outside the body in use; true when it grew.
     bool FitBodyToPins();
 
+    const OperatorDescriptor* m_descriptor = nullptr;
     CExecBlock* m_execBlock = nullptr;
     CSchemaDoc* m_document = nullptr;
     std::vector<CPoint> m_outline;

@@ -2,6 +2,7 @@
 
 #include "platform/FloatToInt.h"
 #include "platform/Reporting.h"
+#include "schema/OperatorProperties.h"
 #include "schema/SchemaDoc.h"
 
 namespace {
@@ -15,15 +16,41 @@ std::function<void(CSchemaDoc&)>& ViewUpdateHook()
 }
 } // namespace
 
+const IOperatorProperties& CDisplayOperation::Properties() const
+{
+    using Row = OperatorProperty<CDisplayOperation>;
+    using R = PropertyApplyResult;
+    static const OperatorPropertyTable<CDisplayOperation> table{
+        NameProperty<CDisplayOperation>(),
+        Row{.kind = PropertyKind::number,
+            .label = "Number of inputs",
+            .listing = "Number of inputs: ",
+            .precision = 0,
+            .shown = [](const CDisplayOperation& op) { return op.AreInputsEditable(); },
+            .getNumber = [](const CDisplayOperation& op) { return static_cast<double>(op.m_inputCount); },
+            .setNumber = [](CDisplayOperation& op, double value) { return op.ApplyInputCountValue(value); }},
+        Row{.kind = PropertyKind::number,
+            .label = "Number of outputs",
+            .listing = "Number of outputs: ",
+            .precision = 0,
+            .shown = [](const CDisplayOperation& op) { return op.AreOutputsEditable(); },
+            .getNumber = [](const CDisplayOperation& op) { return static_cast<double>(op.m_outputCount); },
+            .setNumber =
+                [](CDisplayOperation& op, double value) {
+                    // No operator edits its outputs yet; the count still must not size a huge pin array.
+                    if (!(value >= 1.0 && value < kMaxEditableOutputs + 1.0)) {
+                        ReportErrorById(kPinCountRangeMessage);
+                        return R::invalid;
+                    }
+                    return op.SetOutputCount(FloatToInt<uint32_t>(value)) ? R::changed : R::invalid;
+                }},
+    };
+    return table;
+}
+
 PropertyList CDisplayOperation::BuildProperties() const
 {
-    PropertyList list;
-    list.push_back(std::make_unique<CObjPropEditStr>("Object name", m_name));
-    if (AreInputsEditable())
-        list.push_back(std::make_unique<CObjPropEditNum>("Number of inputs", m_inputCount, 0));
-    if (AreOutputsEditable())
-        list.push_back(std::make_unique<CObjPropEditNum>("Number of outputs", m_outputCount, 0));
-    return list;
+    return Properties().Build(*this);
 }
 
 void CDisplayOperation::ShowProperties()
@@ -34,43 +61,14 @@ void CDisplayOperation::ShowProperties()
         m_propertyDialog = host->Open(*this, BuildProperties());
 }
 
-int CDisplayOperation::ApplyProperties(PropertyList& properties)
+PropertyApplyResult CDisplayOperation::ApplyProperties(PropertyList& properties)
 {
-    bool changed = false;
-    bool invalid = false;
-    if (auto* name = ToObjPropEditStr(FindProperty(properties, "Object name")); name && name->IsApplied()) {
-        m_name = name->GetText();
-        changed = true;
-    }
-    if (auto* inputs = ToObjPropEditNum(FindProperty(properties, "Number of inputs"));
-        inputs && inputs->IsApplied() && AreInputsEditable()) {
-        const int r = ApplyInputCountValue(inputs->GetValue());
-        invalid = invalid || r == 2;
-        changed = changed || r == 1;
-    }
-    if (auto* outputs = ToObjPropEditNum(FindProperty(properties, "Number of outputs"));
-        outputs && outputs->IsApplied() && AreOutputsEditable()) {
-        // No operator edits its outputs yet; the count still must not size a huge pin array.
-        const double value = outputs->GetValue();
-        if (!(value >= 1.0 && value < kMaxEditableOutputs + 1.0)) {
-            ReportErrorById(kPinCountRangeMessage);
-            return 2;
-        }
-        if (!SetOutputCount(FloatToInt<uint32_t>(value)))
-            return 2;
-        changed = true;
-    }
-    return invalid ? 2 : changed ? 1 : 0;
+    return Properties().Apply(*this, properties);
 }
 
 std::vector<std::string> CDisplayOperation::GetPropertyListing() const
 {
-    std::vector<std::string> lines{"Object name: " + m_name};
-    if (AreInputsEditable())
-        lines.push_back("Number of inputs: " + std::to_string(m_inputCount));
-    if (AreOutputsEditable())
-        lines.push_back("Number of outputs: " + std::to_string(m_outputCount));
-    return lines;
+    return Properties().Listing(*this);
 }
 
 void CDisplayOperation::PrintProperties(DrawContext& dc, CRect& rect, int lineHeight) const

@@ -16,16 +16,17 @@ IPropertyDialogHost* GetPropertyDialogHost()
     return g_host;
 }
 
-PropertyOkOutcome ApplyPropertyDialog(CDisplayOperation& owner, PropertyList& properties, int* result)
+PropertyOkOutcome ApplyPropertyDialog(CDisplayOperation& owner, PropertyList& properties,
+                                      PropertyApplyResult* result)
 {
     for (auto& p : properties)
         p->SetApplied(true);
-    const int r = owner.ApplyProperties(properties);
+    const PropertyApplyResult r = owner.ApplyProperties(properties);
     if (result)
         *result = r;
-    if (r == 2)
+    if (r == PropertyApplyResult::invalid)
         return PropertyOkOutcome::stayOpen;
-    if (r == 1)
+    if (r == PropertyApplyResult::changed)
         owner.OnPropertiesApplied();
     return PropertyOkOutcome::close;
 }

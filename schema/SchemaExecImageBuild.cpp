@@ -29,7 +29,7 @@ void CSchemaProcessing::BuildExecImage()
     }
     // The old blocks are freed before the new ones are made, so that their memory is reused.
     m_doc.SetExecSchema(nullptr);
-    m_doc.SetExecSchema(std::make_unique<CExecSchema>(cells, blocks, true));
+    m_doc.SetExecSchema(std::make_unique<CExecSchema>(cells, blocks));
     CExecSchema& schema = *m_doc.GetExecSchema();
     CopyOptionsToImage(false);
     for (const auto& object : m_doc.Objects()) {
@@ -40,14 +40,10 @@ void CSchemaProcessing::BuildExecImage()
         CDisplayOperation* op = object->ToDisplayOperation();
         if (op == nullptr || !IsUsedOperator(*op))
             continue;
-        op->CreateSimObject();
-        CExecBlock* block = op->GetExecBlock();
-        if (block != nullptr && !schema.AddBlock(block)) {
-            // Only a block count beyond the one counted above gets here; the schema did not
-            // take it over.
-            delete block;
-            op->SetExecBlock(nullptr);
-        }
+        // Only a block count beyond the one counted above is refused, and the block is gone.
+        if (std::unique_ptr<CExecBlock> block = op->CreateSimObject();
+            block && !schema.AddBlock(std::move(block)))
+            op->ReleaseSimObject();
     }
     CopyOptionsToImage(true);
 }

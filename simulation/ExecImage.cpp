@@ -171,7 +171,7 @@ void ReadExecSchema(CArchive& ar, CExecSchema& schema, const CExecBlockFactory& 
 {
     ControllerImage& image = schema.Image();
     const uint16_t v = image.controllerVersion;
-    schema.Rebuild(0, 0, true);
+    schema.Rebuild(0, 0);
 
     ar.ReadU16(); // format, not used
     if (v >= kStationWordsFrom) {
@@ -185,7 +185,7 @@ void ReadExecSchema(CArchive& ar, CExecSchema& schema, const CExecBlockFactory& 
     const int blockCount = ReadCount(ar, "block count");
     const int cellCount = ReadCount(ar, "cell count");
     ar.RequireItems(static_cast<uint64_t>(blockCount), 4);
-    schema.Rebuild(static_cast<uint32_t>(cellCount), static_cast<uint32_t>(blockCount), true);
+    schema.Rebuild(static_cast<uint32_t>(cellCount), static_cast<uint32_t>(blockCount));
 
     // Every stored input takes at least one word of the link section: blocks are only made
     // while the data left can still hold their links.
@@ -201,9 +201,8 @@ void ReadExecSchema(CArchive& ar, CExecSchema& schema, const CExecBlockFactory& 
                                     "unknown execution type " + std::to_string(type));
         storedLinks += block->GetStoredInputCount(0, v);
         ar.RequireItems(storedLinks, 2);
-        if (!schema.AddBlock(block.get()))
+        if (schema.AddBlock(std::move(block)) == nullptr)
             throw CArchiveException(CArchiveException::badIndex, "the cell count does not cover the outputs");
-        block.release();
     }
 
     for (int i = 0; i < blockCount; ++i) {

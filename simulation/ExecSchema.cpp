@@ -318,10 +318,11 @@ std::vector<CExecBlock*> CBlockOrderer::Run()
 }
 } // namespace
 
-CExecSchema::CExecSchema(uint32_t cellCapacity, uint32_t blockCapacity, bool ownsBlocks)
-    : m_cellCapacity(cellCapacity), m_blockCapacity(blockCapacity), m_ownsBlocks(ownsBlocks)
+CExecSchema::CExecSchema(uint32_t cellCapacity, uint32_t blockCapacity)
+    : m_cellCapacity(cellCapacity), m_blockCapacity(blockCapacity)
 {
     m_blocks.reserve(blockCapacity);
+    m_ownedBlocks.reserve(blockCapacity);
 }
 
 CExecSchema::~CExecSchema()
@@ -337,15 +338,34 @@ bool CExecSchema::AddCell(const ExecValueCell* /*cell*/)
     return true;
 }
 
-bool CExecSchema::AddBlock(CExecBlock* block)
+bool CExecSchema::HasRoomFor(const CExecBlock& block) const
 {
-    if (block == nullptr || m_blocks.size() >= m_blockCapacity ||
-        block->GetOutputCount() > m_cellCapacity - m_cellCount)
-        return false;
-    for (uint32_t o = 0; o < block->GetOutputCount(); ++o)
-        AddCell(block->GetOutputCell(o));
-    m_blocks.push_back(block);
+    return m_blocks.size() < m_blockCapacity && block.GetOutputCount() <= m_cellCapacity - m_cellCount;
+}
+
+void CExecSchema::Append(CExecBlock& block)
+{
+    for (uint32_t o = 0; o < block.GetOutputCount(); ++o)
+        AddCell(block.GetOutputCell(o));
+    m_blocks.push_back(&block);
     m_stepPlan.Invalidate();
+}
+
+CExecBlock* CExecSchema::AddBlock(std::unique_ptr<CExecBlock> block)
+{
+    if (block == nullptr || !HasRoomFor(*block))
+        return nullptr;
+    Append(*block);
+    m_ownedBlocks.push_back(std::move(block));
+    return m_ownedBlocks.back().get();
+}
+
+bool CExecSchema::AddBorrowedBlock(CExecBlock& block)
+{
+    if (!HasRoomFor(block))
+        return false;
+    Append(block);
+    m_borrowedBlocks.push_back(&block);
     return true;
 }
 
@@ -439,29 +459,27 @@ void CExecSchema::Clear()
     ResetLists();
     m_cellCount = 0;
     m_cellCapacity = 0;
-    if (m_ownsBlocks) {
-        for (CExecBlock* block : m_blocks)
-            delete block;
-    } else {
-        // Blocks that outlive this schema must not reach its controller image afterwards.
-        for (CExecBlock* block : m_blocks)
-            block->AttachImage(nullptr);
-    }
+    // Blocks that outlive this schema must not reach its controller image afterwards.
+    for (CExecBlock* block : m_borrowedBlocks)
+        block->AttachImage(nullptr);
+    m_borrowedBlocks.clear();
     m_blocks.clear();
     m_blocks.shrink_to_fit();
+    m_ownedBlocks.clear();
+    m_ownedBlocks.shrink_to_fit();
     m_stepPlan.Clear();
     m_blockCapacity = 0;
     m_engineeringPassword.reset();
     m_commPasswordRecord.reset();
 }
 
-void CExecSchema::Rebuild(uint32_t cellCapacity, uint32_t blockCapacity, bool ownsBlocks)
+void CExecSchema::Rebuild(uint32_t cellCapacity, uint32_t blockCapacity)
 {
     Clear();
     m_cellCapacity = cellCapacity;
     m_blockCapacity = blockCapacity;
     m_blocks.reserve(blockCapacity);
-    m_ownsBlocks = ownsBlocks;
+    m_ownedBlocks.reserve(blockCapacity);
     m_hasContent = true;
     m_started = false;
     m_ordered = false;

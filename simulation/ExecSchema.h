@@ -5,6 +5,7 @@
 #include "simulation/ExecStepPlan.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -30,7 +31,7 @@ inline constexpr int kAMModeManual = 23;
 class CExecSchema
 {
 public:
-    CExecSchema(uint32_t cellCapacity, uint32_t blockCapacity, bool ownsBlocks);
+    CExecSchema(uint32_t cellCapacity, uint32_t blockCapacity);
     ~CExecSchema();
     CExecSchema(const CExecSchema&) = delete;
     CExecSchema& operator=(const CExecSchema&) = delete;
@@ -38,10 +39,14 @@ public:
     ControllerImage& Image() { return m_image; }
     const ControllerImage& Image() const { return m_image; }
 
-    // Building. Adding beyond a capacity adds nothing and returns false. An owning compiled
-    // schema takes the block over only when AddBlock succeeds.
+    // Building. Adding beyond a capacity adds nothing and returns false (null).
     bool AddCell(const ExecValueCell* cell);
-    bool AddBlock(CExecBlock* block);
+    // The compiled schema takes the block over and returns it; beyond a capacity (or for a null
+    // block) the block is freed and the result is null.
+    CExecBlock* AddBlock(std::unique_ptr<CExecBlock> block);
+    // Runs a block that its caller owns and keeps alive longer than this compiled schema (or its
+    // next Clear/Rebuild), which then detaches it from the controller image.
+    bool AddBorrowedBlock(CExecBlock& block);
     void SetConstantListSize(uint32_t count);
     // Stores the block when it is a set point (4130), constant (4183) or remote constant (4227);
     // anything else, or an index beyond the list, leaves the entry as it was.
@@ -62,7 +67,7 @@ public:
     void OrderBlocks();
     void Clear();
     // Clears and starts afresh with new capacities (the image reader).
-    void Rebuild(uint32_t cellCapacity, uint32_t blockCapacity, bool ownsBlocks);
+    void Rebuild(uint32_t cellCapacity, uint32_t blockCapacity);
 
     // Running (the simulation thread).
     void Start();
@@ -110,7 +115,6 @@ public:
     uint32_t GetBlockCapacity() const { return m_blockCapacity; }
     uint32_t GetCellCount() const { return m_cellCount; }
     uint32_t GetCellCapacity() const { return m_cellCapacity; }
-    bool OwnsBlocks() const { return m_ownsBlocks; }
     bool IsStarted() const { return m_started; }
     uint32_t GetTimeBaseMs() const { return m_timeBaseMs; }
 
@@ -134,6 +138,8 @@ private:
     CExecBlock::ISetMenuEntry* SetEntry(uint32_t index) const;
     CExecBlock::IAMMenuEntry* AMEntry(uint32_t index) const;
     void ResetLists();
+    bool HasRoomFor(const CExecBlock& block) const;
+    void Append(CExecBlock& block);
 
     ControllerImage m_image;
     std::string m_setTitleText;
@@ -141,10 +147,13 @@ private:
     uint32_t m_cellCapacity = 0;
     uint32_t m_cellCount = 0;
     uint32_t m_blockCapacity = 0;
+    // Execution order; the scan walks these plain pointers.
     std::vector<CExecBlock*> m_blocks;
+    // What the compiled schema frees, and the callers' blocks it only runs.
+    std::vector<std::unique_ptr<CExecBlock>> m_ownedBlocks;
+    std::vector<CExecBlock*> m_borrowedBlocks;
     // How a scan steps m_blocks; rebuilt at the next scan whenever the list changes.
     CExecStepPlan m_stepPlan;
-    bool m_ownsBlocks = false;
     bool m_hasContent = true;
     uint32_t m_timeBaseMs = 0;
     std::optional<std::string> m_engineeringPassword;

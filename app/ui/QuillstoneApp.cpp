@@ -213,8 +213,7 @@ void CQuillstoneApp::RegisterTypes()
 {
     // Every object class the files name, and every execution block an image read back from a
     // controller may hold, before anything is read.
-    RegisterSchemaObjectTypes();
-    RegisterBuiltOperators();
+    RegisterAllOperators();
     RegisterAllExecBlocks(TheExecBlockFactory());
     ResetClockBase();
 }

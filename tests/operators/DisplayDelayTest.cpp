@@ -85,7 +85,7 @@ TEST(DisplayDelay, DelayMultiplePropertyRule)
         RecordingReporter reporter;
         CDisplayDelay delay(SIGNAL_ANALOG);
         delay.SetDelayMultiple(3.0f);
-        EXPECT_EQ(delay.ApplyDelayMultiple(c.entered), c.result) << c.entered;
+        EXPECT_EQ(static_cast<int>(delay.ApplyDelayMultiple(c.entered)), c.result) << c.entered;
         EXPECT_EQ(delay.GetDelayMultiple(), c.stored) << c.entered;
         EXPECT_EQ(reporter.ids, c.result == 2 ? std::vector<int>{28718} : std::vector<int>{}) << c.entered;
     }
@@ -247,7 +247,7 @@ TEST(DisplayDelay, CopyTakesTheMultipleAndKind)
 
 TEST(DisplayDelay, FactoryCreatesADelayWhoseKindTheBodySupplies)
 {
-    RegisterBuiltOperators();
+    RegisterAllOperators();
     DisplayObjectCreateArgs args;
     args.inputs = 1;
     auto obj = CreateDisplayObject(8304, args);

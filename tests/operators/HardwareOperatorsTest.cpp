@@ -32,7 +32,7 @@ public:
 
 std::unique_ptr<CDisplayOperation> Create(int typeCode, int16_t channel)
 {
-    RegisterBuiltOperators();
+    RegisterAllOperators();
     DisplayObjectCreateArgs args;
     args.channelCode = channel;
     std::unique_ptr<CDisplayObject> object = CreateDisplayObject(typeCode, args);
@@ -451,7 +451,7 @@ TEST(HardwareOperators, PropertyRulesRefuseWithTheirMessage)
         PropertyList list = op->BuildProperties();
         ApplyNumber(list, c.label, c.value);
         const std::vector<uint8_t> before = Store(*op);
-        EXPECT_EQ(op->ApplyProperties(list), 2);
+        EXPECT_EQ(op->ApplyProperties(list), PropertyApplyResult::invalid);
         EXPECT_EQ(reporter.ids, std::vector<int>{c.message});
         EXPECT_EQ(Store(*op), before);
     }
@@ -467,11 +467,11 @@ TEST(HardwareOperators, PropertyValuesAccepted)
         auto* state = FindProperty(list, "Initial state")->ToObjPropCombo();
         state->SetSelected(1);
         state->SetApplied(true);
-        EXPECT_EQ(di->ApplyProperties(list), 1);
+        EXPECT_EQ(di->ApplyProperties(list), PropertyApplyResult::changed);
         EXPECT_EQ(As<CDisplayHardware>(di)->GetHysteresis(), 28800.0f);
         EXPECT_EQ(As<CDisplayHardware>(di)->GetInitialValue(), 1.0f);
         EXPECT_EQ(di->InitialValues()[0], 1.0f);
-        EXPECT_EQ(di->ApplyProperties(list), 0); // the same values again change nothing
+        EXPECT_EQ(di->ApplyProperties(list), PropertyApplyResult::unchanged); // the same values again change nothing
     }
     {
         // A maximum below the minimum stores neither; a valid pair stores both.
@@ -479,12 +479,12 @@ TEST(HardwareOperators, PropertyValuesAccepted)
         As<CDisplayBargraph>(bar)->SetScaling(20.0f, 100.0f);
         PropertyList list = bar->BuildProperties();
         ApplyNumber(list, "Maximum value", 10);
-        EXPECT_EQ(bar->ApplyProperties(list), 2);
+        EXPECT_EQ(bar->ApplyProperties(list), PropertyApplyResult::invalid);
         EXPECT_EQ(reporter.ids, std::vector<int>{28691});
         EXPECT_EQ(As<CDisplayBargraph>(bar)->GetZeroValue(), 20.0f);
         EXPECT_EQ(As<CDisplayBargraph>(bar)->GetSpanValue(), 100.0f);
         ApplyNumber(list, "Minimum value", 5);
-        EXPECT_EQ(bar->ApplyProperties(list), 1);
+        EXPECT_EQ(bar->ApplyProperties(list), PropertyApplyResult::changed);
         EXPECT_EQ(As<CDisplayBargraph>(bar)->GetZeroValue(), 5.0f);
         EXPECT_EQ(As<CDisplayBargraph>(bar)->GetSpanValue(), 10.0f);
     }
@@ -496,7 +496,7 @@ TEST(HardwareOperators, PropertyValuesAccepted)
         auto* line = FindProperty(list, "Target line")->ToObjPropCombo();
         line->SetSelected(0);
         line->SetApplied(true);
-        EXPECT_EQ(alpha->ApplyProperties(list), 1);
+        EXPECT_EQ(alpha->ApplyProperties(list), PropertyApplyResult::changed);
         auto* a = As<CDisplayAlphaNumeric>(alpha);
         EXPECT_EQ(a->GetRepeatCount(), 255);
         EXPECT_EQ(a->GetEntryTimeMs(), 28800000u);
@@ -517,7 +517,7 @@ TEST(HardwareOperators, ConnectedPinsStayVisible)
         p->SetApplied(true);
     }
     // The unconnected reference pin hides; the connected blinking pin refuses with 28725.
-    EXPECT_EQ(bar->ApplyProperties(list), 2);
+    EXPECT_EQ(bar->ApplyProperties(list), PropertyApplyResult::invalid);
     EXPECT_EQ(reporter.ids, std::vector<int>{28725});
     EXPECT_FALSE(bar->Pins()[0].IsVisible());
     EXPECT_TRUE(bar->Pins()[2].IsVisible());
@@ -566,8 +566,9 @@ TEST(HardwareOperators, BargraphNeedsItsValueInput)
 TEST(HardwareOperators, CreateSimObjectHandsTheParameters)
 {
     auto take = [](CDisplayOperation& op) {
-        op.CreateSimObject();
-        return std::unique_ptr<CExecBlock>(op.GetExecBlock());
+        std::unique_ptr<CExecBlock> block = op.CreateSimObject();
+        EXPECT_EQ(op.GetExecBlock(), block.get());
+        return block;
     };
     {
         auto ai = Create(8208, 0x601);

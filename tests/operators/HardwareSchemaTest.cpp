@@ -90,11 +90,7 @@ std::vector<uint8_t> ClipboardForm(const std::vector<StoredHardware>& objects)
 class HardwareSchemaTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        RegisterSchemaObjectTypes();
-        RegisterBuiltOperators();
-    }
+    void SetUp() override { RegisterAllOperators(); }
     static bool Used(const CSchemaDoc& doc, int type, int16_t channel)
     {
         return doc.GetHardwareSlots().IsUsed(type, channel);

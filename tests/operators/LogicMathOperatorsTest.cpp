@@ -259,12 +259,12 @@ TEST(LogicMathOperators, InputCountPropertyLimitsAndRefusals)
     RecordingReporter reporter;
     CDisplayORGate gate;
     gate.PlaceAt({0, 0});
-    EXPECT_EQ(gate.ApplyInputCountValue(7), 2);
-    EXPECT_EQ(gate.ApplyInputCountValue(4.9), 1);
+    EXPECT_EQ(gate.ApplyInputCountValue(7), PropertyApplyResult::invalid);
+    EXPECT_EQ(gate.ApplyInputCountValue(4.9), PropertyApplyResult::changed);
     EXPECT_EQ(gate.GetInputCount(), 4);
     CDisplayANDGate other;
     gate.Pins()[1].m_link = &other;
-    EXPECT_EQ(gate.ApplyInputCountValue(3), 2);
+    EXPECT_EQ(gate.ApplyInputCountValue(3), PropertyApplyResult::invalid);
     EXPECT_EQ(gate.GetInputCount(), 4);
     EXPECT_EQ(reporter.ids, (std::vector<int>{28697, 28698}));
 
@@ -276,7 +276,7 @@ TEST(LogicMathOperators, InputCountPropertyLimitsAndRefusals)
 
 TEST(LogicMathOperators, FactoryCreatesEveryClassWithTheHeaderInputCount)
 {
-    RegisterBuiltOperators();
+    RegisterAllOperators();
     for (const ClassCase& c : kClasses) {
         DisplayObjectCreateArgs args;
         args.origin = {5, 5};
@@ -298,7 +298,7 @@ TEST(LogicMathOperators, FactoryCreatesEveryClassWithTheHeaderInputCount)
 
 TEST(LogicMathOperators, FactoryRefusesInputCountsNoSoundFileHolds)
 {
-    RegisterBuiltOperators();
+    RegisterAllOperators();
     for (int code : {8288, 8289, 8290, 8291, 8272, 8273, 8274}) {
         for (uint32_t inputs : {1u, 7u, 100000u, 0xFFFFFFFFu}) {
             DisplayObjectCreateArgs args;

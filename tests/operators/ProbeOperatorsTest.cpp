@@ -35,8 +35,7 @@ class ProbeOperatorsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RegisterSchemaObjectTypes();
-        RegisterBuiltOperators();
+        RegisterAllOperators();
         CDisplayProbe::SetSchemaFolder("/data/schemas");
     }
     void TearDown() override { CDisplayProbe::SetSchemaFolder(""); }
@@ -141,7 +140,7 @@ TEST_F(ProbeOperatorsTest, PropertyRules)
         auto* name = FindProperty(list, "Object name")->ToObjPropEditStr();
         name->SetText("Feed");
         name->SetApplied(true);
-        return probe.ApplyProperties(list);
+        return static_cast<int>(probe.ApplyProperties(list));
     };
     EXPECT_EQ(setInputs(6), 2);
     EXPECT_EQ(reporter.ids, std::vector<int>{28696});
@@ -166,7 +165,7 @@ TEST_F(ProbeOperatorsTest, PropertyRules)
     auto* file = FindProperty(list, "Output Filename")->ToObjPropEditStr();
     file->SetText("feed.txt");
     file->SetApplied(true);
-    EXPECT_EQ(probe.ApplyProperties(list), 1);
+    EXPECT_EQ(probe.ApplyProperties(list), PropertyApplyResult::changed);
     EXPECT_EQ(probe.GetPropertyListing(),
               (std::vector<std::string>{"Object name: Feed", "Number of inputs: 5",
                                         "Number of sig. digits to display: 2", "Stream to disk: Yes",
@@ -192,8 +191,7 @@ TEST_F(ProbeOperatorsTest, ShownValues)
     // Without an execution block, or with its first input unconnected, nothing is shown.
     CDisplayAnalogProbe probe(1, 2);
     EXPECT_EQ(probe.FormatShownValue(), "");
-    probe.CreateSimObject();
-    std::unique_ptr<CExecBlock> block(probe.GetExecBlock());
+    std::unique_ptr<CExecBlock> block = probe.CreateSimObject();
     EXPECT_EQ(probe.FormatShownValue(), "");
     ExecValueCell cell{2.71828f};
     block->ConnectInput(&cell, 0);
@@ -207,8 +205,7 @@ TEST_F(ProbeOperatorsTest, CreateSimObjectMapsTheStreamFileIntoTheSchemaFolder)
     probe.SetStreaming(true);
     probe.SetDigits(3);
     probe.SetStreamFileName("C:\\Program Files\\Quillstone\\Probe2.txt");
-    probe.CreateSimObject();
-    std::unique_ptr<CExecBlock> block(probe.GetExecBlock());
+    std::unique_ptr<CExecBlock> block = probe.CreateSimObject();
     auto* exec = dynamic_cast<CExecProbe*>(block.get());
     ASSERT_NE(exec, nullptr);
     EXPECT_EQ(exec->GetInputCount(), 3u);
@@ -275,8 +272,7 @@ TEST_F(ProbeOperatorsTest, DrawsTheFirstTenCharactersOfTheNameAndTheValue)
     EXPECT_EQ(texts[0].rfind("DrawText \"ABCDEFGHIJ\"", 0), 0u) << texts[0];
 
     // With a connected first input the value shows in the lower half.
-    probe.CreateSimObject();
-    std::unique_ptr<CExecBlock> block(probe.GetExecBlock());
+    std::unique_ptr<CExecBlock> block = probe.CreateSimObject();
     ExecValueCell cell{0.7f};
     block->ConnectInput(&cell, 0);
     dc.Clear();
@@ -295,8 +291,7 @@ TEST_F(ProbeOperatorsTest, StreamingBlinksInPlaceOfTheName)
     CScopedClockSource use(clock);
     CDisplayAnalogProbe probe(1, 1);
     probe.PlaceAt({0, 0});
-    probe.CreateSimObject();
-    std::unique_ptr<CExecBlock> block(probe.GetExecBlock());
+    std::unique_ptr<CExecBlock> block = probe.CreateSimObject();
     ExecValueCell cell{1.0f};
     block->ConnectInput(&cell, 0);
     probe.SetStreaming(true);

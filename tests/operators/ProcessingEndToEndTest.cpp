@@ -166,13 +166,13 @@ TEST_F(ProcessingEndToEnd, SetMenuValuesCompareAndLoadAgainstAnotherImage)
     ConnectOperators(m_doc, *k2, 0, *sum, 1);
     m_doc.GetControllerOptions().m_setMenuOperators = {k1, k2};
 
-    CExecSchema other(2, 2, true);
+    CExecSchema other(2, 2);
     float values[] = {10.0f, 20.0f};
     other.SetConstantListSize(2);
     for (uint32_t i = 0; i < 2; ++i) {
         auto* block = new CTestConstantBlock();
         block->SetConstantValue(values[i]);
-        ASSERT_TRUE(other.AddBlock(block));
+        ASSERT_TRUE(other.AddBlock(std::unique_ptr<CExecBlock>(block)));
         other.SetConstantEntry(block, i);
     }
 

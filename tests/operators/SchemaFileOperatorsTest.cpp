@@ -16,11 +16,7 @@ namespace {
 class SchemaFileOperatorsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        RegisterSchemaObjectTypes();
-        RegisterBuiltOperators();
-    }
+    void SetUp() override { RegisterAllOperators(); }
 };
 
 // A version-95 file (two-digit header, no properties) holding one analog delay of `seconds`.

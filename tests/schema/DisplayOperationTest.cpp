@@ -237,15 +237,15 @@ TEST_F(OperatorPinCount, TypedInCountsOutsideTwoToSixAreRefusedWith28697)
     for (double value : refused) {
         auto op = MakeEditable();
         m_reporter.m_ids.clear();
-        EXPECT_EQ(op->ApplyInputCountValue(value), 2) << value;
+        EXPECT_EQ(op->ApplyInputCountValue(value), PropertyApplyResult::invalid) << value;
         EXPECT_EQ(op->GetInputCount(), 2);
         EXPECT_EQ(m_reporter.m_ids, std::vector<int>{28697});
     }
     auto op = MakeEditable();
-    EXPECT_EQ(op->ApplyInputCountValue(6.9), 1);
+    EXPECT_EQ(op->ApplyInputCountValue(6.9), PropertyApplyResult::changed);
     EXPECT_EQ(op->GetInputCount(), 6);
     auto fixed = MakeTestOperator(Shape(2, 1, {40, 40}), {100, 100});
-    EXPECT_EQ(fixed->ApplyInputCountValue(9.0), 0);
+    EXPECT_EQ(fixed->ApplyInputCountValue(9.0), PropertyApplyResult::unchanged);
 }
 
 TEST_F(OperatorPinCount, EditableOutputsGrowOnTheRightWithInitialValues)

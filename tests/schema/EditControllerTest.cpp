@@ -17,11 +17,7 @@ constexpr CPoint kBody{100, 100};
 class EditControllerTest : public EditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        RegisterSchemaObjectTypes();
-        RegisterBuiltOperators();
-    }
+    void SetUp() override { RegisterAllOperators(); }
 };
 
 TEST_F(EditControllerTest, DragStartsOnlyOnceThePointerPassesTheThreshold)

@@ -95,8 +95,7 @@ TEST(HardwareSelection, ChoosingMarksTheSlotExceptForRepeatableKinds)
 
 TEST(HardwareSelection, InsertedHardwareGreysItsItemUntilDeleted)
 {
-    RegisterSchemaObjectTypes();
-    RegisterBuiltOperators();
+    RegisterAllOperators();
     CSchemaDoc doc;
     CHardwareSelection selection(doc.GetHardwareSlots());
     const int item = ItemOf(selection, "Analog Input 2");

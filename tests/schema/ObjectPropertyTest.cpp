@@ -116,7 +116,7 @@ TEST(ObjectPropertyTest, ItemTemplatesCarryEachKindsClassAndStyle)
 // The dialog's OK over an operator in a document, with the texts the user typed.
 struct OkRun
 {
-    int result = -1;
+    PropertyApplyResult result = PropertyApplyResult::unchanged;
     PropertyOkOutcome outcome = PropertyOkOutcome::stayOpen;
     std::vector<int> reported;
 };
@@ -161,7 +161,7 @@ TEST(ObjectPropertyTest, GateInputCountIsAppliedOrRefusedWhileOtherChangesStay)
             ToObjPropEditStr(list[0].get())->SetText("Gate 1");
             ASSERT_TRUE(ToObjPropEditNum(list[1].get())->SetFromText(c.inputs));
         });
-        EXPECT_EQ(run.result, c.result);
+        EXPECT_EQ(static_cast<int>(run.result), c.result);
         EXPECT_EQ(run.reported, c.reported);
         EXPECT_EQ(run.outcome, c.result == 2 ? PropertyOkOutcome::stayOpen : PropertyOkOutcome::close);
         EXPECT_EQ(gate.GetName(), "Gate 1");
@@ -182,7 +182,7 @@ TEST(ObjectPropertyTest, OkWithNothingChangedStillAppliesAndMarksTheDocument)
     division.PlaceAt({0, 0});
     division.SetName("d");
     const OkRun run = PressOk(division, doc, [](PropertyList& list) { ASSERT_EQ(list.size(), 1u); });
-    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.result, PropertyApplyResult::changed);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_FALSE(doc.IsProcessed());
     EXPECT_EQ(division.GetDocument(), nullptr);
@@ -201,7 +201,7 @@ TEST(ObjectPropertyTest, FlipFlopAndDelayApplyTheirOwnProperties)
     EXPECT_TRUE(state->IsDropList());
     EXPECT_EQ(
         PressOk(flipFlop, doc, [](PropertyList& l) { ToObjPropCombo(l[1].get())->SetSelected(1); }).result,
-        1);
+        PropertyApplyResult::changed);
     EXPECT_TRUE(flipFlop.GetInitialState());
     EXPECT_EQ(flipFlop.GetPropertyListing(),
               (std::vector<std::string>{"Object name: ", "Initial state:  High"}));
@@ -228,7 +228,7 @@ TEST(ObjectPropertyTest, FlipFlopAndDelayApplyTheirOwnProperties)
             ASSERT_TRUE(ToObjPropEditNum(l[1].get())->SetFromText(c.multiple));
             ASSERT_TRUE(ToObjPropEditNum(l[2].get())->SetFromText(c.initial));
         });
-        EXPECT_EQ(run.result, c.result);
+        EXPECT_EQ(static_cast<int>(run.result), c.result);
         EXPECT_EQ(run.reported, c.result == 2 ? std::vector<int>{28718} : std::vector<int>{});
         EXPECT_EQ(delay.GetDelayMultiple(), c.multipleAfter);
         EXPECT_EQ(delay.InitialValues().at(0), c.initialAfter);

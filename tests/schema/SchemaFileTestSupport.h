@@ -98,7 +98,7 @@ inline std::unique_ptr<TestOperator> MakeOperator(int typeCode, uint32_t inputs,
 
 inline void RegisterTestTypes()
 {
-    RegisterSchemaObjectTypes();
+    RegisterAllSchemaObjects();
     for (const int code : {kConstant, kAMButton, kAnalogProbe, kAbsolute, kAnd, kNot, kDelay}) {
         RegisterDisplayObjectType(code, [code](const DisplayObjectCreateArgs& args) {
             return std::unique_ptr<CDisplayObject>(MakeOperator(code, args.inputs, args.number));

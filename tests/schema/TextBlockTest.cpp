@@ -337,7 +337,7 @@ TEST(TextBlock, CopyTakesEveryFieldAlsoThroughTheBaseSlot)
 
 TEST(TextBlock, FactoryCreatesABlockAtTheHeaderOrigin)
 {
-    RegisterSchemaObjectTypes();
+    RegisterAllSchemaObjects();
     DisplayObjectCreateArgs args;
     args.origin = CPoint{12, 34};
     const auto object = CreateDisplayObject(8199, args);

@@ -71,7 +71,7 @@ void SetOptions(CExecSchema& s, uint16_t version)
 // absolute value of the product.
 std::unique_ptr<CExecSchema> ArithmeticChain(uint16_t version)
 {
-    auto s = std::make_unique<CExecSchema>(5, 3, true);
+    auto s = std::make_unique<CExecSchema>(5, 3);
     auto* add = new CExecAddition(2);
     auto* mul = new CExecMultiplication(2);
     auto* abs = new CExecAbsoluteValue;
@@ -83,9 +83,9 @@ std::unique_ptr<CExecSchema> ArithmeticChain(uint16_t version)
     Link(*abs, 0, *mul);
     s->AddCell(nullptr);
     s->AddCell(nullptr);
-    s->AddBlock(abs);
-    s->AddBlock(mul);
-    s->AddBlock(add);
+    s->AddBlock(std::unique_ptr<CExecBlock>(abs));
+    s->AddBlock(std::unique_ptr<CExecBlock>(mul));
+    s->AddBlock(std::unique_ptr<CExecBlock>(add));
     s->OrderBlocks();
     SetOptions(*s, version);
     return s;
@@ -95,7 +95,7 @@ std::unique_ptr<CExecSchema> ArithmeticChain(uint16_t version)
 // AND and set by the NOT.
 std::unique_ptr<CExecSchema> LogicChain(uint16_t version)
 {
-    auto s = std::make_unique<CExecSchema>(3, 3, true);
+    auto s = std::make_unique<CExecSchema>(3, 3);
     auto* notGate = new CExecNOTGate;
     auto* andGate = new CExecANDGate(3);
     auto* rs = new CExecRSFlipFlop;
@@ -104,9 +104,9 @@ std::unique_ptr<CExecSchema> LogicChain(uint16_t version)
     Link(*andGate, 2, *notGate);
     Link(*rs, 0, *andGate);
     Link(*rs, 1, *notGate);
-    s->AddBlock(rs);
-    s->AddBlock(andGate);
-    s->AddBlock(notGate);
+    s->AddBlock(std::unique_ptr<CExecBlock>(rs));
+    s->AddBlock(std::unique_ptr<CExecBlock>(andGate));
+    s->AddBlock(std::unique_ptr<CExecBlock>(notGate));
     s->OrderBlocks();
     SetOptions(*s, version);
     return s;
@@ -181,7 +181,7 @@ std::vector<uint8_t> Write(const CExecSchema& s)
 std::pair<std::unique_ptr<CExecSchema>, CArchiveException::Cause> Read(const std::vector<uint8_t>& bytes,
                                                                        uint16_t v)
 {
-    auto s = std::make_unique<CExecSchema>(0, 0, true);
+    auto s = std::make_unique<CExecSchema>(0, 0);
     s->Image().controllerVersion = v;
     CArchive ar(bytes);
     try {
@@ -195,7 +195,7 @@ std::pair<std::unique_ptr<CExecSchema>, CArchiveException::Cause> Read(const std
 // A schema with the two test menu entries, a delay and a multi-output link, for round trips.
 std::unique_ptr<CExecSchema> MenuSchema(uint16_t v)
 {
-    auto s = std::make_unique<CExecSchema>(6, 5, true);
+    auto s = std::make_unique<CExecSchema>(6, 5);
     auto* k = new CTestConstantBlock;
     auto* am = new CTestAMBlock;
     auto* d = new CExecDelay(4);
@@ -212,7 +212,7 @@ std::unique_ptr<CExecSchema> MenuSchema(uint16_t v)
     Link(*add, 2, *d);
     Link(*d, 0, *add);
     for (CExecBlock* b : std::initializer_list<CExecBlock*>{add, d, am, k, k2})
-        s->AddBlock(b);
+        s->AddBlock(std::unique_ptr<CExecBlock>(b));
     s->OrderBlocks();
     s->SetConstantListSize(2);
     s->SetConstantEntry(k2, 0);
@@ -246,7 +246,6 @@ TEST(ExecImageGolden, ReadBackWritesTheSameBytes)
             auto [s, cause] = Read(image, v);
             ASSERT_EQ(cause, CArchiveException::none) << v;
             EXPECT_EQ(Write(*s), rewritten) << v;
-            EXPECT_TRUE(s->OwnsBlocks());
             EXPECT_FALSE(s->IsStarted());
         }
     }
@@ -360,7 +359,7 @@ TEST(ExecImageDamaged, EveryTruncationIsRefused)
         const auto full = Write(*MenuSchema(v));
         for (size_t n = 0; n < full.size(); ++n) {
             const std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
-            CExecSchema s(0, 0, true);
+            CExecSchema s(0, 0);
             s.Image().controllerVersion = v;
             EXPECT_FALSE(s.LoadFromBuffer(cut, Factory())) << "version " << v << ", " << n << " bytes";
         }
@@ -484,7 +483,7 @@ TEST(ExecImageVersions, OlderControllerGetsFewerLinksOfAGrownBlock)
     // version 103 the line stores one link (no number input), no trailing text and no digits.
     for (const uint16_t v : {uint16_t(102), uint16_t(103)}) {
         const bool full = v >= 103;
-        auto s = std::make_unique<CExecSchema>(2, 3, true);
+        auto s = std::make_unique<CExecSchema>(2, 3);
         auto* add = new CExecAddition(2);
         auto* notGate = new CExecNOTGate;
         auto* line = new CExecAlphaNumeric(0xA01);
@@ -493,9 +492,9 @@ TEST(ExecImageVersions, OlderControllerGetsFewerLinksOfAGrownBlock)
         line->SetDigits(1);
         Link(*line, 0, *notGate);
         Link(*line, 1, *add);
-        s->AddBlock(line);
-        s->AddBlock(add);
-        s->AddBlock(notGate);
+        s->AddBlock(std::unique_ptr<CExecBlock>(line));
+        s->AddBlock(std::unique_ptr<CExecBlock>(add));
+        s->AddBlock(std::unique_ptr<CExecBlock>(notGate));
         s->OrderBlocks();
         SetOptions(*s, v);
 

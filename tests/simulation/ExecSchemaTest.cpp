@@ -56,9 +56,9 @@ Built MakeSchema(const std::vector<CExecBlock*>& listOrder, const std::vector<in
     uint32_t cells = 0;
     for (const CExecBlock* b : listOrder)
         cells += b->GetOutputCount();
-    built.schema = std::make_unique<CExecSchema>(cells, static_cast<uint32_t>(listOrder.size()), true);
+    built.schema = std::make_unique<CExecSchema>(cells, static_cast<uint32_t>(listOrder.size()));
     for (size_t i = 0; i < listOrder.size(); ++i) {
-        EXPECT_TRUE(built.schema->AddBlock(listOrder[i]));
+        EXPECT_TRUE(built.schema->AddBlock(std::unique_ptr<CExecBlock>(listOrder[i])));
         built.id[listOrder[i]] = ids[i];
     }
     return built;
@@ -426,7 +426,7 @@ TEST(ExecSchemaBuild, CapacitiesOwnershipAndStationDefaults)
 {
     int destroyed = 0;
     {
-        CExecSchema schema(2, 2, true);
+        CExecSchema schema(2, 2);
         EXPECT_EQ(schema.GetStationType(0), kStationTypeNone);
         EXPECT_EQ(schema.GetStationType(1), kStationTypeNone);
         EXPECT_EQ(schema.GetStationId(0), kStationIdNone);
@@ -440,21 +440,24 @@ TEST(ExecSchemaBuild, CapacitiesOwnershipAndStationDefaults)
         EXPECT_EQ(schema.GetStationId(1), 5);
 
         EXPECT_TRUE(schema.AddCell(nullptr));
-        auto* first = new CCountedBlock(destroyed);
-        EXPECT_TRUE(schema.AddBlock(first));
-        CCountedBlock spare(destroyed);
-        EXPECT_FALSE(schema.AddBlock(&spare)); // its output cell would exceed the cell capacity
+        auto first = std::make_unique<CCountedBlock>(destroyed);
+        CCountedBlock* added = first.get();
+        EXPECT_EQ(schema.AddBlock(std::move(first)), added);
+        // Its output cell would exceed the cell capacity: refused, and freed at once.
+        EXPECT_EQ(schema.AddBlock(std::make_unique<CCountedBlock>(destroyed)), nullptr);
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(schema.AddBlock(nullptr), nullptr);
         EXPECT_EQ(schema.GetCellCount(), 2u);
         EXPECT_EQ(schema.GetBlockCount(), 1u);
     }
-    EXPECT_EQ(destroyed, 2); // the owned block and the spare
+    EXPECT_EQ(destroyed, 2); // the owned block and the refused one
 
     CCountedBlock borrowed(destroyed);
     {
-        CExecSchema schema(1, 1, false);
-        EXPECT_TRUE(schema.AddBlock(&borrowed));
+        CExecSchema schema(1, 1);
+        EXPECT_TRUE(schema.AddBorrowedBlock(borrowed));
         CCountedBlock extra(destroyed);
-        EXPECT_FALSE(schema.AddBlock(&extra)); // beyond the block capacity
+        EXPECT_FALSE(schema.AddBorrowedBlock(extra)); // beyond the block capacity
     }
     EXPECT_EQ(destroyed, 3); // only extra; borrowed lives on
 }
@@ -610,8 +613,8 @@ TEST(ExecSchemaLifetime, BlocksItDoesNotOwnForgetItsImageWhenItGoes)
 {
     CImageWatchBlock block;
     {
-        CExecSchema schema(1, 1, false);
-        ASSERT_TRUE(schema.AddBlock(&block));
+        CExecSchema schema(1, 1);
+        ASSERT_TRUE(schema.AddBorrowedBlock(block));
         block.AttachImage(&schema.Image());
     }
     EXPECT_EQ(block.m_image, nullptr);

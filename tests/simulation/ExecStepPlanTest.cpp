@@ -100,9 +100,9 @@ struct RandomSchema
                     b->ConnectInput(blocks[rng() % n]->GetOutputCell(0), k);
             }
         }
-        schema = std::make_unique<CExecSchema>(n, n, true);
+        schema = std::make_unique<CExecSchema>(n, n);
         for (CExecBlock* b : blocks)
-            EXPECT_TRUE(schema->AddBlock(b));
+            EXPECT_TRUE(schema->AddBlock(std::unique_ptr<CExecBlock>(b)));
         schema->OrderBlocks();
         schema->Image().loopTimeMs = 10;
     }
@@ -148,12 +148,12 @@ TEST(ExecSchemaScan, ChangedBlockListIsWhatTheNextScanSteps)
 {
     CManualClockSource clock(1000);
     CScopedClockSource scoped(clock);
-    CExecSchema schema(8, 8, true);
+    CExecSchema schema(8, 8);
     auto* source = new CTestSourceBlock;
     auto* negate = new CExecSubtraction(2);
     negate->ConnectInput(source->GetOutputCell(0), 1);
-    ASSERT_TRUE(schema.AddBlock(source));
-    ASSERT_TRUE(schema.AddBlock(negate));
+    ASSERT_TRUE(schema.AddBlock(std::unique_ptr<CExecBlock>(source)));
+    ASSERT_TRUE(schema.AddBlock(std::unique_ptr<CExecBlock>(negate)));
     schema.OrderBlocks();
     source->SetValue(2.0f);
     schema.Step();
@@ -163,18 +163,18 @@ TEST(ExecSchemaScan, ChangedBlockListIsWhatTheNextScanSteps)
     auto* twice = new CExecAddition(2);
     twice->ConnectInput(negate->GetOutputCell(0), 0);
     twice->ConnectInput(negate->GetOutputCell(0), 1);
-    ASSERT_TRUE(schema.AddBlock(twice));
+    ASSERT_TRUE(schema.AddBlock(std::unique_ptr<CExecBlock>(twice)));
     schema.Step();
     EXPECT_EQ(twice->GetOutputValue(0), -4.0f);
 
     // After a rebuild the old blocks are gone; only the new ones are stepped.
-    schema.Rebuild(4, 4, true);
+    schema.Rebuild(4, 4);
     auto* fresh = new CTestSourceBlock;
     fresh->SetValue(5.0f);
     auto* notGate = new CExecNOTGate;
     notGate->ConnectInput(fresh->GetOutputCell(0), 0);
-    ASSERT_TRUE(schema.AddBlock(fresh));
-    ASSERT_TRUE(schema.AddBlock(notGate));
+    ASSERT_TRUE(schema.AddBlock(std::unique_ptr<CExecBlock>(fresh)));
+    ASSERT_TRUE(schema.AddBlock(std::unique_ptr<CExecBlock>(notGate)));
     schema.OrderBlocks();
     schema.Step();
     EXPECT_EQ(fresh->m_stepTimes.size(), 2u); // its reset and one scan

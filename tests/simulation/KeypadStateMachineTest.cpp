@@ -43,7 +43,7 @@ class KeypadRig
 public:
     KeypadRig(const std::vector<ConstantSpec>& constants, const std::vector<AMSpec>& amEntries,
               std::optional<std::string> password = std::nullopt)
-        : m_scoped(m_clock), m_schema(8, 16, true)
+        : m_scoped(m_clock), m_schema(8, 16)
     {
         ControllerImage& image = m_schema.Image();
         image.setActivationMs = 1000;
@@ -60,7 +60,7 @@ public:
             block->m_accessLevel = constants[i].accessLevel;
             block->m_digits = constants[i].digits;
             block->SetConstantValue(constants[i].value);
-            m_schema.AddBlock(block);
+            m_schema.AddBlock(std::unique_ptr<CExecBlock>(block));
             m_schema.SetConstantEntry(block, i);
             m_constants.push_back(block);
         }
@@ -74,7 +74,7 @@ public:
             block->m_digits = 1;
             block->SetAMMode(amEntries[i].manual ? kAMModeManual : kAMModeAuto);
             block->AttachImage(&image);
-            m_schema.AddBlock(block);
+            m_schema.AddBlock(std::unique_ptr<CExecBlock>(block));
             m_schema.SetAMEntry(block, i);
             m_amEntries.push_back(block);
         }

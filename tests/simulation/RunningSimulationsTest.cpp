@@ -21,7 +21,7 @@ std::vector<std::unique_ptr<CExecSchema>> MakeSchemas(size_t count)
 {
     std::vector<std::unique_ptr<CExecSchema>> out;
     for (size_t i = 0; i < count; ++i)
-        out.push_back(std::make_unique<CExecSchema>(0, 0, true));
+        out.push_back(std::make_unique<CExecSchema>(0, 0));
     return out;
 }
 
@@ -63,12 +63,12 @@ TEST(RunningSimulations, CapacityGrowsByFive)
 TEST(RunningSimulations, RemoteSyncReachesEveryRunningSimulation)
 {
     CTestConstantBlock constants[2];
-    CExecSchema first(1, 1, false), second(1, 1, false);
+    CExecSchema first(1, 1), second(1, 1);
     CExecSchema* schemas[2] = {&first, &second};
     int docs[2];
     CRunningSimulations running;
     for (size_t i = 0; i < 2; ++i) {
-        ASSERT_TRUE(schemas[i]->AddBlock(&constants[i]));
+        ASSERT_TRUE(schemas[i]->AddBorrowedBlock(constants[i]));
         schemas[i]->SetConstantListSize(1);
         schemas[i]->SetConstantEntry(&constants[i], 0);
         constants[i].m_messageId = 7;
@@ -134,8 +134,8 @@ TEST(RunningSimulations, ARunEndedWithItsOwnerTakesItsRegistrationsOff)
     CRunningSimulations running;
     CSimulatedBroadcastTable broadcasts;
     auto* source = new CTestSourceBlock;
-    CExecSchema schema(1, 1, true);
-    ASSERT_TRUE(schema.AddBlock(source));
+    CExecSchema schema(1, 1);
+    ASSERT_TRUE(schema.AddBlock(std::unique_ptr<CExecBlock>(source)));
     schema.Image().loopTimeMs = 100;
     int document = 0;
     {

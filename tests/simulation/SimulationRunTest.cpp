@@ -37,10 +37,10 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // A compiled schema of one source block, started the way the view starts it.
 struct SmallSchema
 {
-    explicit SmallSchema(uint32_t loopTimeMs) : schema(1, 1, true)
+    explicit SmallSchema(uint32_t loopTimeMs) : schema(1, 1)
     {
         source = new CTestSourceBlock;
-        EXPECT_TRUE(schema.AddBlock(source));
+        EXPECT_TRUE(schema.AddBlock(std::unique_ptr<CExecBlock>(source)));
         schema.Image().loopTimeMs = loopTimeMs;
     }
     void StartLikeTheView()

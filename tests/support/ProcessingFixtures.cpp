@@ -47,12 +47,13 @@ CTestSourceOperator::CTestSourceOperator(float value, uint16_t signalType)
 {
 }
 
-void CTestSourceOperator::CreateSimObject()
+std::unique_ptr<CExecBlock> CTestSourceOperator::CreateSimObject()
 {
-    auto* block = new CTestSourceBlock();
+    auto block = std::make_unique<CTestSourceBlock>();
     block->SetValue(m_value);
     block->SetInitialValue(m_value, 0);
-    m_execBlock = block;
+    m_execBlock = block.get();
+    return block;
 }
 
 CTestConstantOperator::CTestConstantOperator(float value) : CTestOperator(SourceTraits(SIGNAL_ANALOG)), m_value(value)
@@ -60,11 +61,12 @@ CTestConstantOperator::CTestConstantOperator(float value) : CTestOperator(Source
     SetTypeId(kTypeCode);
 }
 
-void CTestConstantOperator::CreateSimObject()
+std::unique_ptr<CExecBlock> CTestConstantOperator::CreateSimObject()
 {
-    auto* block = new CTestConstantBlock();
+    auto block = std::make_unique<CTestConstantBlock>();
     block->SetInitialValue(m_value, 0);
-    m_execBlock = block;
+    m_execBlock = block.get();
+    return block;
 }
 
 void CTestConstantOperator::ReadBackSimValue()

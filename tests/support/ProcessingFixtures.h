@@ -41,7 +41,7 @@ class CTestSourceOperator : public CTestOperator
 public:
     static constexpr int kTypeCode = 60002;
     explicit CTestSourceOperator(float value, uint16_t signalType = SIGNAL_ANALOG);
-    void CreateSimObject() override;
+    std::unique_ptr<CExecBlock> CreateSimObject() override;
     float m_value;
 };
 
@@ -52,7 +52,7 @@ class CTestConstantOperator : public CTestOperator
 public:
     static constexpr int kTypeCode = 60003;
     explicit CTestConstantOperator(float value);
-    void CreateSimObject() override;
+    std::unique_ptr<CExecBlock> CreateSimObject() override;
     void ReadBackSimValue() override;
     float m_value;
 };
