@@ -13,9 +13,11 @@ DocumentSaveResult CDocumentSaveRules::Save(const std::string& path, const std::
     if (preferences.m_autoSaveInProgress) {
         result.m_writtenPath = RecoveryFileName(path);
         result.m_wroteRecoveryCopy = true;
-        if (result.m_writtenPath.empty())
+        if (result.m_writtenPath.empty()) {
+            result.m_error = "cannot save a recovery copy of \"" + path + "\": the name has no extension";
             return result;
-        result.m_written = WriteFileAtomically(result.m_writtenPath, bytes);
+        }
+        result.m_written = WriteFileAtomically(result.m_writtenPath, bytes, &result.m_error);
         if (result.m_written)
             preferences.AddActiveSchema(result.m_writtenPath);
         return result;
@@ -24,11 +26,14 @@ DocumentSaveResult CDocumentSaveRules::Save(const std::string& path, const std::
     if (preferences.m_createBackupFile && RegularFileExists(path)) {
         // A failed backup does not stop the save.
         std::string backup = BackupFileName(path, kBackupExtension);
-        if (!backup.empty() && backup != path)
-            CopyFileReplacing(path, backup);
+        try {
+            if (!backup.empty() && backup != path)
+                CopyFileReplacing(path, backup);
+        } catch (const std::exception&) {
+        }
     }
     result.m_writtenPath = path;
-    result.m_written = WriteFileAtomically(path, bytes);
+    result.m_written = WriteFileAtomically(path, bytes, &result.m_error);
     return result;
 }
 

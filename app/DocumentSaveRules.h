@@ -12,12 +12,15 @@ struct DocumentSaveResult
     // The file that was written: the document itself or, during an auto-save, its recovery copy.
     std::string m_writtenPath;
     bool m_wroteRecoveryCopy = false;
+    // Why the write failed, with the system's reason; empty after a success.
+    std::string m_error;
 };
 
 // The save and close rules shared by schema and HMI documents: the ".bak" backup before a
 // normal save, the recovery copy during an auto-save (recorded in the active-schema list), and
 // the removal of the recovery copy when the document closes. Every write replaces its target
-// atomically, so a failed save leaves the previous file intact.
+// atomically, so a failed save leaves the previous file intact. The backup is streamed, and a
+// backup that cannot be made never stops the save.
 class CDocumentSaveRules
 {
 public:

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-// File reading and replacing for callers that show the reason of a failure to the user: each
-// failure leaves a sentence naming the file in error.
+// File reading for callers that show the reason of a failure to the user: each failure leaves a
+// sentence naming the file in error.
 
 // What kind of failure a read met, for callers that choose their message by it.
 enum class FileReadFailure
@@ -17,13 +17,14 @@ enum class FileReadFailure
     other,        // not a regular file, or the read itself failed
 };
 
+// Opens a regular file for reading and returns its descriptor, or -1 with the reason. The open
+// does not block, so a pipe or device named like a document is refused instead of freezing the
+// caller until a writer appears.
+int OpenRegularFileForReading(const std::string& path, std::string& error,
+                              FileReadFailure* failure = nullptr);
+
 // Reads a whole regular file of at most maxBytes. A larger file fails with "file too large to be
 // <kindName>", so the text says what the file was expected to hold (kindName "a schema").
 bool ReadWholeFileWithReason(const std::string& path, uint64_t maxBytes, const std::string& kindName,
                              std::vector<uint8_t>& bytes, std::string& error,
                              FileReadFailure* failure = nullptr);
-
-// Writes a temporary file beside the target and renames it over the target, so that a failed
-// save never leaves a half-written file behind. An existing target keeps its permissions; a new
-// one gets 0644.
-bool ReplaceFileWithReason(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);

@@ -3,6 +3,7 @@
 #include "platform/Archive.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 constexpr int kMsgEngineeringPasswordsDiffer = 28719;
@@ -110,28 +111,44 @@ void CControllerOptions::Serialize(CArchive& ar)
     }
 }
 
+namespace {
+struct OptionLimit
+{
+    int controlId;
+    uint32_t value;
+    uint32_t low;
+    uint32_t high;
+};
+
+std::array<OptionLimit, 10> OptionLimits(const CControllerOptions& o)
+{
+    using C = CControllerOptions;
+    return {{
+        {300, o.m_loopSamplingTime, C::kMinLoopSamplingTime, C::kMaxTime},
+        {301, o.m_minBroadcastLatency, C::kMinBroadcastLatency, C::kMaxTime},
+        {302, o.m_displayUpdateTime, C::kMinDisplayUpdateTime, C::kMaxTime},
+        {303, o.m_textBrightness, 0, C::kMaxTextBrightness},
+        {310, o.m_setActivationTime, C::kMinSetActivationTime, C::kMaxTime},
+        {311, o.m_setModeTimeout, C::kMinSetModeTimeout, C::kMaxTime},
+        {312, o.m_setKeyRepeatDelay, C::kMinKeyRepeatDelay, C::kMaxTime},
+        {313, o.m_setKeyRepeatTime, C::kMinKeyRepeatTime, C::kMaxTime},
+        {315, o.m_amKeyRepeatDelay, C::kMinKeyRepeatDelay, C::kMaxTime},
+        {316, o.m_amKeyRepeatTime, C::kMinKeyRepeatTime, C::kMaxTime},
+    }};
+}
+} // namespace
+
+uint32_t CControllerOptions::UsableValue(int controlId) const
+{
+    for (const OptionLimit& l : OptionLimits(*this))
+        if (l.controlId == controlId)
+            return std::clamp(l.value, l.low, l.high);
+    return 0;
+}
+
 int CControllerOptions::FindValueOutOfRange() const
 {
-    struct Limit
-    {
-        int controlId;
-        uint32_t value;
-        uint32_t low;
-        uint32_t high;
-    };
-    const Limit limits[] = {
-        {300, m_loopSamplingTime, kMinLoopSamplingTime, kMaxTime},
-        {301, m_minBroadcastLatency, kMinBroadcastLatency, kMaxTime},
-        {302, m_displayUpdateTime, kMinDisplayUpdateTime, kMaxTime},
-        {303, m_textBrightness, 0, kMaxTextBrightness},
-        {310, m_setActivationTime, kMinSetActivationTime, kMaxTime},
-        {311, m_setModeTimeout, kMinSetModeTimeout, kMaxTime},
-        {312, m_setKeyRepeatDelay, kMinKeyRepeatDelay, kMaxTime},
-        {313, m_setKeyRepeatTime, kMinKeyRepeatTime, kMaxTime},
-        {315, m_amKeyRepeatDelay, kMinKeyRepeatDelay, kMaxTime},
-        {316, m_amKeyRepeatTime, kMinKeyRepeatTime, kMaxTime},
-    };
-    for (const Limit& l : limits) {
+    for (const OptionLimit& l : OptionLimits(*this)) {
         if (l.value < l.low || l.value > l.high)
             return l.controlId;
     }

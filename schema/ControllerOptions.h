@@ -14,7 +14,7 @@ class CDisplayOperation;
 // stores it in the schema file; the menu lists are written by the document as object indexes.
 class CControllerOptions
 {
-  public:
+public:
     // Limits the option pages enforce (times in ms unless noted).
     static constexpr uint32_t kMaxTime = 28'800'000;
     static constexpr uint32_t kMinLoopSamplingTime = 10;
@@ -48,6 +48,9 @@ class CControllerOptions
 
     // Control id of the first value outside the limits of its option page (300..316), or 0.
     int FindValueOutOfRange() const;
+    // The value of the option edited on that control, brought within its page's limits: a file
+    // keeps whatever it held (a loop time of 0 included), the image and the simulation get this.
+    uint32_t UsableValue(int controlId) const;
 
     // The check made when the user leaves the passwords page, for one password and its
     // re-entered copy: 0 when accepted, else the message id to report.
@@ -85,7 +88,7 @@ class CControllerOptions
     bool m_promptOnImport;
     bool m_promptOnExport;
 
-  private:
+private:
     void SetScalarDefaults();
 
     std::string m_engineeringPassword;

@@ -2,8 +2,10 @@
 
 #include "platform/Archive.h"
 #include "schema/DisplaySignal.h"
+#include "schema/SchemaFileRules.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 // Pin records on file: visible (from version 190), x, y, pin index, codes, link.
@@ -158,6 +160,10 @@ int CDisplayObject::ReadPins(CArchive& ar, const ObjectIndexTable& table)
         }
         pin.m_x = static_cast<int32_t>(CArchive::LittleU32(p));
         pin.m_y = static_cast<int32_t>(CArchive::LittleU32(p + 4));
+        if (!SchemaFileRules::IsCoordinateInRange(pin.m_x) || !SchemaFileRules::IsCoordinateInRange(pin.m_y))
+            throw CArchiveException(CArchiveException::badIndex, "pin point " + std::to_string(pin.m_x) +
+                                                                     ", " + std::to_string(pin.m_y) +
+                                                                     " out of range");
         pin.m_pinIndex = CArchive::LittleU32(p + 8);
         const uint32_t codes = CArchive::LittleU32(p + 12);
         pin.m_direction = static_cast<uint16_t>(codes & kPinDirectionMask);

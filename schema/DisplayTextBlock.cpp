@@ -1,9 +1,12 @@
 #include "schema/DisplayTextBlock.h"
 
 #include "platform/Archive.h"
+#include "schema/SchemaFileRules.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace {
@@ -27,8 +30,10 @@ bool IsCorner(uint32_t grip)
 int32_t FarEdge(int32_t near, uint32_t size)
 {
     const int64_t far = static_cast<int64_t>(near) + size;
-    if (size > static_cast<uint32_t>(INT32_MAX) || far > INT32_MAX)
-        throw CArchiveException(CArchiveException::genericException, "text block size out of range");
+    if (size > static_cast<uint32_t>(SchemaFileRules::kMaxCoordinateMagnitude) ||
+        !SchemaFileRules::IsCoordinateInRange(far))
+        throw CArchiveException(CArchiveException::badIndex,
+                                "text block size " + std::to_string(size) + " out of range");
     return static_cast<int32_t>(far);
 }
 } // namespace

@@ -1,9 +1,12 @@
 #include "schema/LogFont.h"
 
 #include "platform/Archive.h"
+#include "schema/SchemaFileRules.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 int32_t LogFont::CellHeight() const
 {
@@ -39,6 +42,9 @@ LogFont LogFont::Read(CArchive& ar, bool narrow)
     };
     LogFont f;
     f.m_height = number();
+    if (std::abs(static_cast<int64_t>(f.m_height)) > SchemaFileRules::kMaxFontHeightMagnitude)
+        throw CArchiveException(CArchiveException::badIndex,
+                                "font height " + std::to_string(f.m_height) + " out of range");
     f.m_width = number();
     f.m_escapement = number();
     f.m_orientation = number();

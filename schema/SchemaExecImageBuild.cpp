@@ -71,16 +71,18 @@ void CSchemaProcessing::CopyOptionsToImage(bool withLists)
         return;
     const CControllerOptions& o = m_doc.GetControllerOptions();
     ControllerImage& image = schema->Image();
-    image.loopTimeMs = o.m_loopSamplingTime;
-    image.setActivationMs = o.m_setActivationTime;
-    image.setTimeoutMs = o.m_setModeTimeout;
-    image.setRepeatDelayMs = o.m_setKeyRepeatDelay;
-    image.setRepeatMs = o.m_setKeyRepeatTime;
-    image.amRepeatDelayMs = o.m_amKeyRepeatDelay;
-    image.amRepeatMs = o.m_amKeyRepeatTime;
-    image.displayUpdateMs = o.m_displayUpdateTime;
+    // A file's options are kept as they were read; what a controller runs with stays within the
+    // limits of the option pages, so a loop time of 0 cannot make a scan loop spin.
+    image.loopTimeMs = o.UsableValue(300);
+    image.setActivationMs = o.UsableValue(310);
+    image.setTimeoutMs = o.UsableValue(311);
+    image.setRepeatDelayMs = o.UsableValue(312);
+    image.setRepeatMs = o.UsableValue(313);
+    image.amRepeatDelayMs = o.UsableValue(315);
+    image.amRepeatMs = o.UsableValue(316);
+    image.displayUpdateMs = o.UsableValue(302);
     image.showAMState = o.m_showAMState ? 1 : 0;
-    image.textBrightness = o.m_textBrightness;
+    image.textBrightness = static_cast<uint8_t>(o.UsableValue(303));
     schema->SetEngineeringPassword(o.GetEngineeringPassword());
     const char flags = static_cast<char>(0x80 | (o.m_promptOnErase ? 0x01 : 0) |
                                          (o.m_promptOnImport ? 0x02 : 0) | (o.m_promptOnExport ? 0x04 : 0));

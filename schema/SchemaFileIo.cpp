@@ -1,4 +1,5 @@
 #include "platform/Archive.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileBytesWithReason.h"
 #include "schema/SchemaDoc.h"
 #include "schema/SchemaFileError.h"
@@ -46,7 +47,7 @@ bool CSchemaDoc::SaveToFile(const std::string& path, std::string* error)
     } catch (const std::exception& e) {
         text = std::string("cannot save \"") + path + "\": " + e.what();
     }
-    const bool ok = text.empty() && ReplaceFileWithReason(path, bytes, text);
+    const bool ok = text.empty() && WriteFileAtomically(path, bytes, &text);
     if (!ok) {
         m_modified = wasModified;
         if (error)

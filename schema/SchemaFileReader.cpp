@@ -125,6 +125,9 @@ CSchemaFileContents CSchemaFileReader::Read(CArchive& ar, bool fullForm)
         ar.ReadU32(); // the output count follows from the class
         const int32_t x = ar.ReadI32();
         const int32_t y = ar.ReadI32();
+        if (!SchemaFileRules::IsCoordinateInRange(x) || !SchemaFileRules::IsCoordinateInRange(y))
+            throw CArchiveException(CArchiveException::badIndex, "object origin " + std::to_string(x) + ", " +
+                                                                     std::to_string(y) + " out of range");
         ar.CheckMarker(markers);
         state.objects.push_back(CreateFromHeader(typeCode, inputs, CPoint{x, y}, m_doc, state.probeCounter,
                                                  state.amButtonCounter));

@@ -58,6 +58,17 @@ inline constexpr bool IsHardwareTypeCode(int typeCode)
     return (typeCode >= 8208 && typeCode <= 8213) || typeCode == 8215 || typeCode == 8216;
 }
 
+// Coordinates and sizes a file may hold: far beyond the 30,000 canvas (bodies sized from stored
+// pins and their margins may pass it), yet small enough that no sum, difference or drawing
+// offset of them can overflow 32 bits.
+inline constexpr int32_t kMaxCoordinateMagnitude = 1 << 24;
+inline constexpr bool IsCoordinateInRange(int64_t value)
+{
+    return value >= -kMaxCoordinateMagnitude && value <= kMaxCoordinateMagnitude;
+}
+// Font heights (in either sign) beyond any readable text; larger ones would reach the font code.
+inline constexpr int64_t kMaxFontHeightMagnitude = 1000;
+
 // Minimum bytes one object takes in a file: its header (5 words and a marker), an empty pin
 // block with its marker, and the marker after its body.
 inline constexpr uint64_t kMinBytesPerObject = 24 + 8 + 4;

@@ -114,6 +114,11 @@ bool FindNumericDisplay(uint16_t device, NumericDisplay& display)
 
 } // namespace
 
+uint32_t ControllerImage::ScanPeriodMs() const
+{
+    return std::clamp(loopTimeMs, kMinScanPeriodMs, kMaxScanPeriodMs);
+}
+
 ControllerImage::ControllerImage()
 {
     for (auto& cell : analogIn)

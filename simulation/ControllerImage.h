@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/MillisecondClock.h"
 #include "simulation/DisplayMessageList.h"
 
 #include <array>
@@ -93,6 +94,14 @@ struct ControllerImage
     uint8_t setMenuState = 1;   // 1 idle
     uint8_t amMenuState = 1;    // 1 idle
     uint8_t setAccessLevel = 1; // 1 operator, 2 engineer
+
+    // The shortest and longest scan period the simulation runs: an image from a file or a
+    // controller may hold any loop time, and 0 would make the scan loop spin while a time the
+    // clock cannot measure (it wraps at 8 h) would never be reached.
+    static constexpr uint32_t kMinScanPeriodMs = 10;
+    static constexpr uint32_t kMaxScanPeriodMs = kClockWrapMs - 1;
+    // The loop time within those limits; every timing of the simulation uses this.
+    uint32_t ScanPeriodMs() const;
 
     // The 8 characters of a text line (0 top, 1 middle, 2 bottom), copied consistently.
     std::string GetTextLine(size_t line) const;

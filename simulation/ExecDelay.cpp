@@ -1,7 +1,10 @@
 #include "simulation/ExecDelay.h"
 
 #include "platform/Archive.h"
+#include "platform/ArchiveException.h"
 #include "simulation/ExecBlockFactory.h"
+
+#include <string>
 
 CExecDelay::CExecDelay(uint16_t delaySamples)
     : CExecBlock(ExecType::kDelay, 1, 1), m_delaySamples(delaySamples)
@@ -40,7 +43,11 @@ void CExecDelay::Write(CArchive& ar, uint16_t producerVersion, uint16_t controll
 void CExecDelay::Read(CArchive& ar, uint16_t producerVersion, uint16_t controllerVersion)
 {
     CExecBlock::Read(ar, producerVersion, controllerVersion);
-    m_delaySamples = ar.ReadU16();
+    const uint16_t samples = ar.ReadU16();
+    if (samples > kMaxDelaySamples)
+        throw CArchiveException(CArchiveException::badIndex,
+                                "delay of " + std::to_string(samples) + " samples in an execution image");
+    m_delaySamples = samples;
 }
 
 void CExecDelay::CutLoop()

@@ -12,6 +12,11 @@ class CExecBlockFactory;
 class CExecDelay final : public CExecBlock
 {
 public:
+    // The most samples a delay operator asks for: its multiple of the loop time is at most 100,
+    // whatever the loop time (up to 8 h), and files in seconds convert into the same range. An
+    // image holding more is damaged; it would make every Reset allocate up to 65,535 samples.
+    static constexpr uint16_t kMaxDelaySamples = 100;
+
     explicit CExecDelay(uint16_t delaySamples = 1);
 
     void Reset(uint32_t nowMs) override;

@@ -514,7 +514,7 @@ void CExecSchema::Step(std::stop_token stop)
 {
     if (!m_started)
         Start();
-    const uint32_t loopTimeMs = m_image.loopTimeMs;
+    const uint32_t loopTimeMs = m_image.ScanPeriodMs();
     uint32_t now = ReadClockMs();
     const uint32_t elapsed = ElapsedMs(now, m_timeBaseMs);
     if (elapsed < loopTimeMs) {

@@ -97,7 +97,7 @@ void CSimulationRun::EndThread()
 
 bool CSimulationRun::WaitForSchedule(const CExecSchema& schema, std::stop_token stop) const
 {
-    const uint32_t loopTimeMs = schema.Image().loopTimeMs;
+    const uint32_t loopTimeMs = schema.Image().ScanPeriodMs();
     for (;;) {
         const uint32_t elapsed = ElapsedMs(ReadClockMs(), schema.GetTimeBaseMs());
         if (elapsed >= loopTimeMs)
@@ -114,7 +114,7 @@ void CSimulationRun::ThreadProc(std::stop_token stop, CExecSchema& schema)
     // views simulate at once.
     CTextLineDriver textLines;
     CKeypadStateMachine keypad;
-    const uint32_t sleepAfterScanMs = SleepBetweenScansMs(schema.Image().loopTimeMs);
+    const uint32_t sleepAfterScanMs = SleepBetweenScansMs(schema.Image().ScanPeriodMs());
     bool paused = false;
 
     while (!m_stopEvent.TryWait() && !stop.stop_requested()) {

@@ -81,11 +81,15 @@ bool CSchemaDocument::DoSaveDocument(const wxString& file)
         wxBusyCursor wait;
         result = CDocumentSaveRules::Save(PathFromWx(file), m_model->SaveToCheckedBytes(PathFromWx(file)),
                                           app.Preferences());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         result.m_written = false;
+        result.m_error = e.what();
     }
     if (!result.m_written) {
-        app.Prompts().ShowWarning(kFailedToSave);
+        // The system's reason tells the user what to change (permissions, space, the name).
+        app.Prompts().ShowWarning(result.m_error.empty()
+                                      ? std::string(kFailedToSave)
+                                      : std::string(kFailedToSave) + "\n" + result.m_error);
         return false;
     }
     // Message lines name the document by the path it was saved under.

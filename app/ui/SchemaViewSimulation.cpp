@@ -99,7 +99,7 @@ void CSchemaView::StartSimulation()
         front->ResetDisplays();
     if (CRearPanelChild* rear = m_rearPanel.get())
         rear->ExchangeWithImage();
-    const float samplePeriod = static_cast<float>(model.GetLoopTime()) * 0.001f;
+    const float samplePeriod = static_cast<float>(schema.Image().ScanPeriodMs()) * 0.001f;
     for (const auto& object : model.Objects())
         object->OnSimulationStart(samplePeriod);
     m_simulation.Start(schema, [this] { UnregisterSimulation(); });

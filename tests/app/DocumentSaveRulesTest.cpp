@@ -88,8 +88,30 @@ TEST_F(DocumentSaveRulesTest, FailedWriteLeavesTheOldFileIntact)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(result.m_written);
+    EXPECT_EQ(result.m_error, "cannot write \"" + m_path + "\": File too large");
     EXPECT_EQ(TempFolder::Read(m_path), "the old schema");
     EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"plant.scm"});
+}
+
+// A backup that cannot be made (a write-protected or unreplaceable backup) leaves the old
+// backup alone and the save goes on.
+TEST_F(DocumentSaveRulesTest, ABackupThatCannotBeMadeDoesNotStopTheSave)
+{
+    const std::string backup = m_folder.Path("plant.bak");
+    TempFolder::Write(m_path, "old contents");
+    TempFolder::Write(backup, "older contents");
+    ::chmod(backup.c_str(), 0444);
+    auto result = CDocumentSaveRules::Save(m_path, Bytes("new contents"), m_prefs);
+    EXPECT_TRUE(result.m_written) << result.m_error;
+    EXPECT_EQ(TempFolder::Read(m_path), "new contents");
+    EXPECT_EQ(TempFolder::Read(backup), "older contents");
+
+    ::chmod(backup.c_str(), 0644);
+    std::filesystem::remove(backup);
+    std::filesystem::create_directory(backup);
+    result = CDocumentSaveRules::Save(m_path, Bytes("newest contents"), m_prefs);
+    EXPECT_TRUE(result.m_written) << result.m_error;
+    EXPECT_EQ(TempFolder::Read(m_path), "newest contents");
 }
 
 TEST_F(DocumentSaveRulesTest, SaveIntoAMissingFolderFailsCleanly)

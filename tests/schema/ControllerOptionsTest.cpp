@@ -307,3 +307,21 @@ TEST(ControllerOptions, MenuListsHoldEachOperatorOnceUntilItIsRemoved)
 }
 
 } // namespace
+
+// Values no option page allows are kept as the file held them, so a save writes the same bytes;
+// the users of the options bring them within the limits.
+TEST(ControllerOptions, OutOfRangeTimesFromAFileAreKeptAndUsedWithinTheLimits)
+{
+    for (const uint32_t loop : {0u, 0xFFFFFFFFu}) {
+        ByteBuilder b;
+        b.u32(loop).u32(500).u32(100).u32(60000).u32(2500).u32(100).u32(2500).u32(100).u32(500).u32(1).u32(
+            10);
+        b.raw(std::string(14, '\0')).u32(0).u32(0).u32(0);
+        CControllerOptions o = ReadOptions(b.bytes(), 212);
+        EXPECT_EQ(o.m_loopSamplingTime, loop);
+        EXPECT_EQ(WriteOptions(o), b.bytes());
+        EXPECT_EQ(o.FindValueOutOfRange(), 300);
+        EXPECT_EQ(o.UsableValue(300),
+                  loop == 0 ? CControllerOptions::kMinLoopSamplingTime : CControllerOptions::kMaxTime);
+    }
+}

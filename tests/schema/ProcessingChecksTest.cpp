@@ -286,6 +286,41 @@ TEST(ProcessingLoopFinder, AgreesWithTheLoopSearchOnRandomWirings)
     }
 }
 
+// Options read from a file are kept as they are (the file writes them back unchanged); what
+// reaches the compiled schema stays within the option pages' limits.
+TEST_F(ProcessingChecks, OptionsOutsideThePageLimitsReachTheImageWithinThem)
+{
+    struct Case
+    {
+        uint32_t loop;
+        uint32_t repeat;
+        uint8_t brightness;
+        uint32_t imageLoop;
+        uint32_t imageRepeat;
+        uint8_t imageBrightness;
+    };
+    const Case cases[] = {
+        {0, 0, 255, 10, 10, 15},
+        {0xFFFFFFFF, 0xFFFFFFFF, 15, 28'800'000, 28'800'000, 15},
+        {250, 90, 7, 250, 90, 7},
+    };
+    AddPlacedOperator<CTestSourceOperator>(m_doc, CPoint{100, 100}, 2.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loop);
+        CControllerOptions& o = m_doc.GetControllerOptions();
+        o.m_loopSamplingTime = c.loop;
+        o.m_setKeyRepeatTime = c.repeat;
+        o.m_textBrightness = c.brightness;
+        ASSERT_TRUE(m_doc.ProcessSchema(nullptr));
+        const ControllerImage& ci = m_doc.GetExecSchema()->Image();
+        EXPECT_EQ(ci.loopTimeMs, c.imageLoop);
+        EXPECT_EQ(ci.setRepeatMs, c.imageRepeat);
+        EXPECT_EQ(ci.textBrightness, c.imageBrightness);
+        EXPECT_EQ(o.m_loopSamplingTime, c.loop);
+        EXPECT_EQ(o.m_setKeyRepeatTime, c.repeat);
+    }
+}
+
 TEST_F(ProcessingChecks, CompiledSchemaTakesOptionsPasswordsAndCounts)
 {
     CControllerOptions& o = m_doc.GetControllerOptions();

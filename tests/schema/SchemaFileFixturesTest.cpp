@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,6 +36,8 @@ struct Recipe
     uint32_t passwordLength = 2;
     uint32_t menuIndex = 0;
     uint32_t nameLength = 1;
+    int32_t notX = 200;   // the NOT gate's origin
+    int32_t andPinY = 13; // the AND gate's first input pin
     bool chain = false;
     uint32_t chainK = 1;
     size_t cutTo = 0;          // keep only this many bytes
@@ -58,9 +61,9 @@ std::vector<uint8_t> Make(const Recipe& r)
     b.WithOptions({});
     b.Count(r.count);
     b.ObjectHeader(kAnd, r.andInputs, 1, 0, 0);
-    b.ObjectHeader(r.secondType, 1, 1, 200, 0);
+    b.ObjectHeader(r.secondType, 1, 1, r.notX, 0);
     b.ObjectHeader(kWire, 0, 0, 47, 17);
-    const std::vector<Pin> andPins = {Pin{2, 13, 0, kDigitalIn, 3}, Pin{2, 26, 1, kDigitalIn, 3},
+    const std::vector<Pin> andPins = {Pin{2, r.andPinY, 0, kDigitalIn, 3}, Pin{2, 26, 1, kDigitalIn, 3},
                                       Pin{47, 20, 2, kDigitalOut, 2}};
     if (r.andPinCount != andPins.size()) {
         b.Raw().u32(r.andPinCount);
@@ -166,6 +169,13 @@ std::vector<Fixture> Fixtures()
         {"bad_marker_after_options.scm", with(good, [](Recipe& r) { r.markerFlipAfter = OptionsEnd(); }),
          CArchiveException::badIndex},
         {"bad_menu_index.scm", with(good, [](Recipe& r) { r.menuIndex = 9; }), CArchiveException::badIndex},
+        // Coordinates whose sums and drawing offsets overflow 32 bits.
+        {"excessive_coordinate.scm", with(good, [](Recipe& r) { r.notX = 0x7FFFFFF0; }),
+         CArchiveException::badIndex},
+        {"excessive_negative_pin_coordinate.scm", with(good, [](Recipe& r) { r.andPinY = INT32_MIN; }),
+         CArchiveException::badIndex},
+        // A body far off the canvas, but within the range, still reads.
+        {"good_coordinate_beyond_canvas.scm", with(good, [](Recipe& r) { r.notX = 1 << 24; }), std::nullopt},
     };
 }
 
@@ -202,18 +212,38 @@ std::vector<uint8_t> MakeClipboard()
 
 constexpr const char* kClipboardFixture = "clipboard_and_not_wire.clip";
 
+struct TextBlockRecipe
+{
+    uint32_t width = 120;
+    int32_t fontHeight = -13;
+};
+
 // A schema holding only a text block.
-std::vector<uint8_t> MakeTextBlock()
+std::vector<uint8_t> MakeTextBlock(const TextBlockRecipe& r = {})
 {
     SchemaFileBuilder b(212);
     b.Header().WithProperties({}).WithOptions({}).Count(1).ObjectHeader(kTextBlock, 0, 0, 30, 40);
     b.Pins({}).Marker().Password("", false, false);
-    b.TextBlockFields("Tank level\r\nalarm", 120, 30, 0x11, 0x00FF00, -13, "MS Sans Serif").Marker();
+    b.TextBlockFields("Tank level\r\nalarm", r.width, 30, 0x11, 0x00FF00, r.fontHeight, "MS Sans Serif")
+        .Marker();
     b.MenuList({}).MenuList({});
     return b.Bytes();
 }
 
 constexpr const char* kTextBlockFixture = "good_text_block.scm";
+
+// Text blocks whose size or font reach the drawing and the font code with values that overflow.
+const struct
+{
+    const char* name;
+    TextBlockRecipe recipe;
+    bool refused;
+} kTextBlockFixtures[] = {
+    {"excessive_text_block_width.scm", {.width = 0x7F000000}, true},
+    {"excessive_font_height.scm", {.fontHeight = INT32_MAX}, true},
+    {"excessive_negative_font_height.scm", {.fontHeight = -1001}, true},
+    {"good_font_height_at_limit.scm", {.fontHeight = -1000}, false},
+};
 
 TEST_F(SchemaFileFixturesTest, StoredFixturesMatchTheirRecipes)
 {
@@ -235,6 +265,31 @@ TEST_F(SchemaFileFixturesTest, StoredFixturesMatchTheirRecipes)
             }
         }
         EXPECT_EQ(ReadFile(FixturePath(f.name)), bytes) << f.name;
+    }
+    for (const auto& f : kTextBlockFixtures) {
+        const std::vector<uint8_t> bytes = MakeTextBlock(f.recipe);
+        if (write) {
+            std::ofstream out(FixturePath(f.name), std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        }
+        EXPECT_EQ(ReadFile(FixturePath(f.name)), bytes) << f.name;
+    }
+}
+
+TEST_F(SchemaFileFixturesTest, TextBlocksOfExcessiveSizeOrFontAreRefused)
+{
+    for (const auto& f : kTextBlockFixtures) {
+        SCOPED_TRACE(f.name);
+        CSchemaDoc doc;
+        const std::string error = LoadFileError(doc, FixturePath(f.name));
+        if (!f.refused) {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(doc.GetObjectCount(), 1u);
+            continue;
+        }
+        EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+        EXPECT_EQ(doc.GetObjectCount(), 0u);
     }
 }
 

@@ -189,12 +189,12 @@ TEST(TextBlock, DamagedBodiesAreArchiveErrors)
     {
         ByteBuilder b;
         b.counted32("x").u32(0x80000000u).u32(10).u32(0).u32(0).raw(std::string(60, '\0'));
-        cases.push_back({"width beyond the coordinate range", b, CArchiveException::genericException});
+        cases.push_back({"width beyond the coordinate range", b, CArchiveException::badIndex});
     }
     {
         ByteBuilder b;
         b.counted32("x").u32(10).u32(0x7FFFFFF0u).u32(0).u32(0).raw(std::string(60, '\0'));
-        cases.push_back({"bottom edge beyond the coordinate range", b, CArchiveException::genericException});
+        cases.push_back({"bottom edge beyond the coordinate range", b, CArchiveException::badIndex});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -552,3 +552,37 @@ TEST(ExecImageRead, ProbeBecomesAStubWithItsStoredInputs)
     s->Image().loopTimeMs = 0;
     s->Step(); // a stub scans as nothing
 }
+
+// A delay holds at most the samples its operator can ask for (100 loop times); a larger count
+// would make every reset allocate up to 65,535 samples.
+TEST(ExecImageDamaged, DelayCountBeyondWhatTheOperatorMakesIsRefused)
+{
+    const uint16_t v = 212;
+    auto image = [&](uint16_t samples) {
+        ByteBuilder b = Head(v, 1, 1);
+        b.u16(4208).u16(1);
+        b.f32(0.0f).u16(samples);
+        b.u16(1); // the input is unconnected
+        Options(b, v);
+        b.u16(0).u16(0);
+        Passwords(b, v);
+        return b.bytes();
+    };
+    const struct
+    {
+        uint16_t samples;
+        CArchiveException::Cause cause;
+    } cases[] = {
+        {0, CArchiveException::none},
+        {100, CArchiveException::none},
+        {101, CArchiveException::badIndex},
+        {0xFFFF, CArchiveException::badIndex},
+    };
+    for (const auto& c : cases) {
+        auto [s, cause] = Read(image(c.samples), v);
+        EXPECT_EQ(cause, c.cause) << c.samples;
+        if (cause == CArchiveException::none) {
+            EXPECT_EQ(static_cast<const CExecDelay*>(s->GetBlock(0))->GetDelaySamples(), c.samples);
+        }
+    }
+}

@@ -181,6 +181,30 @@ TEST_F(SimulationRunTest, ThreadScansOnScheduleWithoutStartingAgain)
         EXPECT_EQ(times[i] - times[i - 1], 60u) << i;
 }
 
+// An image may hold any loop time: 0 would spin and one beyond the clock's range would never
+// scan. The run keeps to the shortest and longest period it can keep.
+TEST_F(SimulationRunTest, LoopTimesOutsideTheUsableRangeScanAtItsLimits)
+{
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0, ControllerImage::kMinScanPeriodMs},
+        {1, ControllerImage::kMinScanPeriodMs},
+        {0xFFFFFFFF, ControllerImage::kMaxScanPeriodMs},
+    };
+    for (const auto& [loop, period] : cases) {
+        SCOPED_TRACE(loop);
+        SmallSchema small(loop);
+        small.StartLikeTheView();
+        CSimulationRun run;
+        ASSERT_TRUE(run.Start(small.schema));
+        ASSERT_TRUE(WaitUntil([&] { return run.GetScanCount() >= 3; }));
+        run.Stop();
+        const std::vector<uint32_t>& times = small.source->m_stepTimes;
+        ASSERT_GE(times.size(), 4u);
+        for (size_t i = 1; i < times.size(); ++i)
+            EXPECT_EQ(ElapsedMs(times[i], times[i - 1]), period) << i;
+    }
+}
+
 TEST_F(SimulationRunTest, PauseHoldsTheScansAndResumeDoesNotCountThePause)
 {
     SmallSchema small(100);
