@@ -487,6 +487,10 @@ void CExecSchema::Rebuild(uint32_t cellCapacity, uint32_t blockCapacity)
 
 void CExecSchema::Start()
 {
+    {
+        std::lock_guard lock(m_remoteSyncLock);
+        m_remoteSyncs.clear();
+    }
     for (auto& list : m_image.messageList)
         list.Clear();
     m_image.amChanged.store(0, std::memory_order_relaxed);
@@ -514,6 +518,7 @@ void CExecSchema::Step(std::stop_token stop)
 {
     if (!m_started)
         Start();
+    ApplyQueuedRemoteSyncs();
     const uint32_t loopTimeMs = m_image.ScanPeriodMs();
     uint32_t now = ReadClockMs();
     const uint32_t elapsed = ElapsedMs(now, m_timeBaseMs);
@@ -553,6 +558,29 @@ void CExecSchema::Step(std::stop_token stop)
                 lastYield = ReadClockMs();
             }
         }
+    }
+}
+
+void CExecSchema::QueueRemoteSync(uint8_t networkId, uint16_t value)
+{
+    std::lock_guard lock(m_remoteSyncLock);
+    const auto queued = std::find_if(m_remoteSyncs.begin(), m_remoteSyncs.end(),
+                                     [&](const auto& change) { return change.first == networkId; });
+    if (queued != m_remoteSyncs.end())
+        m_remoteSyncs.erase(queued);
+    m_remoteSyncs.emplace_back(networkId, value);
+}
+
+void CExecSchema::ApplyQueuedRemoteSyncs()
+{
+    std::vector<std::pair<uint8_t, uint16_t>> changes;
+    {
+        std::lock_guard lock(m_remoteSyncLock);
+        changes.swap(m_remoteSyncs);
+    }
+    for (const auto& [networkId, value] : changes) {
+        ApplyRemoteConstantChange(networkId, value);
+        ApplyRemoteAMChange(networkId, value);
     }
 }
 

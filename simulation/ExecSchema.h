@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CExecBlockFactory;
@@ -75,9 +77,17 @@ public:
     // One scan at the scheduled time; the wait for the schedule ends early when stop is requested.
     void Step(std::stop_token stop = {});
 
-    // Remote changes, for every running compiled schema.
+    // Remote changes, applied on the thread that scans this schema.
     void ApplyRemoteAMChange(uint8_t messageId, uint16_t value);
     void ApplyRemoteConstantChange(uint8_t messageId, uint16_t value);
+    // The one way another thread changes this schema: the remote change is queued, and the
+    // scanning thread applies it (constant change, then A/M change) at the start of its next
+    // Step, so a block is never written while it is scanned. Any thread may queue. A newer value
+    // for the same network id replaces a queued one, so a paused simulation holds at most one
+    // change per id. Start drops what an earlier run left.
+    void QueueRemoteSync(uint8_t networkId, uint16_t value);
+    // Applies the queued changes in the order they came (Step calls it first).
+    void ApplyQueuedRemoteSyncs();
 
     // SET-menu accessors; a bad index (or an entry never filled) gives the neutral value.
     bool IsConstantDigital(uint32_t index) const;
@@ -162,6 +172,9 @@ private:
     uint8_t m_stationId[2] = {kStationIdNone, kStationIdNone};
     bool m_rs485Present = false;
     bool m_started = false;
+    std::mutex m_remoteSyncLock;
+    // (network id, value) in arrival order; guarded by m_remoteSyncLock.
+    std::vector<std::pair<uint8_t, uint16_t>> m_remoteSyncs;
     bool m_ordered = false;
     std::vector<CExecBlock*> m_constantList;
     std::vector<CExecBlock*> m_amList;

@@ -47,10 +47,8 @@ bool CRunningSimulations::Contains(const CExecSchema* schema) const
 void CRunningSimulations::DeliverRemoteSync(uint8_t networkId, uint16_t value)
 {
     std::lock_guard lock(m_lock);
-    for (const Entry& e : m_entries) {
-        e.schema->ApplyRemoteConstantChange(networkId, value);
-        e.schema->ApplyRemoteAMChange(networkId, value);
-    }
+    for (const Entry& e : m_entries)
+        e.schema->QueueRemoteSync(networkId, value);
 }
 
 size_t CRunningSimulations::GetCount() const

@@ -11,6 +11,12 @@ class CExecSchema;
 // reach every running simulation. Views register on the user-interface thread; simulation
 // threads deliver, so every operation takes the lock.
 //
+// Ownership: a compiled schema's blocks belong to the one thread that scans it. The registry's
+// lock only keeps a listed schema alive; it never makes writing into its blocks safe. So a
+// delivery does not apply a change itself: it queues the change with each schema
+// (CExecSchema::QueueRemoteSync), and each simulation thread applies its queue at the start of
+// its next scan. Later remote and network blocks follow the same rule.
+//
 // A document simulates in at most one view: processing a document rebuilds its compiled schema,
 // which would pull it from under another view's thread.
 class CRunningSimulations
@@ -26,9 +32,9 @@ public:
     bool IsDocumentSimulating(const void* document) const;
     bool Contains(const CExecSchema* schema) const;
 
-    // For every running simulation in list order: the remote constant change, then the remote
-    // A/M change. Held under the lock, so a simulation cannot be taken off (and its compiled
-    // schema freed) while a change reaches it.
+    // Queues the change with every running simulation in list order; each applies the remote
+    // constant change, then the remote A/M change, at its next scan. Held under the lock, so a
+    // simulation cannot be taken off (and its compiled schema freed) while a change is queued.
     void DeliverRemoteSync(uint8_t networkId, uint16_t value);
 
     size_t GetCount() const;

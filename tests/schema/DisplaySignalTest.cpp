@@ -715,16 +715,26 @@ TEST_F(WireFileTest, DamagedSegmentDataIsRefused)
     }
 }
 
+// A file cannot bring such points in (the reader refuses them); wires made in memory still
+// saturate instead of overflowing.
 TEST_F(WireFileTest, CoordinatesAtTheEndsOfTheRangeSaturate)
 {
     const ObjectIndexTable table;
-    ByteBuilder b;
-    b.u32(2);
-    b.u32(1).i32(INT32_MAX).i32(INT32_MIN).u32(0).u32(0).u32(0);
-    b.u32(1).i32(INT32_MIN).i32(INT32_MAX).u32(0).u32(0).u32(0);
-    b.u32(1).u32(0).u32(1).u32(0);
-    b.marker();
-    auto w = Read(b.bytes(), 212, table);
+    for (const int32_t far : {INT32_MAX, (1 << 24) + 1, -(1 << 24) - 1}) {
+        ByteBuilder b;
+        b.u32(2);
+        b.u32(1).i32(far).i32(0).u32(0).u32(0).u32(0);
+        b.u32(1).i32(0).i32(0).u32(0).u32(0).u32(0);
+        b.u32(1).u32(0).u32(1).u32(0);
+        b.marker();
+        try {
+            Read(b.bytes(), 212, table);
+            ADD_FAILURE() << far << " accepted";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badIndex) << far;
+        }
+    }
+    auto w = MakeWire({{INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX}}, {{0, 1, 0}});
     EXPECT_EQ(w->Bounds(), (CRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}));
     EXPECT_TRUE(w->HitTest({0, 0}));
     EXPECT_FALSE(w->HitTest({0, 3}));

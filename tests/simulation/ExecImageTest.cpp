@@ -1,5 +1,6 @@
 #include "simulation/ExecImage.h"
 #include "platform/Archive.h"
+#include "platform/ManualClockSource.h"
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/ExecDelay.h"
 #include "simulation/ExecHardware.h"
@@ -370,6 +371,8 @@ TEST(ExecImageDamaged, RandomlyDamagedImagesNeverCrash)
 {
     // Whatever a damaged image holds, reading ends in success or a format error, and a compiled
     // schema that was read can be started and scanned without reading through a bad link.
+    CManualClockSource clock{1000};
+    CScopedClockSource scoped{clock};
     std::mt19937 rng(99);
     const auto good = Write(*MenuSchema(30000));
     int refused = 0;

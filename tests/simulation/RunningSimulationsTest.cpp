@@ -60,8 +60,12 @@ TEST(RunningSimulations, CapacityGrowsByFive)
     }
 }
 
-TEST(RunningSimulations, RemoteSyncReachesEveryRunningSimulation)
+// A delivery only queues the change; each simulation applies it on its own thread at the start
+// of its next scan, the newest value of a network id winning.
+TEST(RunningSimulations, RemoteSyncReachesEveryRunningSimulationAtItsNextScan)
 {
+    CManualClockSource clock{1000};
+    CScopedClockSource scoped{clock};
     CTestConstantBlock constants[2];
     CExecSchema first(1, 1), second(1, 1);
     CExecSchema* schemas[2] = {&first, &second};
@@ -71,18 +75,68 @@ TEST(RunningSimulations, RemoteSyncReachesEveryRunningSimulation)
         ASSERT_TRUE(schemas[i]->AddBorrowedBlock(constants[i]));
         schemas[i]->SetConstantListSize(1);
         schemas[i]->SetConstantEntry(&constants[i], 0);
+        schemas[i]->Image().loopTimeMs = 100;
         constants[i].m_messageId = 7;
+        schemas[i]->Start();
         running.Add(&docs[i], schemas[i]);
     }
-    running.DeliverRemoteSync(7, 65535);
-    running.DeliverRemoteSync(9, 0); // no entry uses this id
+    running.DeliverRemoteSync(7, 0);
+    running.DeliverRemoteSync(7, 65535); // replaces the queued 0
+    running.DeliverRemoteSync(9, 0);     // no entry uses this id
+    for (const CTestConstantBlock& constant : constants)
+        EXPECT_FLOAT_EQ(constant.GetConstantValue(), 0.0f) << "not before the scan";
+    first.Step();
+    second.Step();
     for (const CTestConstantBlock& constant : constants)
         EXPECT_FLOAT_EQ(constant.GetConstantValue(), 100.0f);
 
     running.Remove(&first);
     running.DeliverRemoteSync(7, 0);
+    first.Step();
+    second.Step();
     EXPECT_FLOAT_EQ(constants[0].GetConstantValue(), 100.0f); // no longer running
     EXPECT_FLOAT_EQ(constants[1].GetConstantValue(), 0.0f);
+}
+
+// Simulation threads scan while other threads deliver: every change arrives through the scans
+// (ThreadSanitizer sees no write into a schema from a foreign thread).
+TEST(RunningSimulations, DeliveriesFromOtherThreadsAreAppliedByTheScanningThreads)
+{
+    constexpr size_t kRuns = 3;
+    CTestConstantBlock constants[kRuns];
+    std::vector<std::unique_ptr<CExecSchema>> schemas;
+    CSimulationRun runs[kRuns];
+    int docs[kRuns];
+    CRunningSimulations running;
+    for (size_t i = 0; i < kRuns; ++i) {
+        schemas.push_back(std::make_unique<CExecSchema>(1, 1));
+        ASSERT_TRUE(schemas[i]->AddBorrowedBlock(constants[i]));
+        schemas[i]->SetConstantListSize(1);
+        schemas[i]->SetConstantEntry(&constants[i], 0);
+        schemas[i]->Image().loopTimeMs = 10;
+        constants[i].m_messageId = 5;
+        schemas[i]->Start();
+        ASSERT_TRUE(running.Add(&docs[i], schemas[i].get()));
+        ASSERT_TRUE(runs[i].Start(*schemas[i]));
+    }
+    std::vector<std::thread> senders;
+    for (int t = 0; t < 2; ++t)
+        senders.emplace_back([&running] {
+            for (uint16_t v = 0; v < 2000; ++v)
+                running.DeliverRemoteSync(5, v);
+        });
+    for (std::thread& sender : senders)
+        sender.join();
+    running.DeliverRemoteSync(5, 65535);
+    for (size_t i = 0; i < kRuns; ++i) {
+        const uint64_t after = runs[i].GetScanCount() + 2;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (runs[i].GetScanCount() < after && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        runs[i].Stop();
+        running.Remove(schemas[i].get());
+        EXPECT_FLOAT_EQ(constants[i].GetConstantValue(), 100.0f) << i;
+    }
 }
 
 // Views register and unregister on one thread while simulation threads deliver changes: no entry
