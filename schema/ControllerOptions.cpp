@@ -124,16 +124,16 @@ std::array<OptionLimit, 10> OptionLimits(const CControllerOptions& o)
 {
     using C = CControllerOptions;
     return {{
-        {300, o.m_loopSamplingTime, C::kMinLoopSamplingTime, C::kMaxTime},
-        {301, o.m_minBroadcastLatency, C::kMinBroadcastLatency, C::kMaxTime},
-        {302, o.m_displayUpdateTime, C::kMinDisplayUpdateTime, C::kMaxTime},
-        {303, o.m_textBrightness, 0, C::kMaxTextBrightness},
-        {310, o.m_setActivationTime, C::kMinSetActivationTime, C::kMaxTime},
-        {311, o.m_setModeTimeout, C::kMinSetModeTimeout, C::kMaxTime},
-        {312, o.m_setKeyRepeatDelay, C::kMinKeyRepeatDelay, C::kMaxTime},
-        {313, o.m_setKeyRepeatTime, C::kMinKeyRepeatTime, C::kMaxTime},
-        {315, o.m_amKeyRepeatDelay, C::kMinKeyRepeatDelay, C::kMaxTime},
-        {316, o.m_amKeyRepeatTime, C::kMinKeyRepeatTime, C::kMaxTime},
+        {C::kLoopTimeControl, o.m_loopSamplingTime, C::kMinLoopSamplingTime, C::kMaxTime},
+        {C::kBroadcastLatencyControl, o.m_minBroadcastLatency, C::kMinBroadcastLatency, C::kMaxTime},
+        {C::kDisplayUpdateControl, o.m_displayUpdateTime, C::kMinDisplayUpdateTime, C::kMaxTime},
+        {C::kTextBrightnessControl, o.m_textBrightness, 0, C::kMaxTextBrightness},
+        {C::kSetActivationControl, o.m_setActivationTime, C::kMinSetActivationTime, C::kMaxTime},
+        {C::kSetTimeoutControl, o.m_setModeTimeout, C::kMinSetModeTimeout, C::kMaxTime},
+        {C::kSetRepeatDelayControl, o.m_setKeyRepeatDelay, C::kMinKeyRepeatDelay, C::kMaxTime},
+        {C::kSetRepeatTimeControl, o.m_setKeyRepeatTime, C::kMinKeyRepeatTime, C::kMaxTime},
+        {C::kAMRepeatDelayControl, o.m_amKeyRepeatDelay, C::kMinKeyRepeatDelay, C::kMaxTime},
+        {C::kAMRepeatTimeControl, o.m_amKeyRepeatTime, C::kMinKeyRepeatTime, C::kMaxTime},
     }};
 }
 } // namespace

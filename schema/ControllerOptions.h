@@ -25,6 +25,17 @@ public:
     static constexpr uint32_t kMinKeyRepeatTime = 10;
     static constexpr uint32_t kMinDisplayUpdateTime = 100;
     static constexpr uint8_t kMaxTextBrightness = 15;
+    // Control ids of the option pages' limited values (FindValueOutOfRange, UsableValue).
+    static constexpr int kLoopTimeControl = 300;
+    static constexpr int kBroadcastLatencyControl = 301;
+    static constexpr int kDisplayUpdateControl = 302;
+    static constexpr int kTextBrightnessControl = 303;
+    static constexpr int kSetActivationControl = 310;
+    static constexpr int kSetTimeoutControl = 311;
+    static constexpr int kSetRepeatDelayControl = 312;
+    static constexpr int kSetRepeatTimeControl = 313;
+    static constexpr int kAMRepeatDelayControl = 315;
+    static constexpr int kAMRepeatTimeControl = 316;
     // A controller password is empty or exactly this long; it is stored NUL-terminated in
     // kPasswordFieldSize bytes.
     static constexpr size_t kPasswordLength = 6;

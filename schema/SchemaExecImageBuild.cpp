@@ -73,16 +73,16 @@ void CSchemaProcessing::CopyOptionsToImage(bool withLists)
     ControllerImage& image = schema->Image();
     // A file's options are kept as they were read; what a controller runs with stays within the
     // limits of the option pages, so a loop time of 0 cannot make a scan loop spin.
-    image.loopTimeMs = o.UsableValue(300);
-    image.setActivationMs = o.UsableValue(310);
-    image.setTimeoutMs = o.UsableValue(311);
-    image.setRepeatDelayMs = o.UsableValue(312);
-    image.setRepeatMs = o.UsableValue(313);
-    image.amRepeatDelayMs = o.UsableValue(315);
-    image.amRepeatMs = o.UsableValue(316);
-    image.displayUpdateMs = o.UsableValue(302);
+    image.loopTimeMs = o.UsableValue(CControllerOptions::kLoopTimeControl);
+    image.setActivationMs = o.UsableValue(CControllerOptions::kSetActivationControl);
+    image.setTimeoutMs = o.UsableValue(CControllerOptions::kSetTimeoutControl);
+    image.setRepeatDelayMs = o.UsableValue(CControllerOptions::kSetRepeatDelayControl);
+    image.setRepeatMs = o.UsableValue(CControllerOptions::kSetRepeatTimeControl);
+    image.amRepeatDelayMs = o.UsableValue(CControllerOptions::kAMRepeatDelayControl);
+    image.amRepeatMs = o.UsableValue(CControllerOptions::kAMRepeatTimeControl);
+    image.displayUpdateMs = o.UsableValue(CControllerOptions::kDisplayUpdateControl);
     image.showAMState = o.m_showAMState ? 1 : 0;
-    image.textBrightness = static_cast<uint8_t>(o.UsableValue(303));
+    image.textBrightness = static_cast<uint8_t>(o.UsableValue(CControllerOptions::kTextBrightnessControl));
     schema->SetEngineeringPassword(o.GetEngineeringPassword());
     const char flags = static_cast<char>(0x80 | (o.m_promptOnErase ? 0x01 : 0) |
                                          (o.m_promptOnImport ? 0x02 : 0) | (o.m_promptOnExport ? 0x04 : 0));

@@ -60,6 +60,17 @@ TEST(RunningSimulations, CapacityGrowsByFive)
     }
 }
 
+// A started compiled schema whose SET menu lists one constant of the network id.
+void ListConstant(CExecSchema& schema, CTestConstantBlock& constant, uint8_t networkId, uint32_t loopTimeMs)
+{
+    ASSERT_TRUE(schema.AddBorrowedBlock(constant));
+    schema.SetConstantListSize(1);
+    schema.SetConstantEntry(&constant, 0);
+    schema.Image().loopTimeMs = loopTimeMs;
+    constant.m_messageId = networkId;
+    schema.Start();
+}
+
 // A delivery only queues the change; each simulation applies it on its own thread at the start
 // of its next scan, the newest value of a network id winning.
 TEST(RunningSimulations, RemoteSyncReachesEveryRunningSimulationAtItsNextScan)
@@ -72,12 +83,7 @@ TEST(RunningSimulations, RemoteSyncReachesEveryRunningSimulationAtItsNextScan)
     int docs[2];
     CRunningSimulations running;
     for (size_t i = 0; i < 2; ++i) {
-        ASSERT_TRUE(schemas[i]->AddBorrowedBlock(constants[i]));
-        schemas[i]->SetConstantListSize(1);
-        schemas[i]->SetConstantEntry(&constants[i], 0);
-        schemas[i]->Image().loopTimeMs = 100;
-        constants[i].m_messageId = 7;
-        schemas[i]->Start();
+        ListConstant(*schemas[i], constants[i], 7, 100);
         running.Add(&docs[i], schemas[i]);
     }
     running.DeliverRemoteSync(7, 0);
@@ -110,12 +116,7 @@ TEST(RunningSimulations, DeliveriesFromOtherThreadsAreAppliedByTheScanningThread
     CRunningSimulations running;
     for (size_t i = 0; i < kRuns; ++i) {
         schemas.push_back(std::make_unique<CExecSchema>(1, 1));
-        ASSERT_TRUE(schemas[i]->AddBorrowedBlock(constants[i]));
-        schemas[i]->SetConstantListSize(1);
-        schemas[i]->SetConstantEntry(&constants[i], 0);
-        schemas[i]->Image().loopTimeMs = 10;
-        constants[i].m_messageId = 5;
-        schemas[i]->Start();
+        ListConstant(*schemas[i], constants[i], 5, 10);
         ASSERT_TRUE(running.Add(&docs[i], schemas[i].get()));
         ASSERT_TRUE(runs[i].Start(*schemas[i]));
     }
