@@ -60,7 +60,7 @@ TEST(RunningSimulations, CapacityGrowsByFive)
     }
 }
 
-// A started compiled schema whose SET menu lists one constant of the network id.
+// A compiled schema whose SET menu lists one constant of the network id; started.
 void ListConstant(CExecSchema& schema, CTestConstantBlock& constant, uint8_t networkId, uint32_t loopTimeMs)
 {
     ASSERT_TRUE(schema.AddBorrowedBlock(constant));
@@ -68,6 +68,16 @@ void ListConstant(CExecSchema& schema, CTestConstantBlock& constant, uint8_t net
     schema.SetConstantEntry(&constant, 0);
     schema.Image().loopTimeMs = loopTimeMs;
     constant.m_messageId = networkId;
+    if (schema.GetBlockCapacity() > 1) {
+        // An A/M station of the same id: its mode notice is what the scanning thread's keypad
+        // reads and clears, so a change written from another thread would race with it.
+        auto am = std::make_unique<CTestAMBlock>();
+        am->m_messageId = networkId;
+        CExecBlock* listed = schema.AddBlock(std::move(am));
+        ASSERT_NE(listed, nullptr);
+        schema.SetAMListSize(1);
+        schema.SetAMEntry(listed, 0);
+    }
     schema.Start();
 }
 
@@ -115,7 +125,7 @@ TEST(RunningSimulations, DeliveriesFromOtherThreadsAreAppliedByTheScanningThread
     int docs[kRuns];
     CRunningSimulations running;
     for (size_t i = 0; i < kRuns; ++i) {
-        schemas.push_back(std::make_unique<CExecSchema>(1, 1));
+        schemas.push_back(std::make_unique<CExecSchema>(3, 2));
         ListConstant(*schemas[i], constants[i], 5, 10);
         ASSERT_TRUE(running.Add(&docs[i], schemas[i].get()));
         ASSERT_TRUE(runs[i].Start(*schemas[i]));
@@ -124,7 +134,7 @@ TEST(RunningSimulations, DeliveriesFromOtherThreadsAreAppliedByTheScanningThread
     for (int t = 0; t < 2; ++t)
         senders.emplace_back([&running] {
             for (uint16_t v = 0; v < 2000; ++v)
-                running.DeliverRemoteSync(5, v);
+                running.DeliverRemoteSync(5, (v & 1) != 0 ? 0x8000 : 0);
         });
     for (std::thread& sender : senders)
         sender.join();
