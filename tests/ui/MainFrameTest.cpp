@@ -206,6 +206,29 @@ TEST(MainFrame, SchemaDocumentIsCreatedSavedAutoSavedClosedAndReopened)
     EXPECT_TRUE(Env::SkippedDialogs().empty());
 }
 
+// A save that fails tells the user the system's reason, and the document stays modified.
+TEST(MainFrame, AFailedSaveSaysWhy)
+{
+    CQuillstoneApp& app = CQuillstoneApp::Get();
+    auto* document = static_cast<CSchemaDocument*>(app.NewDocumentOf(app.SchemaTemplate()));
+    ASSERT_NE(document, nullptr);
+    const std::string path = Env::Path("protected.scm");
+    document->Modify(true);
+    ASSERT_TRUE(document->OnSaveDocument(wxString::FromUTF8(path)));
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    document->Modify(true);
+    EXPECT_FALSE(document->Save());
+    ASSERT_FALSE(Env::Prompts().m_shown.empty());
+    EXPECT_EQ(Env::Prompts().m_shown.back(),
+              "warning:Failed to save document.\ncannot replace \"" + path + "\": Permission denied");
+    EXPECT_TRUE(document->IsModified());
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    Env::Prompts().m_saveAnswer = SaveAnswer::No;
+    ASSERT_TRUE(app.DocManager()->CloseDocument(document));
+}
+
 TEST(MainFrame, HmiDocumentHasItsOwnMenusAndIsNotAutoSaved)
 {
     CQuillstoneApp& app = CQuillstoneApp::Get();
