@@ -288,36 +288,67 @@ bool ReplaceFile(const std::string& requestedPath, const ContentWriter& write, s
     return true;
 }
 
-// Streams source into fd; all-zero blocks are skipped so that holes stay holes.
-bool CopyStream(int source, const std::string& sourcePath, int fd, std::string& error)
+// Copies the bytes [from, to) of source (to = -1: up to its end) into fd at the same offsets;
+// all-zero blocks become holes. Returns the offset reached, or -1 with error or errno set.
+off_t CopyRange(int source, const std::string& sourcePath, int fd, off_t from, off_t to, std::string& error)
 {
-    if (::lseek(source, 0, SEEK_SET) != 0) {
-        error = SystemError("cannot read", sourcePath, errno);
-        return false;
-    }
     std::array<uint8_t, kCopyBufferSize> buffer;
     static const std::array<uint8_t, kCopyBufferSize> zeros{};
-    off_t total = 0;
-    for (;;) {
-        const ssize_t n = ::read(source, buffer.data(), buffer.size());
+    if (::lseek(source, from, SEEK_SET) != from || ::lseek(fd, from, SEEK_SET) != from) {
+        error = SystemError("cannot read", sourcePath, errno);
+        return -1;
+    }
+    off_t at = from;
+    while (to < 0 || at < to) {
+        const size_t want =
+            to < 0 ? buffer.size() : std::min<size_t>(buffer.size(), static_cast<size_t>(to - at));
+        const ssize_t n = ::read(source, buffer.data(), want);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             error = SystemError("cannot read", sourcePath, errno);
-            return false;
+            return -1;
         }
         if (n == 0)
             break;
         const size_t size = static_cast<size_t>(n);
         if (std::memcmp(buffer.data(), zeros.data(), size) == 0) {
             if (::lseek(fd, n, SEEK_CUR) < 0)
-                return false;
+                return -1;
         } else if (!WriteAll(fd, buffer.data(), size)) {
-            return false;
+            return -1;
         }
-        total += n;
+        at += n;
     }
-    return ::ftruncate(fd, total) == 0;
+    return at;
+}
+
+// Streams source into fd through a fixed buffer. Where the system tells holes apart, only the
+// data regions are read, so a sparse file copies in the time of its data and stays sparse.
+bool CopyStream(int source, const std::string& sourcePath, int fd, std::string& error)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(source, &info) != 0) {
+        error = SystemError("cannot read", sourcePath, errno);
+        return false;
+    }
+    off_t end = 0;
+    off_t at = ::lseek(source, 0, SEEK_DATA);
+    if (at < 0 && errno != ENXIO) {
+        end = CopyRange(source, sourcePath, fd, 0, -1, error); // no hole support: read it all
+    } else {
+        while (at >= 0) {
+            const off_t hole = ::lseek(source, at, SEEK_HOLE);
+            end = CopyRange(source, sourcePath, fd, at, hole < 0 ? -1 : hole, error);
+            if (end < 0)
+                return false;
+            at = ::lseek(source, end, SEEK_DATA);
+        }
+        end = std::max<off_t>(end, info.st_size);
+    }
+    return end >= 0 && ::ftruncate(fd, end) == 0;
 }
 } // namespace
 
