@@ -776,11 +776,18 @@ void CDisplaySignal::MergeCoincidentVertices()
         return;
     // Every vertex folds into the first vertex at its point; going from the last one down, the
     // first linked duplicate met hands its link to an unlinked first vertex.
-    std::unordered_map<CPoint, uint32_t, PointHash> first;
-    first.reserve(n);
-    std::vector<uint32_t> target(n);
+    // Grouped by sorting: a hash keyed by the file's points could be made to collide.
+    std::vector<std::pair<uint64_t, uint32_t>> byPoint(n);
     for (uint32_t v = 0; v < n; ++v)
-        target[v] = first.try_emplace(m_pins[v].Point(), v).first->second;
+        byPoint[v] = {(static_cast<uint64_t>(static_cast<uint32_t>(m_pins[v].m_x)) << 32) |
+                          static_cast<uint32_t>(m_pins[v].m_y),
+                      v};
+    std::sort(byPoint.begin(), byPoint.end());
+    std::vector<uint32_t> target(n);
+    for (size_t i = 0; i < n; ++i)
+        target[byPoint[i].second] = i > 0 && byPoint[i].first == byPoint[i - 1].first
+                                        ? target[byPoint[i - 1].second]
+                                        : byPoint[i].second;
     for (size_t v = n; v-- > 0;) {
         PinRecord& keep = m_pins[target[v]];
         const PinRecord& gone = m_pins[v];
