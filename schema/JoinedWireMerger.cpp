@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <queue>
-#include <unordered_set>
+#include <span>
 
 // How the merge order is kept without restarting from the last wire (which is quadratic):
 // - before a wire is examined, no later wire shares a point with an earlier one;
@@ -157,6 +157,18 @@ private:
         uint32_t segment;
         uint32_t next;
     };
+    // The merging wire's vertices at one point, ascending, as a list in m_entries.
+    struct Bucket
+    {
+        uint32_t run = 0;
+        uint32_t head = kNone;
+        uint32_t tail = kNone;
+    };
+    struct BucketEntry
+    {
+        uint32_t vertex;
+        uint32_t next;
+    };
     struct Extra
     {
         int wire;
@@ -167,35 +179,60 @@ private:
     // list of wires on it. False when no two wires share a point (nothing to merge).
     bool GroupPoints()
     {
-        std::vector<std::pair<uint64_t, int>> all;
-        size_t total = 0;
-        for (const CDisplaySignal* w : m_wires)
-            total += w->Pins().size();
-        all.reserve(total);
-        for (size_t i = 0; i < m_wires.size(); ++i)
-            for (const PinRecord& p : m_wires[i]->Pins())
-                all.emplace_back(PointKey(p.Point()), static_cast<int>(i));
+        struct Vertex
+        {
+            uint64_t key;
+            uint32_t wire;
+            uint32_t vertex;
+            bool operator<(const Vertex& o) const
+            {
+                return key != o.key ? key < o.key : wire != o.wire ? wire < o.wire : vertex < o.vertex;
+            }
+        };
+        std::vector<Vertex> all;
+        m_pointStart.reserve(m_wires.size() + 1);
+        for (const CDisplaySignal* w : m_wires) {
+            m_pointStart.push_back(static_cast<uint32_t>(all.size()));
+            const auto wire = static_cast<uint32_t>(m_pointStart.size() - 1);
+            const std::vector<PinRecord>& pins = w->Pins();
+            for (uint32_t v = 0; v < pins.size(); ++v)
+                all.push_back(Vertex{PointKey(pins[v].Point()), wire, v});
+        }
+        m_pointStart.push_back(static_cast<uint32_t>(all.size()));
         std::sort(all.begin(), all.end());
         bool shared = false;
         for (size_t i = 1; i < all.size() && !shared; ++i)
-            shared = all[i].first == all[i - 1].first && all[i].second != all[i - 1].second;
+            shared = all[i].key == all[i - 1].key && all[i].wire != all[i - 1].wire;
         if (!shared)
             return false;
+        m_vertexPoints.resize(all.size());
         for (size_t i = 0; i < all.size(); ++i) {
-            if (i == 0 || all[i].first != all[i - 1].first) {
-                m_keys.push_back(all[i].first);
+            if (i == 0 || all[i].key != all[i - 1].key) {
+                m_keys.push_back(all[i].key);
                 m_listStart.push_back(static_cast<uint32_t>(m_lists.size()));
             }
-            if (i == 0 || all[i] != all[i - 1])
-                m_lists.push_back(all[i].second);
+            if (i == 0 || all[i].key != all[i - 1].key || all[i].wire != all[i - 1].wire)
+                m_lists.push_back(static_cast<int>(all[i].wire));
+            m_vertexPoints[m_pointStart[all[i].wire] + all[i].vertex] =
+                static_cast<uint32_t>(m_keys.size() - 1);
         }
         m_staticPoints = m_keys.size();
         m_listStart.push_back(static_cast<uint32_t>(m_lists.size()));
         m_extraHead.assign(m_keys.size(), kNone);
-        m_bucketRun.assign(m_keys.size(), 0);
-        m_buckets.resize(m_keys.size());
-        m_bucketHead.assign(m_keys.size(), 0);
+        m_buckets.assign(m_keys.size(), Bucket{});
+        m_storedPoints.resize(m_wires.size());
+        m_stored.assign(m_wires.size(), 0);
         return true;
+    }
+
+    // The point ids of a wire's vertices, in order.
+    std::span<const uint32_t> WirePoints(int wire) const
+    {
+        const auto w = static_cast<size_t>(wire);
+        if (m_stored[w])
+            return m_storedPoints[w];
+        return std::span<const uint32_t>(m_vertexPoints)
+            .subspan(m_pointStart[w], m_pointStart[w + 1] - m_pointStart[w]);
     }
 
     // The id of a point; a point that straightening made gets a new one.
@@ -210,9 +247,7 @@ private:
         if (fresh) {
             m_keys.push_back(key);
             m_extraHead.push_back(kNone);
-            m_bucketRun.push_back(0);
-            m_buckets.emplace_back();
-            m_bucketHead.push_back(0);
+            m_buckets.push_back(Bucket{});
         }
         return made->second;
     }
@@ -250,26 +285,42 @@ private:
     // The merging wire's lowest living vertex at a point, or kNone.
     uint32_t FirstVertexAt(uint32_t point)
     {
-        if (m_bucketRun[point] != m_run)
+        Bucket& bucket = m_buckets[point];
+        if (bucket.run != m_run)
             return kNone;
-        const std::vector<uint32_t>& bucket = m_buckets[point];
-        uint32_t& head = m_bucketHead[point];
-        while (head < bucket.size() && (m_dead[bucket[head]] || m_pointOf[bucket[head]] != point))
-            ++head;
-        return head < bucket.size() ? bucket[head] : kNone;
+        uint32_t e = bucket.head;
+        while (e != kNone && (m_dead[m_entries[e].vertex] || m_pointOf[m_entries[e].vertex] != point))
+            e = m_entries[e].next;
+        bucket.head = e;
+        return e != kNone ? m_entries[e].vertex : kNone;
     }
 
     void AddToBucket(uint32_t point, uint32_t vertex)
     {
-        std::vector<uint32_t>& bucket = m_buckets[point];
-        if (m_bucketRun[point] != m_run || FirstVertexAt(point) == kNone) {
-            m_bucketRun[point] = m_run;
-            bucket.assign(1, vertex);
-            m_bucketHead[point] = 0;
+        const auto entry = static_cast<uint32_t>(m_entries.size());
+        m_entries.push_back(BucketEntry{vertex, kNone});
+        if (FirstVertexAt(point) == kNone) {
+            m_buckets[point] = Bucket{m_run, entry, entry};
             PushCandidates(point);
             return;
         }
-        bucket.insert(std::lower_bound(bucket.begin() + m_bucketHead[point], bucket.end(), vertex), vertex);
+        Bucket& bucket = m_buckets[point];
+        if (m_entries[bucket.tail].vertex < vertex) {
+            m_entries[bucket.tail].next = entry;
+            bucket.tail = entry;
+            return;
+        }
+        // A junction that moved here may come before vertices already here.
+        if (vertex < m_entries[bucket.head].vertex) {
+            m_entries[entry].next = bucket.head;
+            bucket.head = entry;
+            return;
+        }
+        uint32_t e = bucket.head;
+        while (m_entries[m_entries[e].next].vertex < vertex)
+            e = m_entries[e].next;
+        m_entries[entry].next = m_entries[e].next;
+        m_entries[e].next = entry;
     }
 
     // The highest earlier wire on a point the merging wire has just reached, and every wire that
@@ -298,7 +349,7 @@ private:
             if (FirstVertexAt(top.point) == kNone) {
                 // The merging wire left this point; should it come back, the point's wires are
                 // offered again from the top.
-                m_bucketRun[top.point] = 0;
+                m_buckets[top.point].run = 0;
                 continue;
             }
             if (top.cursor != kNone && top.cursor > m_listStart[top.point])
@@ -319,11 +370,10 @@ private:
         return v;
     }
 
-    void AppendVertex(const PinRecord& pin)
+    void AppendVertex(const PinRecord& pin, uint32_t point)
     {
         const auto v = static_cast<uint32_t>(m_pins.size());
         m_pins.push_back(pin);
-        const uint32_t point = PointId(pin.Point());
         m_pointOf.push_back(point);
         m_dead.push_back(0);
         m_forward.push_back(v);
@@ -377,8 +427,10 @@ private:
         m_wireLinked.clear();
         m_straightenerOf.clear();
         m_straighteners.clear();
-        for (const PinRecord& p : m_wire->Pins())
-            AppendVertex(p);
+        m_entries.clear();
+        const std::span<const uint32_t> points = WirePoints(wire);
+        for (size_t v = 0; v < points.size(); ++v)
+            AppendVertex(m_wire->Pins()[v], points[v]);
         for (const WireSegment& s : m_wire->Segments())
             AppendSegment(s);
     }
@@ -387,12 +439,16 @@ private:
     {
         std::vector<uint32_t> newIndex(m_pins.size(), kNone);
         std::vector<PinRecord> pins;
+        std::vector<uint32_t>& points = m_storedPoints[static_cast<size_t>(m_current)];
+        points.clear();
         for (uint32_t v = 0; v < m_pins.size(); ++v) {
             if (!m_dead[v]) {
                 newIndex[v] = static_cast<uint32_t>(pins.size());
                 pins.push_back(m_pins[v]);
+                points.push_back(m_pointOf[v]);
             }
         }
+        m_stored[static_cast<size_t>(m_current)] = 1;
         std::vector<WireSegment> segments;
         segments.reserve(m_segments.size());
         for (const WireSegment& s : m_segments) {
@@ -469,13 +525,10 @@ private:
     {
         CDisplaySignal& other = *m_wires[static_cast<size_t>(j)];
         CDisplayObject* self = m_wire;
-        m_otherPoints.clear();
+        const std::span<const uint32_t> otherPoints = WirePoints(j);
         uint32_t mine = kNone;
-        for (const PinRecord& p : other.Pins()) {
-            const uint32_t point = PointId(p.Point());
-            m_otherPoints.push_back(point);
+        for (const uint32_t point : otherPoints)
             mine = std::min(mine, FirstVertexAt(point));
-        }
         if (mine == kNone)
             return kNone;
         const CPoint at = m_pins[mine].Point();
@@ -495,8 +548,9 @@ private:
         // As MergeWire: the other's vertices and segments are appended, its partners relinked.
         const auto base = static_cast<uint32_t>(m_pins.size());
         std::vector<CDisplayObject*> partners;
-        for (const PinRecord& v : other.Pins()) {
-            AppendVertex(v);
+        for (size_t k = 0; k < other.Pins().size(); ++k) {
+            const PinRecord& v = other.Pins()[k];
+            AppendVertex(v, otherPoints[k]);
             if (v.m_link != nullptr && v.m_link != self && v.m_link != &other)
                 partners.push_back(v.m_link);
         }
@@ -562,7 +616,7 @@ private:
         }
 
         Kill(j);
-        for (const uint32_t point : m_otherPoints)
+        for (const uint32_t point : otherPoints)
             AddExtra(point, m_current);
         ++m_merges;
         return movedTo;
@@ -653,6 +707,10 @@ private:
 
     // Points: the file's, sorted, then those straightening made.
     std::vector<uint64_t> m_keys;
+    std::vector<uint32_t> m_pointStart; // per wire, into m_vertexPoints
+    std::vector<uint32_t> m_vertexPoints;
+    std::vector<std::vector<uint32_t>> m_storedPoints; // for wires that merged since
+    std::vector<char> m_stored;
     size_t m_staticPoints = 0;
     std::vector<uint32_t> m_listStart;
     std::vector<int> m_lists;
@@ -661,9 +719,8 @@ private:
     std::vector<uint32_t> m_extraHead;
     std::vector<Extra> m_extra;
     // Per point: the merging wire's vertices there, ascending (valid for run m_run only).
-    std::vector<uint32_t> m_bucketRun;
-    std::vector<std::vector<uint32_t>> m_buckets;
-    std::vector<uint32_t> m_bucketHead;
+    std::vector<Bucket> m_buckets;
+    std::vector<BucketEntry> m_entries;
     uint32_t m_run = 0;
     uint64_t m_moves = 0;
 
@@ -683,7 +740,6 @@ private:
     std::vector<uint32_t> m_wireLinked;
     std::vector<uint32_t> m_straightenerOf;
     std::vector<JunctionStraightener> m_straighteners;
-    std::vector<uint32_t> m_otherPoints;
     std::vector<CPoint> m_near;
 };
 } // namespace
