@@ -3,6 +3,7 @@
 #include "schema/DisplayObject.h"
 #include "schema/DisplaySignal.h"
 #include "schema/JoinedWireMerger.h"
+#include "schema/LinkedPointSnap.h"
 
 namespace {
 // Passes after the first stop here whatever happens; every pass is close to linear, so the whole
@@ -48,10 +49,8 @@ bool CleanupPass(std::vector<std::unique_ptr<CDisplayObject>>& objects)
         for (const PinRecord& p : w->Pins())
             before.push_back(p.Point());
     }
-    for (CDisplaySignal* w : wires)
-        w->SnapLinkedPoints();
-    for (const auto& o : objects)
-        o->PullWireEndsToPins();
+    CLinkedPointSnap::SnapAll(objects);
+    CLinkedPointSnap::PullAll(objects);
     // Snapping and pulling may hand a vertex back and forth between two pins: only where it
     // ends counts.
     size_t at = 0;

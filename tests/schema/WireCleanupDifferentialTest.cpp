@@ -1,4 +1,5 @@
 #include "schema/JoinedWireMerger.h"
+#include "schema/LinkedPointSnap.h"
 
 #include "schema/SchemaFileTestSupport.h"
 
@@ -243,5 +244,69 @@ TEST_F(JoinedWireMergerTest, WiresSharingNoPointAreLeftAlone)
     const std::vector<Flat> before = Flatten(objects);
     EXPECT_EQ(CJoinedWireMerger::MergeAll(objects), 0u);
     EXPECT_EQ(Flatten(objects), before);
+}
+
+// Two long wires whose vertices lie a pixel or two apart and link each other (older wire-to-wire
+// joins), some linking their own wire as damaged files do, and operators on their ends: partners
+// with many pins linking one wire take the grouped path.
+ObjectList CrossLinkedWires(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    auto jitter = [&] { return static_cast<int32_t>(rng() % 7) - 3; };
+    const int length = 5 + static_cast<int>(rng() % 60);
+    ObjectList objects;
+    for (int k = 0; k < 2; ++k) {
+        auto op = PlacedOperator(kAbsolute, {static_cast<int32_t>(rng() % 4) * 10, 0});
+        objects.push_back(std::move(op));
+    }
+    std::vector<CDisplaySignal*> wires;
+    for (int k = 0; k < 3; ++k) {
+        auto wire = std::make_unique<CDisplaySignal>(CPoint{0, 0});
+        for (int v = 0; v < length; ++v) {
+            PinRecord vertex;
+            vertex.SetPoint({(v % 8) * 4 + jitter(), (v / 8) * 4 + jitter()});
+            wire->Pins().push_back(vertex);
+        }
+        wires.push_back(wire.get());
+        objects.push_back(std::move(wire));
+    }
+    for (CDisplaySignal* w : wires) {
+        for (PinRecord& vertex : w->Pins()) {
+            const unsigned pick = rng() % 8;
+            if (pick < 5)
+                vertex.m_link = wires[rng() % wires.size()]; // another wire, or its own
+            else if (pick < 7)
+                vertex.m_link = objects[rng() % 2].get();
+        }
+    }
+    for (size_t k = 0; k < 2; ++k) {
+        for (PinRecord& pin : objects[k]->Pins()) {
+            CDisplaySignal* w = wires[rng() % wires.size()];
+            pin.m_link = w;
+            pin.SetPoint(w->Pins()[rng() % w->Pins().size()].Point());
+            pin.m_x += jitter();
+        }
+    }
+    if (rng() % 2)
+        std::shuffle(objects.begin(), objects.end(), rng);
+    return objects;
+}
+
+TEST_F(JoinedWireMergerTest, SnappingAndPullingAllAtOnceAsOneByOne)
+{
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        SCOPED_TRACE(seed);
+        ObjectList grouped = seed % 2 ? CrossLinkedWires(seed) : RandomWiring(Wiring{seed, 30, 3, 8});
+        ObjectList single = seed % 2 ? CrossLinkedWires(seed) : RandomWiring(Wiring{seed, 30, 3, 8});
+        CLinkedPointSnap::SnapAll(grouped);
+        for (const auto& o : single)
+            if (CDisplaySignal* w = o->ToDisplaySignal())
+                w->SnapLinkedPoints();
+        ASSERT_EQ(Flatten(grouped), Flatten(single));
+        CLinkedPointSnap::PullAll(grouped);
+        for (const auto& o : single)
+            o->PullWireEndsToPins();
+        ASSERT_EQ(Flatten(grouped), Flatten(single));
+    }
 }
 } // namespace
