@@ -1,7 +1,8 @@
 // Opening schemas of 40,000 two-vertex wires whose sharing the wire clean-up must resolve, beside
 // an ordinary schema of the same size where no wire touches another: points crafted to collide
 // in a hashed point index, a chain joined end to end and a star meeting in one point. Saving is
-// measured too, since a save reads its bytes back. Compare each case with "ordinary".
+// measured too, since a save reads its bytes back. Compare each case with "ordinary". A star whose
+// centre wanders (straightening moves it at every second merge) shows the straightening's cost.
 #include "platform/AllocatorTuning.h"
 #include "schema/DisplayObjectFactory.h"
 #include "schema/DisplaySignal.h"
@@ -21,6 +22,7 @@ enum class Wiring
     collision,
     chain,
     star,
+    wanderingStar,
 };
 
 // The multiplicative hash with linear probing that the clean-up's point index used (slot: bits
@@ -96,6 +98,14 @@ std::unique_ptr<CSchemaDoc> BuildSchema(Wiring wiring)
             b = at(i + 1);
             break;
         }
+        case Wiring::wanderingStar: {
+            // Pairs of spokes meeting where the previous pair moved the centre (the last wire is
+            // the first spoke): the centre is straightened onto a new point every second merge.
+            const int k = kWires - 1 - i;
+            a = CPoint{(k / 2) * 2, 0};
+            b = CPoint{(k / 2 + 1) * 2, k + 1};
+            break;
+        }
         case Wiring::star:
             // Spokes with distinct x and y at their outer ends, so that the centre stays put.
             a = CPoint{15000, 15000};
@@ -118,7 +128,7 @@ std::unique_ptr<CSchemaDoc> BuildSchema(Wiring wiring)
 
 void Label(benchmark::State& state)
 {
-    static const char* const names[] = {"ordinary", "collision", "chain", "star"};
+    static const char* const names[] = {"ordinary", "collision", "chain", "star", "wandering star"};
     state.SetLabel(names[state.range(0)]);
 }
 
@@ -140,7 +150,7 @@ void BM_OpenWires(benchmark::State& state)
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
     state.counters["objects_after_load"] = static_cast<double>(objects);
 }
-BENCHMARK(BM_OpenWires)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWires)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // Saving writes the document as built (wires not yet merged) and reads the bytes back.
 void BM_SaveCheckedWires(benchmark::State& state)
@@ -154,5 +164,5 @@ void BM_SaveCheckedWires(benchmark::State& state)
     }
     Label(state);
 }
-BENCHMARK(BM_SaveCheckedWires)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCheckedWires)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 } // namespace

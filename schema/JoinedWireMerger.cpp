@@ -22,16 +22,15 @@
 // order, and its segments are renumbered once, when it stops merging.
 namespace {
 constexpr uint32_t kNone = UINT32_MAX;
+// Straightening work allowed per vertex of the file. A merge costs a few units and a moved
+// junction its neighbours again; no file but one crafted to move junctions again and again spends
+// this, and past it junctions are no longer straightened, which keeps the whole merge linear.
+constexpr int64_t kWorkPerVertex = 64;
+constexpr int64_t kWorkAtLeast = 100000;
 
 uint64_t PointKey(CPoint p)
 {
     return (static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32) | static_cast<uint32_t>(p.y);
-}
-
-bool HasVertexAt(const CDisplayObject& wire, CPoint point)
-{
-    return std::any_of(wire.Pins().begin(), wire.Pins().end(),
-                       [&](const PinRecord& p) { return p.IsAt(point); });
 }
 
 // Where a junction goes when it is straightened between its neighbours (in segment order): for
@@ -221,6 +220,9 @@ private:
         m_extraHead.assign(m_keys.size(), kNone);
         m_buckets.assign(m_keys.size(), Bucket{});
         m_storedPoints.resize(m_wires.size());
+        m_sortedPoints.resize(m_wires.size());
+        m_loaded.assign(m_wires.size(), 0);
+        m_budget = kWorkPerVertex * static_cast<int64_t>(all.size()) + kWorkAtLeast;
         m_stored.assign(m_wires.size(), 0);
         return true;
     }
@@ -252,12 +254,6 @@ private:
         return made->second;
     }
 
-    CPoint PointOf(uint32_t id) const
-    {
-        return CPoint{static_cast<int32_t>(static_cast<uint32_t>(m_keys[id] >> 32)),
-                      static_cast<int32_t>(static_cast<uint32_t>(m_keys[id]))};
-    }
-
     void AddExtra(uint32_t point, int wire)
     {
         const uint32_t head = m_extraHead[point];
@@ -278,8 +274,8 @@ private:
     // whose junction moved can have left one of its points).
     bool WireIsAt(int wire, uint32_t point) const
     {
-        return !m_moved[static_cast<size_t>(wire)] ||
-               HasVertexAt(*m_wires[static_cast<size_t>(wire)], PointOf(point));
+        const auto w = static_cast<size_t>(wire);
+        return !m_moved[w] || std::binary_search(m_sortedPoints[w].begin(), m_sortedPoints[w].end(), point);
     }
 
     // The merging wire's lowest living vertex at a point, or kNone.
@@ -346,6 +342,7 @@ private:
         while (!m_candidates.empty()) {
             const Candidate top = m_candidates.top();
             m_candidates.pop();
+            --m_budget;
             if (FirstVertexAt(top.point) == kNone) {
                 // The merging wire left this point; should it come back, the point's wires are
                 // offered again from the top.
@@ -413,6 +410,10 @@ private:
     {
         ++m_run;
         m_current = wire;
+        if (m_loaded[static_cast<size_t>(wire)])
+            m_budget -= static_cast<int64_t>(m_wires[static_cast<size_t>(wire)]->Pins().size() +
+                                             m_wires[static_cast<size_t>(wire)]->Segments().size());
+        m_loaded[static_cast<size_t>(wire)] = 1;
         m_wire = m_wires[static_cast<size_t>(wire)];
         m_candidates = {};
         m_pins.clear();
@@ -449,6 +450,11 @@ private:
             }
         }
         m_stored[static_cast<size_t>(m_current)] = 1;
+        if (m_moved[static_cast<size_t>(m_current)]) {
+            std::vector<uint32_t>& sorted = m_sortedPoints[static_cast<size_t>(m_current)];
+            sorted = points;
+            std::sort(sorted.begin(), sorted.end());
+        }
         std::vector<WireSegment> segments;
         segments.reserve(m_segments.size());
         for (const WireSegment& s : m_segments) {
@@ -485,6 +491,7 @@ private:
             for (uint32_t e = m_adjHead[junction]; e != kNone; e = m_adjacent[e].next) {
                 bool degenerate = false;
                 const CPoint p = NeighbourPoint(m_adjacent[e].segment, junction, degenerate);
+                --m_budget;
                 if (!degenerate)
                     near.push_back(p);
             }
@@ -511,6 +518,7 @@ private:
         for (; e != kNone; e = m_adjacent[e].next) {
             bool degenerate = false;
             const CPoint p = NeighbourPoint(m_adjacent[e].segment, junction, degenerate);
+            --m_budget;
             if (!degenerate)
                 s.Add(p);
             s.m_lastEntry = e;
@@ -526,6 +534,8 @@ private:
         CDisplaySignal& other = *m_wires[static_cast<size_t>(j)];
         CDisplayObject* self = m_wire;
         const std::span<const uint32_t> otherPoints = WirePoints(j);
+        if (m_stored[static_cast<size_t>(j)])
+            m_budget -= static_cast<int64_t>(otherPoints.size() + other.Segments().size());
         uint32_t mine = kNone;
         for (const uint32_t point : otherPoints)
             mine = std::min(mine, FirstVertexAt(point));
@@ -602,13 +612,17 @@ private:
 
         uint32_t movedTo = kNone;
         // A junction that sits on a pin keeps its place: moving it would pull the wire off the pin.
-        if (m_pins[survivor].m_link == nullptr) {
+        if (m_pins[survivor].m_link == nullptr && m_budget >= 0) {
             const CPoint to = Straightened(survivor);
             if (to != at) {
                 m_pins[survivor].SetPoint(to);
                 movedTo = PointId(to);
                 m_pointOf[survivor] = movedTo;
                 ++m_moves;
+                // Its own move leaves the junction's neighbours where they were.
+                if (m_straightenerOf[survivor] != kNone &&
+                    m_straighteners[m_straightenerOf[survivor]].m_moves + 1 == m_moves)
+                    m_straighteners[m_straightenerOf[survivor]].m_moves = m_moves;
                 m_moved[static_cast<size_t>(m_current)] = 1;
                 AddToBucket(movedTo, survivor);
                 AddExtra(movedTo, m_current);
@@ -636,7 +650,7 @@ private:
     }
 
     // The highest later living wire with a vertex at the point, or -1.
-    int HigherAt(uint32_t point) const
+    int HigherAt(uint32_t point)
     {
         int best = -1;
         if (point < m_staticPoints) {
@@ -644,6 +658,7 @@ private:
                 const int w = m_lists[i];
                 if (w <= m_current)
                     break;
+                --m_budget;
                 if (m_alive[static_cast<size_t>(w)] && WireIsAt(w, point)) {
                     best = w;
                     break;
@@ -652,6 +667,7 @@ private:
         }
         for (uint32_t e = m_extraHead[point]; e != kNone; e = m_extra[e].next) {
             const int w = m_extra[e].wire;
+            --m_budget;
             if (w > m_current && w > best && m_alive[static_cast<size_t>(w)] && WireIsAt(w, point))
                 best = w;
         }
@@ -710,6 +726,10 @@ private:
     std::vector<uint32_t> m_pointStart; // per wire, into m_vertexPoints
     std::vector<uint32_t> m_vertexPoints;
     std::vector<std::vector<uint32_t>> m_storedPoints; // for wires that merged since
+    std::vector<std::vector<uint32_t>> m_sortedPoints; // the same sorted, for wires that moved a junction
+    std::vector<char> m_loaded;
+    // Work that only moved junctions cause; once it is spent, junctions stay where they merge.
+    int64_t m_budget = 0;
     std::vector<char> m_stored;
     size_t m_staticPoints = 0;
     std::vector<uint32_t> m_listStart;

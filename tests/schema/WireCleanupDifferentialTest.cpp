@@ -309,4 +309,36 @@ TEST_F(JoinedWireMergerTest, SnappingAndPullingAllAtOnceAsOneByOne)
         ASSERT_EQ(Flatten(grouped), Flatten(single));
     }
 }
+
+// Spokes in pairs, each pair meeting where the last pair moved the centre: every second merge
+// straightens the centre onto the next pair's point, so the whole star merges into one wire.
+ObjectList WanderingStar(int spokes)
+{
+    ObjectList objects(static_cast<size_t>(spokes));
+    for (int k = 0; k < spokes; ++k) {
+        const int pair = k / 2;
+        PinRecord inner, outer;
+        inner.SetPoint({pair * 10, 0});
+        outer.SetPoint({(pair + 1) * 10, 1000 + k});
+        auto wire = std::make_unique<CDisplaySignal>(CPoint{0, 0});
+        wire->Pins() =
+            k % 3 == 0 ? std::vector<PinRecord>{outer, inner} : std::vector<PinRecord>{inner, outer};
+        wire->Segments() = {WireSegment{0, 1, 0}};
+        wire->RecomputeBounds();
+        objects[static_cast<size_t>(spokes - 1 - k)] = std::move(wire);
+    }
+    return objects;
+}
+
+TEST_F(JoinedWireMergerTest, MergesAWanderingStarAsTheLiteralRule)
+{
+    for (const int spokes : {4, 17, 40, 101}) {
+        SCOPED_TRACE(spokes);
+        ObjectList fast = WanderingStar(spokes);
+        ObjectList literal = WanderingStar(spokes);
+        EXPECT_EQ(CJoinedWireMerger::MergeAll(fast), static_cast<size_t>(spokes - 1));
+        LiteralMerge(literal);
+        EXPECT_EQ(Flatten(fast), Flatten(literal));
+    }
+}
 } // namespace
