@@ -440,6 +440,7 @@ private:
     {
         std::vector<uint32_t> newIndex(m_pins.size(), kNone);
         std::vector<PinRecord> pins;
+        pins.reserve(m_pins.size());
         std::vector<uint32_t>& points = m_storedPoints[static_cast<size_t>(m_current)];
         points.clear();
         for (uint32_t v = 0; v < m_pins.size(); ++v) {
