@@ -101,7 +101,10 @@ private:
 class Merger
 {
 public:
-    explicit Merger(std::vector<std::unique_ptr<CDisplayObject>>& objects) : m_objects(objects) {}
+    Merger(std::vector<std::unique_ptr<CDisplayObject>>& objects, int64_t work)
+        : m_objects(objects), m_budget(work)
+    {
+    }
 
     size_t Run()
     {
@@ -222,7 +225,8 @@ private:
         m_storedPoints.resize(m_wires.size());
         m_sortedPoints.resize(m_wires.size());
         m_loaded.assign(m_wires.size(), 0);
-        m_budget = kWorkPerVertex * static_cast<int64_t>(all.size()) + kWorkAtLeast;
+        if (m_budget < 0)
+            m_budget = kWorkPerVertex * static_cast<int64_t>(all.size()) + kWorkAtLeast;
         m_stored.assign(m_wires.size(), 0);
         return true;
     }
@@ -713,6 +717,8 @@ private:
     }
 
     std::vector<std::unique_ptr<CDisplayObject>>& m_objects;
+    // Work that only moved junctions cause; once it is spent, junctions stay where they merge.
+    int64_t m_budget;
     std::vector<CDisplaySignal*> m_wires;
     std::vector<size_t> m_positions;
     std::vector<char> m_alive;
@@ -729,8 +735,6 @@ private:
     std::vector<std::vector<uint32_t>> m_storedPoints; // for wires that merged since
     std::vector<std::vector<uint32_t>> m_sortedPoints; // the same sorted, for wires that moved a junction
     std::vector<char> m_loaded;
-    // Work that only moved junctions cause; once it is spent, junctions stay where they merge.
-    int64_t m_budget = 0;
     std::vector<char> m_stored;
     size_t m_staticPoints = 0;
     std::vector<uint32_t> m_listStart;
@@ -767,5 +771,11 @@ private:
 
 size_t CJoinedWireMerger::MergeAll(std::vector<std::unique_ptr<CDisplayObject>>& objects)
 {
-    return Merger(objects).Run();
+    return Merger(objects, -1).Run();
+}
+
+size_t CJoinedWireMerger::MergeAllWithinWork(std::vector<std::unique_ptr<CDisplayObject>>& objects,
+                                             int64_t work)
+{
+    return Merger(objects, work).Run();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,4 +17,7 @@ class CJoinedWireMerger
 public:
     // Merged-away wires are deleted and removed from the list; returns the number of merges.
     static size_t MergeAll(std::vector<std::unique_ptr<CDisplayObject>>& objects);
+    // The same with a given allowance for the work that moved junctions cause (MergeAll allows
+    // a few dozen units per vertex); once it is spent, junctions are no longer straightened.
+    static size_t MergeAllWithinWork(std::vector<std::unique_ptr<CDisplayObject>>& objects, int64_t work);
 };

@@ -311,4 +311,17 @@ TEST_F(JoinedWireMergerTest, MergesAWanderingStarAsTheLiteralRule)
         EXPECT_EQ(Flatten(fast), Flatten(literal));
     }
 }
+
+// Past its allowance the merge leaves junctions where they meet (only files crafted to move
+// junctions again and again get there): the wandering star's pairs then merge each on its own.
+TEST_F(JoinedWireMergerTest, SpentWorkAllowanceLeavesJunctionsInPlace)
+{
+    ObjectList star = WanderingStar(40);
+    EXPECT_EQ(CJoinedWireMerger::MergeAllWithinWork(star, 0), 20u);
+    ASSERT_EQ(star.size(), 20u);
+    const CDisplaySignal* first = star.back()->AsDisplaySignal();
+    ASSERT_EQ(first->Pins().size(), 3u);
+    EXPECT_EQ(first->Pins()[1].Point(), (CPoint{0, 0}));
+    EXPECT_EQ(first->Segments().size(), 2u);
+}
 } // namespace
