@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <queue>
 #include <span>
 
@@ -39,6 +40,8 @@ uint64_t PointKey(CPoint p)
 class JunctionStraightener
 {
 public:
+    explicit JunctionStraightener(std::pmr::memory_resource* nodes) : m_lastOfX(nodes), m_ys(nodes) {}
+
     void Reset(uint64_t moves)
     {
         m_moves = moves;
@@ -90,8 +93,8 @@ private:
         int64_t last;
     };
     int64_t m_count = 0;
-    std::map<int32_t, int64_t> m_lastOfX;
-    std::map<int32_t, YSeen> m_ys;
+    std::pmr::map<int32_t, int64_t> m_lastOfX;
+    std::pmr::map<int32_t, YSeen> m_ys;
     int64_t m_bestXAt = -1;
     int32_t m_bestX = 0;
     int64_t m_bestYAt = -1;
@@ -512,7 +515,7 @@ private:
         }
         if (m_straightenerOf[junction] == kNone) {
             m_straightenerOf[junction] = static_cast<uint32_t>(m_straighteners.size());
-            m_straighteners.emplace_back();
+            m_straighteners.emplace_back(&m_nodes);
             m_straighteners.back().Reset(m_moves);
         }
         JunctionStraightener& s = m_straighteners[m_straightenerOf[junction]];
@@ -764,6 +767,8 @@ private:
     std::vector<Adjacent> m_adjacent;
     std::vector<uint32_t> m_wireLinked;
     std::vector<uint32_t> m_straightenerOf;
+    // Map nodes of the straighteners, kept for reuse while the merge runs.
+    std::pmr::unsynchronized_pool_resource m_nodes;
     std::vector<JunctionStraightener> m_straighteners;
     std::vector<CPoint> m_near;
 };
