@@ -7,21 +7,17 @@
 #include <cstdlib>
 #include <deque>
 #include <queue>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace {
 constexpr uint32_t kFirstGraphFormVersion = 190;
 constexpr int32_t kSegmentHalfWidth = 2;
 
-struct PointHash
+// Points are compared through this key and grouped by sorting: no hash that a file's points
+// could be made to collide in.
+uint64_t PointKey(const PinRecord& p)
 {
-    size_t operator()(CPoint p) const
-    {
-        return std::hash<uint64_t>()((static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32) |
-                                     static_cast<uint32_t>(p.y));
-    }
-};
+    return (static_cast<uint64_t>(static_cast<uint32_t>(p.m_x)) << 32) | static_cast<uint32_t>(p.m_y);
+}
 
 // Wide enough for products of two coordinate differences of any stored value.
 using Wide = __int128;
@@ -744,12 +740,13 @@ bool CDisplaySignal::MergeJoinedWire(CDisplaySignal& other)
 {
     if (&other == this)
         return false;
-    std::unordered_set<CPoint, PointHash> theirs;
+    std::vector<uint64_t> theirs;
     theirs.reserve(other.m_pins.size());
     for (const PinRecord& v : other.m_pins)
-        theirs.insert(v.Point());
+        theirs.push_back(PointKey(v));
+    std::sort(theirs.begin(), theirs.end());
     for (PinRecord& v : m_pins) {
-        if (!theirs.contains(v.Point()))
+        if (!std::binary_search(theirs.begin(), theirs.end(), PointKey(v)))
             continue;
         const CPoint at = v.Point();
         if (v.m_direction == PIN_WIRE_JOIN) {
@@ -776,11 +773,15 @@ void CDisplaySignal::MergeCoincidentVertices()
         return;
     // Every vertex folds into the first vertex at its point; going from the last one down, the
     // first linked duplicate met hands its link to an unlinked first vertex.
-    std::unordered_map<CPoint, uint32_t, PointHash> first;
-    first.reserve(n);
-    std::vector<uint32_t> target(n);
+    std::vector<std::pair<uint64_t, uint32_t>> byPoint(n);
     for (uint32_t v = 0; v < n; ++v)
-        target[v] = first.try_emplace(m_pins[v].Point(), v).first->second;
+        byPoint[v] = {PointKey(m_pins[v]), v};
+    std::sort(byPoint.begin(), byPoint.end());
+    std::vector<uint32_t> target(n);
+    for (size_t i = 0; i < n; ++i)
+        target[byPoint[i].second] = i > 0 && byPoint[i].first == byPoint[i - 1].first
+                                        ? target[byPoint[i - 1].second]
+                                        : byPoint[i].second;
     for (size_t v = n; v-- > 0;) {
         PinRecord& keep = m_pins[target[v]];
         const PinRecord& gone = m_pins[v];

@@ -144,6 +144,36 @@ inline std::string LoadFileError(CSchemaDoc& doc, const std::string& path)
     return {};
 }
 
+// The merge rule done literally: from the last wire, the nearest earlier wire sharing a point is
+// merged into it and the search starts again from the last wire. Merged-away wires are kept
+// until the end, when links still naming them are dropped.
+inline size_t LiteralMerge(std::vector<std::unique_ptr<CDisplayObject>>& objects)
+{
+    std::vector<std::unique_ptr<CDisplayObject>> graveyard;
+    int i = static_cast<int>(objects.size()) - 1;
+    while (i >= 0) {
+        CDisplaySignal* wire = objects[static_cast<size_t>(i)]->ToDisplaySignal();
+        bool merged = false;
+        for (int j = i - 1; wire != nullptr && j >= 0; --j) {
+            CDisplaySignal* other = objects[static_cast<size_t>(j)]->ToDisplaySignal();
+            if (other != nullptr && wire->MergeJoinedWire(*other)) {
+                other->DisconnectAll();
+                graveyard.push_back(std::move(objects[static_cast<size_t>(j)]));
+                objects.erase(objects.begin() + j);
+                merged = true;
+                break;
+            }
+        }
+        i = merged ? static_cast<int>(objects.size()) - 1 : i - 1;
+    }
+    for (const auto& o : objects)
+        for (PinRecord& p : o->Pins())
+            for (const auto& g : graveyard)
+                if (p.m_link == g.get())
+                    p.m_link = nullptr;
+    return graveyard.size();
+}
+
 class RecordingReporter : public IErrorReporter
 {
 public:

@@ -12,25 +12,11 @@ using namespace schematest;
 namespace {
 using ObjectList = std::vector<std::unique_ptr<CDisplayObject>>;
 
-// The clean-up rule done literally: from the last wire, the nearest earlier wire sharing a point
-// is merged into it and deleted, and the search starts again from the last wire.
+// The clean-up rule done literally: the literal merge, then coincident vertices, linked points
+// and wire ends, one object at a time.
 void LiteralCleanup(ObjectList& objects)
 {
-    int i = static_cast<int>(objects.size()) - 1;
-    while (i >= 0) {
-        CDisplaySignal* wire = objects[static_cast<size_t>(i)]->ToDisplaySignal();
-        bool merged = false;
-        for (int j = i - 1; wire != nullptr && j >= 0; --j) {
-            CDisplaySignal* other = objects[static_cast<size_t>(j)]->ToDisplaySignal();
-            if (other != nullptr && wire->MergeJoinedWire(*other)) {
-                other->DisconnectAll();
-                objects.erase(objects.begin() + j);
-                merged = true;
-                break;
-            }
-        }
-        i = merged ? static_cast<int>(objects.size()) - 1 : i - 1;
-    }
+    LiteralMerge(objects);
     for (auto& o : objects) {
         if (CDisplaySignal* w = o->ToDisplaySignal()) {
             w->MergeCoincidentVertices();
