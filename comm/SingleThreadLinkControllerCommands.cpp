@@ -83,7 +83,6 @@ int CSingleThreadLink::QueryControlCodeVersion()
     COperationGuard guard(*this, false);
     if (!guard.Held())
         return LinkResult::ChannelBusy;
-    m_host.ShowStatusText("Querying controller...");
     int result = Connect(false);
     if (result == LinkResult::Ok) {
         m_host.ShowStatusText("Querying controller...");
