@@ -238,14 +238,15 @@ int CSingleThreadLink::ReadReplyInto(uint8_t& character, int32_t& length, uint8_
         PurgeOnError();
         return LinkResult::MessageError;
     }
+    // The buffer grows with the data that really comes, not with the length the frame claims.
     const size_t start = sink.size();
-    sink.resize(start + static_cast<size_t>(length));
     int lastPercent = -1;
     ShowProgress(progressText, 0, length, lastPercent);
     int32_t received = 0;
     while (received < length) {
         const auto chunk =
             static_cast<int32_t>(std::min<size_t>(kChunkSize, static_cast<size_t>(length - received)));
+        sink.resize(start + static_cast<size_t>(received + chunk));
         const int result = ReadExact(sink.data() + start + received, static_cast<size_t>(chunk), window,
                                      LinkResult::LinkFailure);
         if (result != LinkResult::Ok) {

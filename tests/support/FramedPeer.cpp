@@ -109,7 +109,7 @@ void CFramedPeer::PaceReceived(size_t bytes)
         return;
     // The bytes could not have arrived sooner than the wire carries them.
     const auto wireTime = ByteTime(m_pacedBaud) * static_cast<long>(bytes);
-    m_rxWire = std::max(m_rxWire, std::chrono::steady_clock::now() - wireTime) + wireTime;
+    m_rxWire = std::max(m_rxWire, std::chrono::steady_clock::now()) + wireTime;
     std::this_thread::sleep_until(m_rxWire);
 }
 
@@ -133,6 +133,11 @@ bool CFramedPeer::WriteBytes(const std::vector<uint8_t>& bytes)
     auto next = std::chrono::steady_clock::now();
     for (size_t done = 0; done < bytes.size();) {
         const size_t n = std::min(piece, bytes.size() - done);
+        if (m_pacedBaud != 0) {
+            // A piece is there for the PC only once the wire has carried it.
+            next += ByteTime(m_pacedBaud) * static_cast<long>(n);
+            std::this_thread::sleep_until(next);
+        }
         size_t written = 0;
         while (written < n) {
             const ssize_t w = ::write(m_pair.MasterFd(), bytes.data() + done + written, n - written);
@@ -142,10 +147,6 @@ bool CFramedPeer::WriteBytes(const std::vector<uint8_t>& bytes)
                 written += static_cast<size_t>(w);
         }
         done += n;
-        if (m_pacedBaud != 0) {
-            next += ByteTime(m_pacedBaud) * static_cast<long>(n);
-            std::this_thread::sleep_until(next);
-        }
     }
     return true;
 }
