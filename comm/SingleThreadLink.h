@@ -51,6 +51,9 @@ public:
     // Flash repair: takes the controller to its operating-system prompt. True only when
     // connecting failed.
     bool ExitToDosPrompt();
+    // Flash repair: types the repair sequence at the prompt with its pauses. 0 on success, 1 when
+    // the port would not open or a write failed; the port is closed on every path.
+    int TypeFlashRepairCommands();
 
     // Calibration, between Begin and End on the thread that called Begin.
     int Begin(bool checkVersion);
