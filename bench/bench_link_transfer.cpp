@@ -1,11 +1,7 @@
 // Moves an execution image to the controller (command 31 up to its acknowledgement) and a
 // schema back (command 58) over a pseudo-terminal whose peer paces both directions as a real
 // wire would. The counter "wire_share" is the payload's share of the wire's byte rate.
-#include "comm/SerialLinkPort.h"
-#include "comm/SingleThreadLink.h"
-#include "platform/ComPortMap.h"
-#include "support/FramedPeer.h"
-#include "support/RecordingLinkHost.h"
+#include "support/LinkOnPeer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,22 +10,6 @@
 namespace {
 
 constexpr double kBitsPerByte = 10.0;
-
-struct LinkOnPeer
-{
-    explicit LinkOnPeer(uint32_t baud)
-        : m_peer(baud), m_map(m_settings, {}), m_port(m_map, CSerialLinkPort::FramedLinkSettings()),
-          m_link(m_port, m_host)
-    {
-        m_settings.WriteString(CComPortMap::kSection, "COM1", m_peer.DevicePath());
-    }
-    CFramedPeer m_peer;
-    CMemorySettingsStore m_settings;
-    CComPortMap m_map;
-    CSerialLinkPort m_port;
-    CRecordingLinkHost m_host;
-    CSingleThreadLink m_link;
-};
 
 void Report(benchmark::State& state, size_t bytes, uint32_t baud, double seconds)
 {
@@ -41,7 +21,7 @@ void BM_SendImage(benchmark::State& state)
 {
     const auto bytes = static_cast<size_t>(state.range(0));
     const auto baud = static_cast<uint32_t>(state.range(1));
-    LinkOnPeer setup(baud);
+    CLinkOnPeer setup(CSingleThreadLinkPolicy::Workbench(), baud);
     const std::vector<uint8_t> image(bytes, 0x5A);
     if (setup.m_link.OpenPort(1) != 0) {
         state.SkipWithError("port");
@@ -67,7 +47,7 @@ void BM_RetrieveSchema(benchmark::State& state)
 {
     const auto bytes = static_cast<size_t>(state.range(0));
     const auto baud = static_cast<uint32_t>(state.range(1));
-    LinkOnPeer setup(baud);
+    CLinkOnPeer setup(CSingleThreadLinkPolicy::Workbench(), baud);
     if (setup.m_link.OpenPort(1) != 0) {
         state.SkipWithError("port");
         return;

@@ -283,3 +283,34 @@ bool CSingleThreadLink::WriteRawText(const std::string& text)
 {
     return WriteAll(reinterpret_cast<const uint8_t*>(text.data()), text.size()) == LinkResult::Ok;
 }
+
+int CSingleThreadLink::RequestData(uint8_t command, const uint8_t* data, int32_t length, uint8_t expected,
+                                   size_t minimumBytes, int32_t maxLength, std::vector<uint8_t>& reply,
+                                   int wrongReply, uint32_t pauseMs)
+{
+    if (int result = SendFrame(command, data, length, kOrdinaryValue, {}); result != LinkResult::Ok)
+        return result;
+    if (pauseMs != 0 && !Wait(pauseMs))
+        return LinkResult::UserAbort;
+    uint8_t character = 0, status = 0;
+    int32_t replyLength = 0;
+    if (int result = ReadReply(character, reply, replyLength, status, {}, maxLength);
+        result != LinkResult::Ok)
+        return result;
+    if (character != expected || reply.size() < minimumBytes) {
+        PurgeOnError();
+        return wrongReply;
+    }
+    return LinkResult::Ok;
+}
+
+int CSingleThreadLink::RequestAcknowledge(uint8_t command, const std::vector<uint8_t>& data,
+                                          const std::string& progressText, int32_t& length, uint8_t& status,
+                                          uint32_t pauseMs)
+{
+    if (int result = SendStream(command, data, kOrdinaryValue, progressText); result != LinkResult::Ok)
+        return result;
+    if (pauseMs != 0 && !Wait(pauseMs))
+        return LinkResult::UserAbort;
+    return ReadAcknowledge(length, status);
+}

@@ -96,6 +96,8 @@ private:
 
     // The Begin and End algorithms, for commands that already hold the link.
     int Connect(bool checkVersion);
+    // The restart command's body, for a caller that already holds the link.
+    int RestartOnItsOwnConnection();
     int Disconnect();
     bool AcquireCommand();
     bool AcquireSessionOperation();
@@ -105,6 +107,14 @@ private:
     int SendAcknowledge(uint8_t value, int32_t length);
     // A reply that must be an acknowledgement: anything else purges and gives 28749.
     int ReadAcknowledge(int32_t& length, uint8_t& status);
+    // Sends a command, waits pauseMs, and reads a data reply that must carry the expected
+    // character and at least minimumBytes; otherwise purges and gives wrongReply.
+    int RequestData(uint8_t command, const uint8_t* data, int32_t length, uint8_t expected,
+                    size_t minimumBytes, int32_t maxLength, std::vector<uint8_t>& reply, int wrongReply,
+                    uint32_t pauseMs = 0);
+    // Sends a command with its data and reads the acknowledgement that must follow.
+    int RequestAcknowledge(uint8_t command, const std::vector<uint8_t>& data, const std::string& progressText,
+                           int32_t& length, uint8_t& status, uint32_t pauseMs = 0);
     int ReadReplyInto(uint8_t& character, int32_t& length, uint8_t& status, std::vector<uint8_t>& sink,
                       const std::string& progressText, int32_t maxLength);
     void ShowProgress(const std::string& text, int64_t done, int64_t total, int& lastPercent);

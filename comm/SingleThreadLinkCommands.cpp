@@ -119,37 +119,23 @@ int CSingleThreadLink::Handshake()
 
 int CSingleThreadLink::GetVersion(uint8_t& version)
 {
-    if (int result = SendFrame(Command::GetVersion, nullptr, 0, kOrdinaryValue, {}); result != LinkResult::Ok)
-        return result;
-    uint8_t character = 0, status = 0;
-    int32_t length = 0;
     std::vector<uint8_t> data;
-    if (int result = ReadReply(character, data, length, status, {}, kMaxSmallReply); result != LinkResult::Ok)
-        return result;
-    if (character != Reply::Version || data.empty()) {
-        PurgeOnError();
-        return LinkResult::MessageError;
-    }
-    version = data[0];
-    return LinkResult::Ok;
+    const int result = RequestData(Command::GetVersion, nullptr, 0, Reply::Version, 1, kMaxSmallReply, data,
+                                   LinkResult::MessageError);
+    if (result == LinkResult::Ok)
+        version = data[0];
+    return result;
 }
 
 int CSingleThreadLink::GetHardwareInfo(uint8_t version, CHardwareInfo& info)
 {
     if (version < kFirstHardwareInfoVersion)
         return LinkResult::IncompatibleControlCodeVersion;
-    if (int result = SendFrame(Command::HardwareInfo, nullptr, 0, kOrdinaryValue, {});
+    std::vector<uint8_t> data;
+    if (int result = RequestData(Command::HardwareInfo, nullptr, 0, Reply::HardwareInfo, 0, kMaxSmallReply,
+                                 data, LinkResult::MessageError);
         result != LinkResult::Ok)
         return result;
-    uint8_t character = 0, status = 0;
-    int32_t length = 0;
-    std::vector<uint8_t> data;
-    if (int result = ReadReply(character, data, length, status, {}, kMaxSmallReply); result != LinkResult::Ok)
-        return result;
-    if (character != Reply::HardwareInfo) {
-        PurgeOnError();
-        return LinkResult::MessageError;
-    }
     // The table says four words and the record holds five: take what the reply carries.
     const size_t words = std::min(data.size() / 4, CHardwareInfo::kWordCount);
     for (size_t i = 0; i < words; ++i)
@@ -159,11 +145,9 @@ int CSingleThreadLink::GetHardwareInfo(uint8_t version, CHardwareInfo& info)
 
 int CSingleThreadLink::SendRestart(uint8_t how)
 {
-    if (int result = SendFrame(Command::Restart, &how, 1, kOrdinaryValue, {}); result != LinkResult::Ok)
-        return result;
     int32_t length = 0;
     uint8_t status = 0;
-    const int result = ReadAcknowledge(length, status);
+    const int result = RequestAcknowledge(Command::Restart, {how}, {}, length, status);
     if (result == LinkResult::UserAbort)
         return result;
     if (result != LinkResult::Ok || length != 1) {
@@ -179,12 +163,11 @@ int CSingleThreadLink::SendRestart(uint8_t how)
 
 int CSingleThreadLink::SendLayout(const std::vector<uint8_t>& schemaFile)
 {
-    if (int result = SendStream(Command::SendLayout, schemaFile, kOrdinaryValue, "Transmitting layout: ");
-        result != LinkResult::Ok)
-        return result;
     int32_t length = 0;
     uint8_t status = 0;
-    if (int result = ReadAcknowledge(length, status); result != LinkResult::Ok)
+    if (int result =
+            RequestAcknowledge(Command::SendLayout, schemaFile, "Transmitting layout: ", length, status);
+        result != LinkResult::Ok)
         return result;
     if (length != static_cast<int32_t>(schemaFile.size()) || (status != 255 && status != 252)) {
         PurgeOnError();
@@ -216,11 +199,9 @@ int CSingleThreadLink::ExportSchema(const CSingleThreadExportJob& job)
     if (result == LinkResult::Ok) {
         job.m_execSchema->Image().controllerVersion = version;
         const std::vector<uint8_t> image = job.m_execSchema->SaveToBuffer();
-        result = SendStream(Command::ExportImage, image, kOrdinaryValue, "Transmitting schema: ");
         int32_t length = 0;
         uint8_t status = 0;
-        if (result == LinkResult::Ok)
-            result = ReadAcknowledge(length, status);
+        result = RequestAcknowledge(Command::ExportImage, image, "Transmitting schema: ", length, status);
         if (result == LinkResult::Ok && length != static_cast<int32_t>(image.size())) {
             PurgeOnError();
             result = LinkResult::CouldNotSend;

@@ -31,24 +31,23 @@ int CSingleThreadLink::DownloadExecutionCode(const std::vector<uint8_t>& code)
     if (!guard.Held())
         return LinkResult::ChannelBusy;
     int result = Connect(false);
+    int32_t length = 0;
+    uint8_t status = 0;
     if (result == LinkResult::Ok)
-        result = SendStream(Command::DownloadCode, code, kOrdinaryValue, "Transmitting File: ");
-    if (result == LinkResult::Ok) {
-        int32_t length = 0;
-        uint8_t status = 0;
-        result = ReadAcknowledge(length, status);
-        if (result == LinkResult::Ok && length != static_cast<int32_t>(code.size())) {
-            PurgeOnError();
-            result = LinkResult::MessageError;
-        } else if (result == LinkResult::Ok) {
-            result = StatusResult(status, LinkResult::CouldNotSend);
-            if (result != LinkResult::Ok)
-                m_host.ReportError(result);
-        }
+        result = RequestAcknowledge(Command::DownloadCode, code, "Transmitting File: ", length, status);
+    if (result == LinkResult::Ok && length != static_cast<int32_t>(code.size())) {
+        PurgeOnError();
+        result = LinkResult::MessageError;
+    } else if (result == LinkResult::Ok) {
+        result = StatusResult(status, LinkResult::CouldNotSend);
+        m_host.ReportError(result);
     }
     if (result == LinkResult::Ok)
         m_host.ReportError(LinkResult::RestartToApply);
     Disconnect();
+    // The new code runs once the controller restarts.
+    if (result == LinkResult::Ok)
+        RestartOnItsOwnConnection();
     return result;
 }
 
@@ -60,11 +59,9 @@ int CSingleThreadLink::EraseSchema()
     int result = Connect(true);
     if (result == LinkResult::Ok) {
         m_host.ShowStatusText("Erasing schema...");
-        result = SendFrame(Command::EraseSchema, nullptr, 0, kOrdinaryValue, {});
         int32_t length = 0;
         uint8_t status = 0;
-        if (result == LinkResult::Ok)
-            result = ReadAcknowledge(length, status);
+        result = RequestAcknowledge(Command::EraseSchema, {}, {}, length, status);
         if (result == LinkResult::Ok && (length != 0 || status != kErasedStatus)) {
             PurgeOnError();
             result = LinkResult::MessageError;
@@ -105,19 +102,9 @@ int CSingleThreadLink::QuerySerialNumber()
     int result = Connect(true);
     if (result == LinkResult::Ok) {
         m_host.ShowStatusText("Querying controller...");
-        result = SendFrame(Command::SerialNumber, nullptr, 0, kOrdinaryValue, {});
-        if (result == LinkResult::Ok && !Wait(kSerialNumberPauseMs))
-            result = LinkResult::UserAbort;
-        uint8_t character = 0, status = 0;
-        int32_t length = 0;
         std::vector<uint8_t> data;
-        if (result == LinkResult::Ok)
-            result = ReadReply(character, data, length, status, {}, kMaxSmallReply);
-        if (result == LinkResult::Ok &&
-            (character != Reply::SerialNumber || data.size() < kSerialNumberBytes)) {
-            PurgeOnError();
-            result = LinkResult::MessageError;
-        }
+        result = RequestData(Command::SerialNumber, nullptr, 0, Reply::SerialNumber, kSerialNumberBytes,
+                             kMaxSmallReply, data, LinkResult::MessageError, kSerialNumberPauseMs);
         if (result == LinkResult::Ok) {
             const uint32_t serial = uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 |
                                     uint32_t{data[3]} << 24;
@@ -137,6 +124,11 @@ int CSingleThreadLink::ResetController()
     COperationGuard guard(*this, false);
     if (!guard.Held())
         return LinkResult::ChannelBusy;
+    return RestartOnItsOwnConnection();
+}
+
+int CSingleThreadLink::RestartOnItsOwnConnection()
+{
     int result = Connect(true);
     if (result == LinkResult::Ok) {
         m_host.ShowStatusText("Resetting controller...");
@@ -204,17 +196,8 @@ int CSingleThreadLink::RetrieveCalibration(std::vector<uint8_t>& record)
     int result = Connect(true);
     if (result == LinkResult::Ok) {
         m_host.ShowStatusText("Retrieving calibration data...");
-        result = SendFrame(Command::RetrieveCalibration, nullptr, 0, kOrdinaryValue, {});
-        if (result == LinkResult::Ok && !Wait(kCalibrationPauseMs))
-            result = LinkResult::UserAbort;
-        uint8_t character = 0, status = 0;
-        int32_t length = 0;
-        if (result == LinkResult::Ok)
-            result = ReadReply(character, record, length, status, {}, kMaxCalibrationReply);
-        if (result == LinkResult::Ok && character != Reply::Calibration) {
-            PurgeOnError();
-            result = LinkResult::LinkFailure;
-        }
+        result = RequestData(Command::RetrieveCalibration, nullptr, 0, Reply::Calibration, 0,
+                             kMaxCalibrationReply, record, LinkResult::LinkFailure, kCalibrationPauseMs);
     }
     Disconnect();
     if (result != LinkResult::Ok)
@@ -229,11 +212,9 @@ int CSingleThreadLink::SendCalibration(const std::vector<uint8_t>& rowStream)
     if (!guard.Held())
         return LinkResult::ChannelBusy;
     m_host.ShowStatusText("Transmitting calibration data...");
-    int result = SendStream(Command::SendCalibration, rowStream, kOrdinaryValue, {});
     int32_t length = 0;
     uint8_t status = 0;
-    if (result == LinkResult::Ok)
-        result = ReadAcknowledge(length, status);
+    int result = RequestAcknowledge(Command::SendCalibration, rowStream, {}, length, status);
     if (result == LinkResult::Ok && length != static_cast<int32_t>(rowStream.size()))
         result = LinkResult::LinkFailure;
     if (result == LinkResult::Ok)
@@ -246,14 +227,11 @@ int CSingleThreadLink::ReadAnalogInput(uint16_t channelCode, std::array<uint8_t,
     COperationGuard guard(*this, true);
     if (!guard.Held())
         return LinkResult::ChannelBusy;
-    const uint8_t data[2] = {static_cast<uint8_t>(channelCode), static_cast<uint8_t>(channelCode >> 8)};
-    int result = SendFrame(Command::ReadAnalogInput, data, sizeof data, kOrdinaryValue, {});
-    if (result == LinkResult::Ok && !Wait(kAnalogPauseMs))
-        result = LinkResult::UserAbort;
     int32_t length = 0;
     uint8_t status = 0;
-    if (result == LinkResult::Ok)
-        result = ReadAcknowledge(length, status);
+    const std::vector<uint8_t> channel = {static_cast<uint8_t>(channelCode),
+                                          static_cast<uint8_t>(channelCode >> 8)};
+    int result = RequestAcknowledge(Command::ReadAnalogInput, channel, {}, length, status, kAnalogPauseMs);
     if (result == LinkResult::Ok && status != kMessageAckStatus) {
         PurgeOnError();
         result = LinkResult::MessageError;
@@ -276,15 +254,12 @@ int CSingleThreadLink::SetAnalogOutput(uint16_t channelCode, uint16_t value)
     COperationGuard guard(*this, true);
     if (!guard.Held())
         return LinkResult::ChannelBusy;
-    const uint8_t data[4] = {static_cast<uint8_t>(channelCode), static_cast<uint8_t>(channelCode >> 8),
-                             static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-    int result = SendFrame(Command::SetAnalogOutput, data, sizeof data, kOrdinaryValue, {});
-    if (result == LinkResult::Ok && !Wait(kAnalogPauseMs))
-        result = LinkResult::UserAbort;
+    const std::vector<uint8_t> data = {static_cast<uint8_t>(channelCode),
+                                       static_cast<uint8_t>(channelCode >> 8), static_cast<uint8_t>(value),
+                                       static_cast<uint8_t>(value >> 8)};
     int32_t length = 0;
     uint8_t status = 0;
-    if (result == LinkResult::Ok)
-        result = ReadAcknowledge(length, status);
+    int result = RequestAcknowledge(Command::SetAnalogOutput, data, {}, length, status, kAnalogPauseMs);
     if (result == LinkResult::Ok && status != kMessageAckStatus) {
         PurgeOnError();
         result = LinkResult::LinkFailure;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
@@ -23,6 +24,14 @@ constexpr unsigned kLastPtyMajor = 143;
 bool IsRejectedLineCall(int error)
 {
     return error == ENOTTY || error == EINVAL || error == EIO;
+}
+
+// What a failed read or write call means; nothing when the line is only not ready (EAGAIN).
+std::optional<SerialIoResult> CallFailure(int error)
+{
+    if (error == EAGAIN)
+        return std::nullopt;
+    return error == EIO ? SerialIoResult::hungUp : SerialIoResult::failed;
 }
 
 } // namespace
@@ -187,10 +196,8 @@ SerialIoResult CSerialPort::ReadSome(uint8_t* data, size_t size, size_t& receive
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno == EIO)
-            return SerialIoResult::hungUp;
-        if (n < 0 && errno != EAGAIN)
-            return SerialIoResult::failed;
+        if (auto failure = n < 0 ? CallFailure(errno) : std::nullopt)
+            return *failure;
         if (promised)
             return SerialIoResult::hungUp;
         const SerialIoResult waited = WaitReady(WaitFor::input, timeoutMs);
@@ -214,10 +221,8 @@ SerialIoResult CSerialPort::Write(const uint8_t* data, size_t size, uint32_t tim
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno == EIO)
-            return SerialIoResult::hungUp;
-        if (n < 0 && errno != EAGAIN)
-            return SerialIoResult::failed;
+        if (auto failure = n < 0 ? CallFailure(errno) : std::nullopt)
+            return *failure;
         const uint32_t elapsed = ElapsedMs(ReadClockMs(), startMs);
         if (elapsed >= timeoutMs)
             return SerialIoResult::timedOut;

@@ -20,7 +20,7 @@ CBootmendFrame::CBootmendFrame()
 
     // wx window ids stop below 32767, so the status bar's own id (59393) stays a name only.
     wxStatusBar* status = CreateStatusBar(4, wxSTB_DEFAULT_STYLE);
-    const int widths[] = {-1, 50, 50, 50};
+    const int widths[] = {-1, 60, 60, 60};
     status->SetStatusWidths(4, widths);
     SetStatusText("CAP", 1);
     SetStatusText("NUM", 2);

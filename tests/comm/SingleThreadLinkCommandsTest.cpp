@@ -36,6 +36,8 @@ TEST_F(SingleThreadLinkCommands, AcknowledgementStatusesPerCommand)
     };
     const std::vector<uint8_t> code(10, 0x42);
     for (const Case& c : cases) {
+        const auto commandsBefore = m_peer.Commands();
+        const size_t restartsBefore = std::count(commandsBefore.begin(), commandsBefore.end(), 49);
         CRecordingLinkHost host;
         host.m_answerOk = false;
         CSingleThreadLink link(m_port, host, ShortSlices({}));
@@ -57,6 +59,12 @@ TEST_F(SingleThreadLinkCommands, AcknowledgementStatusesPerCommand)
         EXPECT_EQ(boxes.front(), c.box) << c.command << " " << int(c.status);
         EXPECT_TRUE(host.Events().back() == "idle") << "every command ends idle with the port closed";
         EXPECT_FALSE(m_port.IsOpen());
+        if (std::string(c.command) == "download") {
+            m_peer.Settle();
+            const auto commands = m_peer.Commands();
+            const size_t restarts = std::count(commands.begin(), commands.end(), 49) - restartsBefore;
+            EXPECT_EQ(restarts, c.expected == 0 ? 1u : 0u) << "a successful download restarts the controller";
+        }
     }
 }
 
@@ -153,9 +161,19 @@ struct ExportCase
 TEST_F(SingleThreadLinkCommands, ExportWithImportEnabledFollowsTheControllerVersion)
 {
     const ExportCase cases[] = {
-        {"1.10: no layout, incompatible", 110, 10, LinkResult::IncompatibleControlCodeVersion, {"error:28739"}, false},
+        {"1.10: no layout, incompatible",
+         110,
+         10,
+         LinkResult::IncompatibleControlCodeVersion,
+         {"error:28739"},
+         false},
         {"1.11: layout after the pause", 111, 10, 0, {"error:28741"}, true},
-        {"1.04: no hardware information", 104, 10, LinkResult::IncompatibleControlCodeVersion, {"error:28739"}, false},
+        {"1.04: no hardware information",
+         104,
+         10,
+         LinkResult::IncompatibleControlCodeVersion,
+         {"error:28739"},
+         false},
         {"loop time too short", 111, 200, LinkResult::LoopTimeTooShort, {"loop:200/100"}, true},
     };
     for (const ExportCase& c : cases) {
@@ -172,15 +190,18 @@ TEST_F(SingleThreadLinkCommands, ExportWithImportEnabledFollowsTheControllerVers
         EXPECT_EQ(link.ExportSchema(job), c.expected) << c.what;
         EXPECT_EQ(host.Boxes(), c.boxes) << c.what;
         const auto frames = peer.Frames();
-        const auto image = std::find_if(frames.begin(), frames.end(), [](const PeerFrame& f) { return f.m_command == 31; });
+        const auto image =
+            std::find_if(frames.begin(), frames.end(), [](const PeerFrame& f) { return f.m_command == 31; });
         ASSERT_NE(image, frames.end()) << c.what;
         EXPECT_EQ(image->m_data, schema.SaveToBuffer()) << "written for the version the controller reports";
         EXPECT_EQ(schema.Image().controllerVersion, c.version);
-        const auto layout = std::find_if(frames.begin(), frames.end(), [](const PeerFrame& f) { return f.m_command == 59; });
+        const auto layout =
+            std::find_if(frames.begin(), frames.end(), [](const PeerFrame& f) { return f.m_command == 59; });
         EXPECT_EQ(layout != frames.end(), c.layoutSent) << c.what;
         if (c.layoutSent) {
             EXPECT_EQ(layout->m_data, job.m_schemaFile);
-            EXPECT_GE(m_clock.SleptMs() - sleptBefore, 6000u) << "3 s before the layout and 3 s before verifying";
+            EXPECT_GE(m_clock.SleptMs() - sleptBefore, 6000u)
+                << "3 s before the layout and 3 s before verifying";
         }
         EXPECT_FALSE(m_port.IsOpen());
     }
@@ -194,7 +215,8 @@ TEST_F(SingleThreadLinkCommands, ExportRefusesAnOldControllerAndAFailedImage)
     EXPECT_EQ(m_link.ExportSchema({&schema, 100, false, {}}), LinkResult::IncompatibleControlCodeVersion)
         << "image sent, but a 1.00 controller has no hardware information";
     m_peer.Script(31, {PeerReply::Ack(255, 1)});
-    EXPECT_EQ(m_link.ExportSchema({&schema, 100, false, {}}), LinkResult::CouldNotSend) << "wrong length acknowledged";
+    EXPECT_EQ(m_link.ExportSchema({&schema, 100, false, {}}), LinkResult::CouldNotSend)
+        << "wrong length acknowledged";
 }
 
 TEST(SingleThreadLinkFlashRepair, PolicyDifferences)
@@ -211,25 +233,33 @@ TEST(SingleThreadLinkFlashRepair, PolicyDifferences)
     };
     const Case cases[] = {
         {"ordinary", 1, 119, FramedLink::kDefaultHandshakeStatus, 255, false, {}},
-        {"COM5 does not exist for it", 5, 119, FramedLink::kDefaultHandshakeStatus, 255, true, {"error:28736"}},
+        {"COM5 does not exist for it",
+         5,
+         119,
+         FramedLink::kDefaultHandshakeStatus,
+         255,
+         true,
+         {"error:28736"}},
         {"version byte 120 refused", 1, 120, FramedLink::kDefaultHandshakeStatus, 255, true, {"error:28737"}},
         {"failed handshake reported", 1, 119, 0x11, 255, true, {"error:80"}},
-        {"invalid password still counts as reached", 1, 119, FramedLink::kDefaultHandshakeStatus, 253, false,
+        {"invalid password still counts as reached",
+         1,
+         119,
+         FramedLink::kDefaultHandshakeStatus,
+         253,
+         false,
          {"error:28685"}},
     };
     for (const Case& c : cases) {
         CManualClockSource clock;
         CScopedClockSource scoped(clock);
-        CFramedPeer peer;
-        CMemorySettingsStore settings;
-        for (int n = 1; n <= 5; ++n)
-            settings.WriteString(CComPortMap::kSection, CComPortMap::PortName(n), peer.DevicePath());
-        CComPortMap map(settings, {});
-        CSerialLinkPort port(map, CSerialLinkPort::FramedLinkSettings());
-        CRecordingLinkHost host;
         CSingleThreadLinkPolicy policy = CSingleThreadLinkPolicy::FlashRepair();
         policy.m_waitSliceMs = 1;
-        CSingleThreadLink link(port, host, policy);
+        CLinkOnPeer setup(policy);
+        CFramedPeer& peer = setup.m_peer;
+        CRecordingLinkHost& host = setup.m_host;
+        CSingleThreadLink& link = setup.m_link;
+        CSerialLinkPort& port = setup.m_port;
         link.SetPortNumber(c.port);
         peer.SetVersion(c.version);
         peer.SetHandshakeStatus(c.handshakeStatus);
