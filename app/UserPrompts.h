@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The questions and warnings the shell puts to the user. The program shows boxes and dialogs;
@@ -22,6 +23,12 @@ public:
     virtual bool AskYesNo(const std::string& text) = 0;
     // A question with Yes, No and Cancel ("Save changes to ...?").
     virtual SaveAnswer AskYesNoCancel(const std::string& text) = 0;
+    // An information box captioned "Quillstone" with OK.
+    virtual void ShowInformation(const std::string& text) = 0;
+    // A warning box with OK and Cancel; true for OK.
+    virtual bool AskOkCancel(const std::string& text) = 0;
+    // Dialog 218 "KTX4100 WARNING": the controller cannot keep the schema's loop time.
+    virtual void ShowLoopTimeWarning(uint32_t minimumLoopMs, uint32_t requestedLoopMs) = 0;
     // Dialog 220 "Updating Controller Code Version" and dialog 221 "Schema Import Failure".
     virtual void ShowCodeVersionDialog() = 0;
     virtual void ShowImportFailureDialog() = 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ libwxgtk3.2-dev libserialport-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ pkg-config libwxgtk3.2-dev libserialport-dev libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do

@@ -31,7 +31,7 @@ const char* PaneName(int barId)
 } // namespace
 
 CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
-    : m_monitorBuffer(monitor), m_autoSaveTimer(this, kAutoSaveTimerId), m_linkTimer(this, kLinkTimerId)
+    : m_monitorBuffer(monitor), m_autoSaveTimer(this, kAutoSaveTimerId)
 {
     Create(manager, nullptr, 110, "Quillstone", wxDefaultPosition, wxSize(1024, 768),
            wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU, "Quillstone");
@@ -70,7 +70,6 @@ CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
 CMainFrame::~CMainFrame()
 {
     m_autoSaveTimer.Stop();
-    m_linkTimer.Stop();
     m_bars.UnInit();
 }
 
@@ -210,17 +209,6 @@ bool CMainFrame::SetAutoSaveTimer(bool start, int elapseMs)
     return m_autoSaveTimer.Start(elapseMs);
 }
 
-bool CMainFrame::SetLinkTimeoutTimer(bool start, int elapseMs)
-{
-    m_linkTimer.Stop();
-    if (!start)
-        return true;
-    m_linkTimedOut = false;
-    if (elapseMs <= 0)
-        return false;
-    return m_linkTimer.Start(elapseMs, wxTIMER_ONE_SHOT);
-}
-
 void CMainFrame::SetExportButton(int usage)
 {
     int id = usage == 0 ? WxId(cmd::ExportEnableImport) : WxId(cmd::ExportDisableImport);
@@ -249,16 +237,13 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         return;
     }
     m_autoSaveTimer.Stop();
-    m_linkTimer.Stop();
     app.SavePreferences();
     Destroy();
 }
 
 void CMainFrame::OnTimer(wxTimerEvent& event)
 {
-    if (event.GetId() == kLinkTimerId)
-        m_linkTimedOut = true;
-    else if (event.GetId() == kAutoSaveTimerId)
+    if (event.GetId() == kAutoSaveTimerId)
         CQuillstoneApp::Get().AutoSave();
 }
 

@@ -13,12 +13,12 @@ class wxTreeCtrl;
 
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
 
-// Main-frame timers: 1 the single-thread link's time-out, 4 the auto-save.
-inline constexpr int kLinkTimerId = 1;
+// The main frame's timer: 4 the auto-save. The single-thread link keeps its reply window on the
+// program clock, so timer 1 is gone.
 inline constexpr int kAutoSaveTimerId = 4;
 
 // The main window: menus, toolbar, status bar and the three docking bars (workspace on the
-// left, message window and network monitor at the bottom), the auto-save and link timers, and
+// left, message window and network monitor at the bottom), the auto-save timer, and
 // the bar layout kept between runs.
 class CMainFrame : public CMainFrameBase
 {
@@ -35,11 +35,8 @@ public:
     wxNotebook* WorkspaceBar() const { return m_workspace; }
 
     bool SetAutoSaveTimer(bool start, int elapseMs);
-    bool SetLinkTimeoutTimer(bool start, int elapseMs);
     bool IsAutoSaveTimerRunning() const { return m_autoSaveTimer.IsRunning(); }
     int AutoSaveTimerInterval() const { return m_autoSaveTimer.GetInterval(); }
-    bool LinkTimedOut() const { return m_linkTimedOut; }
-    void ClearLinkTimeout() { m_linkTimedOut = false; }
 
     // 673 (import enabled) when usage is 0, else 674, at button index 11.
     void SetExportButton(int usage);
@@ -78,7 +75,5 @@ private:
     CNetworkMonitorWnd* m_monitor = nullptr;
     CNetworkMonitorBuffer& m_monitorBuffer;
     wxTimer m_autoSaveTimer;
-    wxTimer m_linkTimer;
-    bool m_linkTimedOut = false;
     int m_exportButtonId = 0;
 };

@@ -304,6 +304,11 @@ bool CMenuFactory::IsCommandAvailable(int id)
     case WxId(cmd::NextWindow):
     case WxId(cmd::ViewToolbar):
     case WxId(cmd::ViewStatusBar):
+    // The single-thread commands; the application enables them in single-thread mode.
+    case WxId(cmd::EraseSchema):
+    case WxId(cmd::QueryVersion):
+    case WxId(cmd::QuerySerial):
+    case WxId(cmd::RestartDevice):
         return true;
     default:
         break;

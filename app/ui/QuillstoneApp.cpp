@@ -14,6 +14,7 @@
 #include "app/ui/PreferencesSheet.h"
 #include "app/ui/SchemaDocument.h"
 #include "app/ui/SchemaView.h"
+#include "app/ui/SingleThreadCommands.h"
 #include "app/ui/WxConfigSettingsStore.h"
 #include "app/ui/WxUserPrompts.h"
 #include "operators/DisplayProbe.h"
@@ -107,6 +108,7 @@ void CQuillstoneApp::ReleaseServices()
     // Nothing may reach this object through the process-wide hooks once it is going.
     m_instance.reset();
     m_workers.StopAndJoinAll();
+    m_singleThread.reset();
     m_services.reset();
 }
 
@@ -175,10 +177,10 @@ bool CQuillstoneApp::OnInit()
     AcceptDroppedAndHandedOverFiles();
     m_mainFrame->Show();
     CreateSharedFonts();
-    // The calibration record, the single-thread link and the communication thread belong to the
-    // communications layer.
+    // The calibration record and the communication thread belong to the communications layer.
     LoadPreferences();
     ApplyPreferences();
+    CreateSingleThreadLink();
     LoadRecentLists();
     m_workspaceOpen = false;
     const CommandLineRequest request = CStartupDecisions::ParseCommandLine(args);
@@ -207,6 +209,20 @@ void CQuillstoneApp::WireServices()
         return static_cast<wxWindow*>(CQuillstoneApp::Get().MainFrame());
     });
     m_progress.SetView(this);
+}
+
+void CQuillstoneApp::CreateSingleThreadLink()
+{
+    m_singleThread = std::make_unique<CSingleThreadCommands>(
+        *m_settings, *m_prompts, *m_preferences, [] { return CQuillstoneApp::Get().MainFrame(); },
+        [this](int id) { return ReportError(id); },
+        [this](const std::string& line) { AddNetMonitorLine(line); });
+    m_singleThread->Install(*m_mainFrame);
+}
+
+CSingleThreadLink& CQuillstoneApp::SingleThreadLink()
+{
+    return m_singleThread->Link();
 }
 
 void CQuillstoneApp::RegisterTypes()

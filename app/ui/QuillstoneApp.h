@@ -21,6 +21,8 @@ class CAppServices;
 class CCommProgressDialog;
 class CMainFrame;
 class CSchemaDocument;
+class CSingleThreadCommands;
+class CSingleThreadLink;
 class ISettingsStore;
 class IUserPrompts;
 class wxDocManager;
@@ -105,6 +107,8 @@ public:
     void RefreshRecentMenus();
 
     CMainFrame* MainFrame() const { return m_mainFrame; }
+    // The framed link of single-thread mode (any thread may call it).
+    CSingleThreadLink& SingleThreadLink();
     // The three shared fonts: "Small Fonts" 6 pt, "MS Sans Serif" 8 pt and its semibold copy,
     // mapped to a sans font of the same size.
     const wxFont& SharedFont(int index) const { return m_fonts[index < 0 || index > 2 ? 1 : index]; }
@@ -127,6 +131,7 @@ private:
     void CreateMainFrame();
     void AcceptDroppedAndHandedOverFiles();
     void CreateSharedFonts();
+    void CreateSingleThreadLink();
     void LoadRecentLists();
     bool OpenCommandLineFile(const CommandLineRequest& request);
     void OfferRecoveryAndLastWorkspace(const CommandLineRequest& request);
@@ -150,6 +155,7 @@ private:
     CNetworkMonitorBuffer m_monitor;
     CProgressService m_progress;
     CWorkerThreads m_workers;
+    std::unique_ptr<CSingleThreadCommands> m_singleThread;
     std::unique_ptr<CSingleInstance> m_instance;
     bool m_workspaceOpen = false;
     std::unique_ptr<CNumberedRecentFileList> m_recentWorkspaces;

@@ -1,5 +1,6 @@
 #include "app/ui/WxConfigSettingsStore.h"
 
+#include "platform/SettingsFilePath.h"
 #include "platform/ui/WxText.h"
 
 #include <cstdlib>
@@ -26,14 +27,7 @@ std::string FromWx(const wxString& text)
 
 std::string CWxConfigSettingsStore::DefaultFilePath()
 {
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && home[0])
-        base = std::string(home) + "/.config";
-    else
-        base = "/tmp";
-    return base + "/Vorlimant Automation/Quillstone.conf";
+    return DefaultSettingsFilePath();
 }
 
 CWxConfigSettingsStore::CWxConfigSettingsStore(const std::string& filePath)

@@ -1,5 +1,7 @@
 #include "app/ui/WxUserPrompts.h"
 
+#include "app/ui/LoopTimeWarningDialog.h"
+
 #include "platform/ui/WxText.h"
 
 #include <wx/app.h>
@@ -67,4 +69,22 @@ void CWxUserPrompts::ShowImportFailureDialog()
         "(choose Download Execution Code from the Controller menu).",
         "Schema Import Failure", wxOK);
     box.ShowModal();
+}
+
+void CWxUserPrompts::ShowInformation(const std::string& text)
+{
+    wxMessageDialog box(Owner(), ToWxText(text), "Quillstone", wxOK | wxICON_INFORMATION);
+    box.ShowModal();
+}
+
+bool CWxUserPrompts::AskOkCancel(const std::string& text)
+{
+    wxMessageDialog box(Owner(), ToWxText(text), "Quillstone", wxOK | wxCANCEL | wxICON_WARNING);
+    return box.ShowModal() == wxID_OK;
+}
+
+void CWxUserPrompts::ShowLoopTimeWarning(uint32_t minimumLoopMs, uint32_t requestedLoopMs)
+{
+    CLoopTimeWarningDialog dialog(Owner(), minimumLoopMs, requestedLoopMs);
+    dialog.ShowModal();
 }

@@ -12,6 +12,9 @@ public:
     int ShowWarning(const std::string& text) override;
     bool AskYesNo(const std::string& text) override;
     SaveAnswer AskYesNoCancel(const std::string& text) override;
+    void ShowInformation(const std::string& text) override;
+    bool AskOkCancel(const std::string& text) override;
+    void ShowLoopTimeWarning(uint32_t minimumLoopMs, uint32_t requestedLoopMs) override;
     void ShowCodeVersionDialog() override;
     void ShowImportFailureDialog() override;
 };

@@ -30,6 +30,13 @@ public:
         m_shown.push_back("save?:" + text);
         return m_saveAnswer;
     }
+    void ShowInformation(const std::string& text) override { m_shown.push_back("info:" + text); }
+    bool AskOkCancel(const std::string& text) override { return AskYesNo(text); }
+    void ShowLoopTimeWarning(uint32_t minimumLoopMs, uint32_t requestedLoopMs) override
+    {
+        m_shown.push_back("dialog:218:" + std::to_string(minimumLoopMs) + "/" +
+                          std::to_string(requestedLoopMs));
+    }
     void ShowCodeVersionDialog() override { m_shown.push_back("dialog:220"); }
     void ShowImportFailureDialog() override { m_shown.push_back("dialog:221"); }
 

@@ -47,8 +47,8 @@ std::string Violation(const std::string& file, const std::string& included)
 {
     const Place from = PlaceOf(file);
     const bool wx = included.rfind("<wx/", 0) == 0;
-    const bool uiFile = from.ui || file.rfind("tests/ui/", 0) == 0 || file.rfind("bench/bench_ui_", 0) == 0 ||
-                        (from.folder == "bootmend");
+    const bool uiFile = from.ui || file.rfind("tests/ui/", 0) == 0 || file.rfind("tests/bootmend/", 0) == 0 ||
+                        file.rfind("bench/bench_ui_", 0) == 0 || (from.folder == "bootmend");
     if (wx)
         return uiFile ? std::string() : "wx outside a ui folder";
     const Place to = PlaceOf(included);
@@ -105,6 +105,8 @@ TEST(IncludeLayersTest, RulesTellUpwardAndWindowIncludesApart)
         {"bootmend/ui/BootmendFrame.cpp", "app/ui/MainFrame.h", false},
         {"tests/schema/SchemaDocTest.cpp", "<wx/string.h>", false},
         {"tests/ui/UiMain.cpp", "<wx/app.h>", true},
+        {"tests/bootmend/BootmendWindowTest.cpp", "<wx/app.h>", true},
+        {"bootmend/FlashRepairProcedure.cpp", "app/ui/MainFrame.h", false},
         {"bench/bench_ui_draw.cpp", "<wx/dcmemory.h>", true},
         {"bench/bench_schema_io.cpp", "<wx/dcmemory.h>", false},
     };

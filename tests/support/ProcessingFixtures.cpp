@@ -56,7 +56,8 @@ std::unique_ptr<CExecBlock> CTestSourceOperator::CreateSimObject()
     return block;
 }
 
-CTestConstantOperator::CTestConstantOperator(float value) : CTestOperator(SourceTraits(SIGNAL_ANALOG)), m_value(value)
+CTestConstantOperator::CTestConstantOperator(float value)
+    : CTestOperator(SourceTraits(SIGNAL_ANALOG)), m_value(value)
 {
     SetTypeId(kTypeCode);
 }

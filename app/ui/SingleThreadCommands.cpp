@@ -1,0 +1,90 @@
+#include "app/ui/SingleThreadCommands.h"
+
+#include "app/PreferencesData.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/WxLinkHost.h"
+#include "platform/SettingsStore.h"
+#include "platform/ui/WxCommandIds.h"
+#include "platform/ui/WxText.h"
+
+#include <wx/statusbr.h>
+
+namespace {
+
+constexpr int kCommandIds[] = {cmd::EraseSchema, cmd::QueryVersion, cmd::QuerySerial, cmd::RestartDevice};
+
+} // namespace
+
+CSingleThreadCommands::CSingleThreadCommands(ISettingsStore& settings, IUserPrompts& prompts,
+                                             const CPreferencesData& preferences,
+                                             std::function<CMainFrame*()> mainFrame,
+                                             std::function<int(int)> reportError,
+                                             std::function<void(const std::string&)> monitorLine)
+    : m_preferences(preferences), m_portMap(settings, CComPortMap::ListSystemPorts()),
+      m_port(m_portMap, CSerialLinkPort::FramedLinkSettings())
+{
+    CWxLinkHost::Outlets outlets;
+    outlets.m_statusText = [mainFrame](const std::string& text) {
+        if (CMainFrame* frame = mainFrame(); frame && frame->GetStatusBar())
+            frame->SetStatusText(ToWxText(text), 0);
+    };
+    outlets.m_reportError = std::move(reportError);
+    outlets.m_monitorLine = std::move(monitorLine);
+    m_host = std::make_unique<CWxLinkHost>(prompts, std::move(outlets));
+    m_link = std::make_unique<CSingleThreadLink>(m_port, *m_host, PolicyFrom(settings));
+    // The packet protocol's probe arrives with the communication thread; until then nobody
+    // answers it.
+    m_link->SetMultiThreadProbe([] { return false; });
+}
+
+CSingleThreadCommands::~CSingleThreadCommands() = default;
+
+CSingleThreadLinkPolicy CSingleThreadCommands::PolicyFrom(const ISettingsStore& settings)
+{
+    CSingleThreadLinkPolicy policy = CSingleThreadLinkPolicy::Workbench();
+    if (auto status = settings.ReadInt(kLinkSection, kHandshakeStatusValue);
+        status && *status >= 0 && *status <= 255)
+        policy.m_handshakeStatus = static_cast<uint8_t>(*status);
+    return policy;
+}
+
+bool CSingleThreadCommands::IsSingleThreadMode() const
+{
+    return m_preferences.m_defaultCommThreadMode == 0;
+}
+
+int CSingleThreadCommands::Run(int commandId)
+{
+    m_link->SetPortNumber(m_preferences.m_defaultCommPort);
+    switch (commandId) {
+    case cmd::EraseSchema:
+        return m_link->EraseSchema();
+    case cmd::QueryVersion:
+        return m_link->QueryControlCodeVersion();
+    case cmd::QuerySerial:
+        return m_link->QuerySerialNumber();
+    case cmd::RestartDevice:
+        return m_link->ResetController();
+    default:
+        return 0;
+    }
+}
+
+void CSingleThreadCommands::Install(CMainFrame& frame)
+{
+    for (int id : kCommandIds) {
+        frame.Bind(
+            wxEVT_MENU,
+            [this, id](wxCommandEvent& event) {
+                if (IsSingleThreadMode())
+                    Run(id);
+                else
+                    event.Skip();
+            },
+            WxId(id));
+        // In multi-thread mode the commands go to the communication thread, which is not built yet.
+        frame.Bind(
+            wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsSingleThreadMode()); },
+            WxId(id));
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "comm/SerialLinkPort.h"
+#include "comm/SingleThreadLink.h"
+#include "platform/ComPortMap.h"
+
+#include <functional>
+#include <memory>
+
+class CMainFrame;
+class CPreferencesData;
+class CWxLinkHost;
+class ISettingsStore;
+class IUserPrompts;
+
+// The workbench's single-thread link and the Controller commands that use it in single-thread
+// mode (Erase Schema, Query Execution Code Version, Query Serial Number, Re-Start Device). The
+// link reads the COM map and the handshake status from the settings.
+class CSingleThreadCommands
+{
+public:
+    static constexpr const char* kLinkSection = "Communications";
+    static constexpr const char* kHandshakeStatusValue = "FramedHandshakeStatus";
+
+    CSingleThreadCommands(ISettingsStore& settings, IUserPrompts& prompts,
+                          const CPreferencesData& preferences, std::function<CMainFrame*()> mainFrame,
+                          std::function<int(int)> reportError,
+                          std::function<void(const std::string&)> monitorLine);
+    ~CSingleThreadCommands();
+
+    // Binds the four commands and their enabling to the frame.
+    void Install(CMainFrame& frame);
+    CSingleThreadLink& Link() { return *m_link; }
+    bool IsSingleThreadMode() const;
+
+    static CSingleThreadLinkPolicy PolicyFrom(const ISettingsStore& settings);
+
+private:
+    int Run(int commandId);
+
+    const CPreferencesData& m_preferences;
+    CComPortMap m_portMap;
+    CSerialLinkPort m_port;
+    std::unique_ptr<CWxLinkHost> m_host;
+    std::unique_ptr<CSingleThreadLink> m_link;
+};

@@ -1,0 +1,3 @@
+#include "bootmend/ui/BootmendApp.h"
+
+wxIMPLEMENT_APP(CBootmendApp);

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "comm/FramedLinkFrames.h"
+#include "comm/HardwareInfo.h"
+#include "comm/LinkPort.h"
+#include "comm/SingleThreadExportJob.h"
+#include "comm/SingleThreadLinkHost.h"
+#include "comm/SingleThreadLinkPolicy.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The framed 9,600-baud link to controllers that do not speak the packet protocol. Headless and
+// callable from any thread: it serves one command at a time, and a caller that comes while a
+// command or a Begin/End session runs (a second thread, or a command pumped during a wait) gets
+// 28765 and changes nothing. Every command opens and closes the port itself.
+class CSingleThreadLink
+{
+public:
+    // The per-command ceilings of a reply's data, which the controller's length field may not pass.
+    static constexpr int32_t kMaxCalibrationReply = 223;
+    static constexpr int32_t kMaxSchemaReply = 16 * 1024 * 1024;
+    static constexpr int32_t kMaxSmallReply = 256;
+
+    CSingleThreadLink(ILinkPort& port, ISingleThreadLinkHost& host,
+                      CSingleThreadLinkPolicy policy = CSingleThreadLinkPolicy::Workbench());
+
+    // The port that Begin connects to (the default COM port of the preferences).
+    void SetPortNumber(int portNumber) { m_portNumber = portNumber; }
+    int PortNumber() const { return m_portNumber; }
+    // Asks the packet protocol whether a controller answers it; until set, nobody answers.
+    void SetMultiThreadProbe(std::function<bool()> probe) { m_probeMultiThread = std::move(probe); }
+    // Ends a running wait at once (from any thread); the command then gives 28772.
+    void Cancel();
+    const CSingleThreadLinkPolicy& Policy() const { return m_policy; }
+
+    // Commands.
+    int ExportSchema(const CSingleThreadExportJob& job);
+    int DownloadExecutionCode(const std::vector<uint8_t>& code);
+    int EraseSchema();
+    int QueryControlCodeVersion();
+    int QuerySerialNumber();
+    int ResetController();
+    int RetrieveSchema(std::vector<uint8_t>& schemaFile);
+    bool ProbeSingleThreadProtocol();
+    // Flash repair: takes the controller to its operating-system prompt. True only when
+    // connecting failed.
+    bool ExitToDosPrompt();
+    // Flash repair: types the repair sequence at the prompt with its pauses. 0 on success, 1 when
+    // the port would not open or a write failed; the port is closed on every path.
+    int TypeFlashRepairCommands();
+
+    // Calibration, between Begin and End on the thread that called Begin.
+    int Begin(bool checkVersion);
+    int End();
+    int RetrieveCalibration(std::vector<uint8_t>& record);
+    int SendCalibration(const std::vector<uint8_t>& rowStream);
+    int ReadAnalogInput(uint16_t channelCode, std::array<uint8_t, 2>& value);
+    int SetAnalogOutput(uint16_t channelCode, uint16_t value);
+
+    // Building blocks (the caller holds the link: within a command or a Begin/End session).
+    int OpenPort(int portNumber);
+    int ClosePort();
+    int Handshake();
+    int GetVersion(uint8_t& version);
+    int GetHardwareInfo(uint8_t version, CHardwareInfo& info);
+    int SendFrame(uint8_t command, const uint8_t* data, int32_t length, uint8_t value,
+                  const std::string& progressText);
+    int SendStream(uint8_t command, const std::vector<uint8_t>& stream, uint8_t value,
+                   const std::string& progressText);
+    int SendRestart(uint8_t how);
+    int SendLayout(const std::vector<uint8_t>& schemaFile);
+    // Reads one reply. An acknowledgement gives its length and status and no data; other
+    // replies longer than maxLength (or negative) are refused with 28749.
+    int ReadReply(uint8_t& character, std::vector<uint8_t>& data, int32_t& length, uint8_t& status,
+                  const std::string& progressText, int32_t maxLength);
+    int ReadReplyToStream(uint8_t& character, uint8_t& status, std::vector<uint8_t>& stream,
+                          const std::string& progressText, int32_t maxLength);
+    void PurgeOnError();
+    // Writes text as it is, no framing; true when the write succeeded.
+    bool WriteRawText(const std::string& text);
+    // Waits on the clock with the wait hook running; false when cancelled.
+    bool Wait(uint32_t ms);
+
+    // 0 for a success status, else the id the status stands for.
+    static int StatusResult(uint8_t status, int failure);
+
+private:
+    class COperationGuard;
+    friend class COperationGuard;
+
+    // The Begin and End algorithms, for commands that already hold the link.
+    int Connect(bool checkVersion);
+    // The restart command's body, for a caller that already holds the link.
+    int RestartOnItsOwnConnection();
+    int Disconnect();
+    bool AcquireCommand();
+    bool AcquireSessionOperation();
+    void ReleaseOperation();
+    int ReadExact(uint8_t* data, size_t size, uint32_t windowMs, int timeoutResult);
+    int WriteAll(const uint8_t* data, size_t size);
+    int SendAcknowledge(uint8_t value, int32_t length);
+    // A reply that must be an acknowledgement: anything else purges and gives 28749.
+    int ReadAcknowledge(int32_t& length, uint8_t& status);
+    // Sends a command, waits pauseMs, and reads a data reply that must carry the expected
+    // character and at least minimumBytes; otherwise purges and gives wrongReply.
+    int RequestData(uint8_t command, const uint8_t* data, int32_t length, uint8_t expected,
+                    size_t minimumBytes, int32_t maxLength, std::vector<uint8_t>& reply, int wrongReply,
+                    uint32_t pauseMs = 0);
+    // Sends a command with its data and reads the acknowledgement that must follow.
+    int RequestAcknowledge(uint8_t command, const std::vector<uint8_t>& data, const std::string& progressText,
+                           int32_t& length, uint8_t& status, uint32_t pauseMs = 0);
+    int ReadReplyInto(uint8_t& character, int32_t& length, uint8_t& status, std::vector<uint8_t>& sink,
+                      const std::string& progressText, int32_t maxLength);
+    void ShowProgress(const std::string& text, int64_t done, int64_t total, int& lastPercent);
+    int ReportAndReturn(int result);
+
+    ILinkPort& m_port;
+    ISingleThreadLinkHost& m_host;
+    const CSingleThreadLinkPolicy m_policy;
+    std::function<bool()> m_probeMultiThread;
+    std::atomic<int> m_portNumber{1};
+
+    std::mutex m_ownerLock;
+    std::thread::id m_owner;
+    bool m_sessionOpen = false;
+    bool m_inOperation = false;
+    std::atomic<bool> m_cancelled{false};
+    bool m_busyShown = false;
+};

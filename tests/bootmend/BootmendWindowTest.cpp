@@ -1,0 +1,95 @@
+#include "bootmend/BootmendStrings.h"
+#include "bootmend/ui/BootmendController.h"
+#include "bootmend/ui/BootmendFrame.h"
+#include "platform/ManualClockSource.h"
+#include "support/FramedPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/statusbr.h>
+
+namespace {
+
+// Runs the user-interface thread's events until done() holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        while (loop.Pending())
+            loop.Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        loop.YieldFor(wxEVT_CATEGORY_ALL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(BootmendWindow, RepairFlashRunsOnAWorkerWhileTheWindowAnswersTheBoxes)
+{
+    ASSERT_NE(wxTheApp, nullptr) << "needs a display (xvfb-run)";
+    CManualClockSource clock;
+    CScopedClockSource scoped(clock);
+    CFramedPeer peer;
+    peer.SetVersion(112);
+    CMemorySettingsStore settings;
+    settings.WriteString(CComPortMap::kSection, "COM2", peer.DevicePath());
+
+    auto* frame = new CBootmendFrame;
+    frame->Show();
+    std::vector<std::string> shown;
+    std::vector<bool> onUiThread;
+    const auto uiThread = std::this_thread::get_id();
+    CBootmendController::Dialogs dialogs;
+    dialogs.m_information = [&](const std::string& text) {
+        shown.push_back(text);
+        onUiThread.push_back(std::this_thread::get_id() == uiThread);
+    };
+    dialogs.m_warning = [&](const std::string& text) { shown.push_back("warning:" + text); };
+    dialogs.m_choosePort = [&](int current) -> std::optional<int> {
+        shown.push_back("port:" + std::to_string(current));
+        onUiThread.push_back(std::this_thread::get_id() == uiThread);
+        return 2;
+    };
+    {
+        CBootmendController controller(*frame, settings, dialogs);
+        EXPECT_EQ(frame->GetTitle(), "KTX4100 Bootmend");
+        ASSERT_NE(frame->GetStatusBar(), nullptr);
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(3), "SCRL");
+
+        wxCommandEvent repair(wxEVT_MENU, CBootmendFrame::kRepairFlashId);
+        frame->ProcessWindowEvent(repair);
+        EXPECT_TRUE(controller.IsRepairRunning());
+        ASSERT_TRUE(PumpUntil([&] { return !controller.IsRepairRunning(); }));
+
+        const std::vector<std::string> expected = {BootmendStrings::kConnectCable, "port:1",
+                                                   BootmendStrings::kRepairComplete};
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(onUiThread, (std::vector<bool>{true, true, true})) << "boxes belong to the window's thread";
+        EXPECT_EQ(controller.SelectedPort(), 2);
+        peer.Settle();
+        const std::vector<uint8_t> bytes = peer.ReceivedBytes();
+        const std::string tail = "del t.bat\r";
+        ASSERT_GE(bytes.size(), tail.size());
+        EXPECT_EQ(std::string(bytes.end() - static_cast<long>(tail.size()), bytes.end()), tail);
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "");
+
+        // An id Bootmend's table lacks: an empty box titled as the workbench's.
+        shown.clear();
+        EXPECT_EQ(controller.ReportErrorById(28684), 1);
+        EXPECT_EQ(controller.ReportErrorById(0), 1);
+        EXPECT_EQ(shown, std::vector<std::string>{"warning:"});
+    }
+    frame->Destroy();
+    PumpUntil([] { return true; });
+}
