@@ -26,7 +26,13 @@ public:
         return b;
     }
 
-    uint16_t Word() { return static_cast<uint16_t>(Byte() | (Byte() << 8)); }
+    // Little-endian; the two reads are sequenced, since the operands of | are not.
+    uint16_t Word()
+    {
+        const uint8_t low = Byte();
+        const uint8_t high = Byte();
+        return static_cast<uint16_t>(low | (high << 8));
+    }
 
     double Double()
     {
