@@ -3,6 +3,7 @@
 // every operator class and open commands. Run by hand when a format changes:
 //   make_fuzz_seeds <source folder>/fuzz/corpus
 #include "app/DdeCommand.h"
+#include "fuzz/OperatorTypeCodes.h"
 #include "operators/RegisterOperators.h"
 #include "schema/DisplayObject.h"
 #include "schema/DisplayObjectFactory.h"
@@ -35,22 +36,6 @@ std::vector<uint8_t> Read(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<int> OperatorTypeCodes()
-{
-    std::vector<int> codes;
-    for (int code = 0; code <= 0xFFFF; ++code) {
-        if (!IsRegisteredTypeCode(code))
-            continue;
-        DisplayObjectCreateArgs args;
-        args.inputs = 2;
-        args.pinKind = SIGNAL_ANALOG;
-        const std::unique_ptr<CDisplayObject> probe = CreateDisplayObject(code, args);
-        if (probe && probe->ToDisplayOperation() != nullptr)
-            codes.push_back(code);
-    }
-    return codes;
 }
 
 // One operator of each class (hardware on its own channel where the class picks one), in a grid,
@@ -104,7 +89,7 @@ int main(int argc, char** argv)
     }
     const fs::path corpus = argv[1];
     RegisterAllOperators();
-    const std::vector<int> codes = OperatorTypeCodes();
+    const std::vector<int> codes = RegisteredOperatorTypeCodes();
 
     // Documents the program wrote: built ones, and every good schema seed that loads.
     std::vector<std::pair<std::string, std::vector<uint8_t>>> written;

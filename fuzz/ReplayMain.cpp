@@ -1,8 +1,8 @@
 // Runs a fuzz target over every file of a corpus folder, so that the normal test run replays the
 // inputs that once crashed or hung a reader. With --schema-documents the seeds are also checked
-// as documents (fuzz/SeedChecks.h): a seed named good must load, and read, write, read must give
+// as documents (fuzz/DocumentChecks.h): a seed named good must load, and read, write, read must give
 // the same bytes.
-#include "fuzz/SeedChecks.h"
+#include "fuzz/DocumentChecks.h"
 
 #include <algorithm>
 #include <cstdint>

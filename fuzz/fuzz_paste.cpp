@@ -4,6 +4,7 @@
 // hardware, names and links meet both the document's own objects and an earlier paste. A refused
 // paste must leave the document as it was; afterwards the document must be writable in a form it
 // reads back, copy and paste its selection, and delete its objects one by one.
+#include "fuzz/DocumentChecks.h"
 #include "fuzz/FuzzInput.h"
 #include "operators/RegisterOperators.h"
 #include "platform/Archive.h"
@@ -49,21 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PasteChecked(doc, clip);
 
     doc.SelectBadWiring();
-    std::vector<uint8_t> saved;
-    try {
-        saved = doc.SaveToBytes();
-    } catch (const CArchiveException&) {
-        saved.clear(); // refusing to save what cannot be stored is allowed
-    }
-    if (!saved.empty()) {
-        CSchemaDoc again;
-        try {
-            again.LoadFromBytes(saved);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "the written form does not read back: %s\n", e.what());
-            std::abort();
-        }
-    }
+    AbortUnlessWrittenFormReadsBack(doc);
 
     doc.SelectAll();
     std::vector<uint8_t> copied;

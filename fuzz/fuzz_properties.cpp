@@ -3,7 +3,9 @@
 // (texts, numbers as typed text, check boxes, list choices) over a few rounds. Applying must not
 // crash, the listing and the dialog must build from whatever was accepted, and a document holding
 // the operator must read back from its written form.
+#include "fuzz/DocumentChecks.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/OperatorTypeCodes.h"
 #include "operators/RegisterOperators.h"
 #include "platform/Archive.h"
 #include "schema/DisplayObject.h"
@@ -21,25 +23,6 @@
 #include <vector>
 
 namespace {
-// Every type code with a registered class that is an operator (wires and text blocks have no
-// property table).
-std::vector<int> OperatorTypeCodes()
-{
-    RegisterAllOperators();
-    std::vector<int> codes;
-    for (int code = 0; code <= 0xFFFF; ++code) {
-        if (!IsRegisteredTypeCode(code))
-            continue;
-        DisplayObjectCreateArgs args;
-        args.inputs = 2;
-        args.pinKind = SIGNAL_ANALOG;
-        const std::unique_ptr<CDisplayObject> probe = CreateDisplayObject(code, args);
-        if (probe && probe->ToDisplayOperation() != nullptr)
-            codes.push_back(code);
-    }
-    return codes;
-}
-
 void Fill(CObjectProperty& control, FuzzInput& in)
 {
     if (CObjPropEditStr* text = control.ToObjPropEditStr()) {
@@ -58,7 +41,7 @@ void Fill(CObjectProperty& control, FuzzInput& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::vector<int> codes = OperatorTypeCodes();
+    static const std::vector<int> codes = (RegisterAllOperators(), RegisteredOperatorTypeCodes());
     if (codes.empty())
         std::abort();
     FuzzInput in(std::span<const uint8_t>(data, size));
@@ -93,18 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     (void)op->BuildProperties();
 
-    std::vector<uint8_t> saved;
-    try {
-        saved = doc.SaveToBytes();
-    } catch (const CArchiveException&) {
-        return 0; // refusing to save what cannot be stored is allowed
-    }
-    CSchemaDoc again;
-    try {
-        again.LoadFromBytes(saved);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "the written form does not read back: %s\n", e.what());
-        std::abort();
-    }
+    AbortUnlessWrittenFormReadsBack(doc);
     return 0;
 }

@@ -5,7 +5,7 @@
 // QS_FUZZ_ALLOW_UNSTABLE=1 lets unstable round trips pass, so that a run can look past them for
 // crashes while the wire clean-up is being made stable; the replay test sets it and checks
 // stability itself against its list of known faults.
-#include "fuzz/SeedChecks.h"
+#include "fuzz/DocumentChecks.h"
 
 #include <cstdint>
 #include <cstdio>

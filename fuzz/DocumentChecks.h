@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+class CSchemaDoc;
+
 // What reading a schema document, writing it, reading that and writing again gave.
 enum class RoundTripOutcome
 {
@@ -27,3 +29,7 @@ RoundTripResult ReadWriteRead(std::span<const uint8_t> bytes);
 // whatever loads must read back from the program's own written form to the same bytes when
 // written again. Returns the fault found, or an empty text.
 std::string CheckSchemaSeed(const std::string& name, std::span<const uint8_t> bytes);
+
+// Writes the document, unless the writer refuses what cannot be stored, and aborts (a finding for
+// the fuzzer) when the written form does not read back.
+void AbortUnlessWrittenFormReadsBack(CSchemaDoc& doc);

@@ -1,9 +1,12 @@
-#include "fuzz/SeedChecks.h"
+#include "fuzz/DocumentChecks.h"
 
 #include "operators/RegisterOperators.h"
+#include "platform/Archive.h"
 #include "schema/SchemaDoc.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <vector>
 
@@ -84,5 +87,22 @@ std::string CheckSchemaSeed(const std::string& name, std::span<const uint8_t> by
         return {};
     default:
         return result.detail;
+    }
+}
+
+void AbortUnlessWrittenFormReadsBack(CSchemaDoc& doc)
+{
+    std::vector<uint8_t> saved;
+    try {
+        saved = doc.SaveToBytes();
+    } catch (const CArchiveException&) {
+        return;
+    }
+    CSchemaDoc again;
+    try {
+        again.LoadFromBytes(saved);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the written form does not read back: %s\n", e.what());
+        std::abort();
     }
 }
