@@ -1,6 +1,9 @@
 // Feeds bytes to the execution-image reader as if a controller had sent them back, then runs
 // one scan of whatever was accepted, so that a damaged image can neither crash the reader nor
-// leave the compiled schema in a state that breaks a scan.
+// leave the compiled schema in a state that breaks a scan. What was accepted is written back and
+// read again: the writer must store it, the reader must take its own form, and the second write
+// must give the same bytes.
+#include "platform/Archive.h"
 #include "platform/ManualClockSource.h"
 #include "platform/MillisecondClock.h"
 #include "simulation/ExecBlockFactory.h"
@@ -9,7 +12,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -30,6 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CExecSchema schema(0, 0);
     schema.Image().controllerVersion = version;
     if (schema.LoadFromBuffer(std::span<const uint8_t>(data + 1, size - 1), factory)) {
+        std::vector<uint8_t> written;
+        try {
+            written = schema.SaveToBuffer();
+        } catch (const CArchiveException&) {
+            std::abort(); // an image that was read can always be stored again
+        }
+        CExecSchema again(0, 0);
+        again.Image().controllerVersion = version;
+        if (!again.LoadFromBuffer(written, factory))
+            std::abort();
+        if (again.SaveToBuffer() != written)
+            std::abort();
         schema.Image().loopTimeMs = 0;
         schema.Start();
         schema.Step();

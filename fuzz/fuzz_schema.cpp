@@ -1,5 +1,6 @@
 // Reads bytes as a schema file and as a clipboard paste. Damaged input must end in an archive
 // or schema-file error, never a crash; a schema that loads and saves must read back.
+#include "fuzz/DocumentChecks.h"
 #include "operators/RegisterOperators.h"
 #include "platform/Archive.h"
 #include "schema/DisplayObject.h"
@@ -21,18 +22,7 @@ bool Register()
 void Exercise(CSchemaDoc& doc)
 {
     doc.SelectBadWiring();
-    std::vector<uint8_t> saved;
-    try {
-        saved = doc.SaveToBytes();
-    } catch (const CArchiveException&) {
-        return; // refusing to save what cannot be stored is allowed
-    }
-    CSchemaDoc again;
-    try {
-        again.LoadFromBytes(saved);
-    } catch (...) {
-        std::abort(); // the writer produced a file its reader refuses
-    }
+    AbortUnlessWrittenFormReadsBack(doc);
     // Deleting objects one by one must not follow a link into a deleted object.
     while (doc.GetObjectCount() != 0)
         doc.DeleteObjectAt(doc.GetObjectCount() / 2);
