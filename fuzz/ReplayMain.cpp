@@ -22,8 +22,6 @@ namespace {
 // names the seed file; the lead removes it when the mend lands, and an entry that passes fails
 // the replay so that the list cannot go stale.
 const char* const kKnownDocumentFaults[] = {
-    // A delay stored with pin signal type 0 is refused, so the seed does not load.
-    "good_hardware_and_probes.scm",
     // The program's written form of a chain wire with one vertex byte changed: the wire clean-up
     // leaves work for the next load, so the second write differs from the first.
     "unstable_written_chain_wire_byte382.scm",
