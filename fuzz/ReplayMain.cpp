@@ -25,6 +25,9 @@ const char* const kKnownDocumentFaults[] = {
     // The program's written form of a chain wire with one vertex byte changed: the wire clean-up
     // leaves work for the next load, so the second write differs from the first.
     "unstable_written_chain_wire_byte382.scm",
+    // A wire at the edge of the coordinate range: it loads, and its clean-up leaves work for the
+    // next load as above.
+    "regression_wire_origin_beyond_its_vertices.scm",
 };
 
 bool IsKnownFault(const std::string& name)

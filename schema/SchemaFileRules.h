@@ -66,6 +66,14 @@ inline constexpr bool IsCoordinateInRange(int64_t value)
 {
     return value >= -kMaxCoordinateMagnitude && value <= kMaxCoordinateMagnitude;
 }
+// An object's stored origin is derived from its points: a wire's is the corner of its bounds,
+// which lie a few pixels beyond its vertices. It may therefore pass the points' range by that
+// margin, or a file the program wrote from accepted points could not be read back.
+inline constexpr int32_t kMaxOriginMagnitude = kMaxCoordinateMagnitude + (1 << 16);
+inline constexpr bool IsOriginInRange(int64_t value)
+{
+    return value >= -kMaxOriginMagnitude && value <= kMaxOriginMagnitude;
+}
 // Font heights (in either sign) beyond any readable text; larger ones would reach the font code.
 inline constexpr int64_t kMaxFontHeightMagnitude = 1000;
 
