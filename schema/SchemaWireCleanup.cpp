@@ -5,6 +5,8 @@
 #include "schema/JoinedWireMerger.h"
 #include "schema/LinkedPointSnap.h"
 
+#include <algorithm>
+
 namespace {
 // Passes after the first stop here whatever happens; every pass is close to linear, so the whole
 // clean-up stays so. Each pass that changes something either merges (fewer wires or vertices)
@@ -60,6 +62,21 @@ bool CleanupPass(std::vector<std::unique_ptr<CDisplayObject>>& objects)
     }
     return changed;
 }
+
+// A wire without vertices draws nothing and cannot be hit, and its written origin (the corner of
+// bounds made around the origin it was read with) moves by two pixels on every load and save.
+void RemoveWiresWithoutVertices(std::vector<std::unique_ptr<CDisplayObject>>& objects)
+{
+    std::vector<std::unique_ptr<CDisplayObject>> removed;
+    for (auto& o : objects) {
+        if (o->ToDisplaySignal() != nullptr && o->Pins().empty())
+            removed.push_back(std::move(o));
+    }
+    if (removed.empty())
+        return;
+    objects.erase(std::remove(objects.begin(), objects.end(), nullptr), objects.end());
+    CJoinedWireMerger::DropLinksToRemoved(objects, removed);
+}
 } // namespace
 
 void CSchemaWireCleanup::MergeJoinedWires(std::vector<std::unique_ptr<CDisplayObject>>& objects)
@@ -68,5 +85,12 @@ void CSchemaWireCleanup::MergeJoinedWires(std::vector<std::unique_ptr<CDisplayOb
     // or ends off their pins that only the next load would mend, so the passes repeat until the
     // schema is one that loads unchanged.
     for (int pass = 0; pass < kMaxPasses && CleanupPass(objects); ++pass) {
+    }
+    RemoveWiresWithoutVertices(objects);
+    // Snapping, pulling and dropping vertices leave a wire's bounds where reading put them, and
+    // its written origin is their corner: fitted again, they are what the next load computes.
+    for (const auto& o : objects) {
+        if (CDisplaySignal* w = o->ToDisplaySignal())
+            w->FitBoundsToVertices();
     }
 }
