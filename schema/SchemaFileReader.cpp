@@ -125,7 +125,7 @@ CSchemaFileContents CSchemaFileReader::Read(CArchive& ar, bool fullForm)
         ar.ReadU32(); // the output count follows from the class
         const int32_t x = ar.ReadI32();
         const int32_t y = ar.ReadI32();
-        if (!SchemaFileRules::IsCoordinateInRange(x) || !SchemaFileRules::IsCoordinateInRange(y))
+        if (!SchemaFileRules::IsOriginInRange(x) || !SchemaFileRules::IsOriginInRange(y))
             throw CArchiveException(CArchiveException::badIndex, "object origin " + std::to_string(x) + ", " +
                                                                      std::to_string(y) + " out of range");
         ar.CheckMarker(markers);

@@ -66,6 +66,14 @@ inline constexpr bool IsCoordinateInRange(int64_t value)
 {
     return value >= -kMaxCoordinateMagnitude && value <= kMaxCoordinateMagnitude;
 }
+// An object's origin may lie a little beyond: a wire's is the corner of its bounds, which stand
+// 3 pixels left of and above its vertices.
+inline constexpr int32_t kOriginSlack = 4;
+inline constexpr bool IsOriginInRange(int64_t value)
+{
+    return value >= -int64_t{kMaxCoordinateMagnitude} - kOriginSlack &&
+           value <= int64_t{kMaxCoordinateMagnitude} + kOriginSlack;
+}
 // Font heights (in either sign) beyond any readable text; larger ones would reach the font code.
 inline constexpr int64_t kMaxFontHeightMagnitude = 1000;
 

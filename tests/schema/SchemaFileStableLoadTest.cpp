@@ -117,6 +117,17 @@ std::vector<uint8_t> WireWithoutVertices()
     });
 }
 
+// A wire whose vertex stands at the lowest coordinate a file may hold: its written origin, the
+// corner of its bounds, lies 3 pixels beyond.
+std::vector<uint8_t> WireAtTheCoordinateLimit()
+{
+    constexpr uint32_t none = 1;
+    constexpr int32_t low = -(1 << 24);
+    return Make({
+        {kWire, {low, low}, {Pin{low, low, 0, 0, none}, Pin{low + 20, low, 0, 0, none}}, {{0, 1, 0}}, ""},
+    });
+}
+
 struct Fixture
 {
     const char* name;
@@ -128,6 +139,7 @@ const Fixture kFixtures[] = {
     {"good_wires_joined_over_three_loads.scm", JoinedOverThreeLoads},
     {"good_wire_end_pulled_from_afar.scm", EndPulledFromAfar},
     {"good_wire_without_vertices.scm", WireWithoutVertices},
+    {"good_wire_at_the_coordinate_limit.scm", WireAtTheCoordinateLimit},
 };
 
 std::string FixturePath(const char* name)
