@@ -21,19 +21,13 @@ namespace {
 // Seeds whose document check fails for a known fault that is being mended elsewhere. Each entry
 // names the seed file; the lead removes it when the mend lands, and an entry that passes fails
 // the replay so that the list cannot go stale.
-const char* const kKnownDocumentFaults[] = {
-    // The program's written form of a chain wire with one vertex byte changed: the wire clean-up
-    // leaves work for the next load, so the second write differs from the first.
-    "unstable_written_chain_wire_byte382.scm",
-    // A wire at the edge of the coordinate range: it loads, and its clean-up leaves work for the
-    // next load as above.
-    "regression_wire_origin_beyond_its_vertices.scm",
-};
+// None at present.
+const std::vector<std::string> kKnownDocumentFaults = {};
 
 bool IsKnownFault(const std::string& name)
 {
-    return std::any_of(std::begin(kKnownDocumentFaults), std::end(kKnownDocumentFaults),
-                       [&](const char* known) { return name == known; });
+    return std::find(kKnownDocumentFaults.begin(), kKnownDocumentFaults.end(), name) !=
+           kKnownDocumentFaults.end();
 }
 } // namespace
 

@@ -246,8 +246,7 @@ int CDisplaySignal::ReadPins(CArchive& ar, const ObjectIndexTable& table)
         }
     }
     m_segments = std::move(segments);
-    RecomputeBounds();
-    m_repaintBounds = m_bounds;
+    FitBoundsToVertices();
     ar.SetObjectSchema(version);
     return n;
 }
@@ -292,6 +291,12 @@ void CDisplaySignal::RecomputeBounds()
     }
     m_bounds = CRect{SaturateCoordinate(int64_t{r.left} - 3), SaturateCoordinate(int64_t{r.top} - 3),
                      SaturateCoordinate(int64_t{r.right} + 4), SaturateCoordinate(int64_t{r.bottom} + 4)};
+}
+
+void CDisplaySignal::FitBoundsToVertices()
+{
+    RecomputeBounds();
+    m_repaintBounds = m_bounds;
 }
 
 uint16_t CDisplaySignal::GetSignalType() const

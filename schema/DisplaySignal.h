@@ -49,6 +49,8 @@ public:
 
     int FindSegmentAt(CPoint point) const;
     void RecomputeBounds();
+    // The bounds and the repaint bounds fitted to the vertices, as a wire just read has them.
+    void FitBoundsToVertices();
     uint16_t GetSignalType() const;
 
     void MarkVertexAt(CPoint point);

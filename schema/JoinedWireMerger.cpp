@@ -705,18 +705,7 @@ private:
     void RemoveMergedWires()
     {
         m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), nullptr), m_objects.end());
-        // A damaged file can link a pin to a wire that does not link back; such a link to a
-        // merged-away wire is dropped rather than left pointing at a deleted object.
-        std::vector<const CDisplayObject*> dead;
-        for (const auto& g : m_graveyard)
-            dead.push_back(g.get());
-        std::sort(dead.begin(), dead.end());
-        for (const auto& o : m_objects) {
-            for (PinRecord& p : o->Pins()) {
-                if (p.m_link != nullptr && std::binary_search(dead.begin(), dead.end(), p.m_link))
-                    p.m_link = nullptr;
-            }
-        }
+        CJoinedWireMerger::DropLinksToRemoved(m_objects, m_graveyard);
     }
 
     std::vector<std::unique_ptr<CDisplayObject>>& m_objects;
@@ -783,4 +772,19 @@ size_t CJoinedWireMerger::MergeAllWithinWork(std::vector<std::unique_ptr<CDispla
                                              int64_t work)
 {
     return Merger(objects, work).Run();
+}
+
+void CJoinedWireMerger::DropLinksToRemoved(const std::vector<std::unique_ptr<CDisplayObject>>& objects,
+                                           const std::vector<std::unique_ptr<CDisplayObject>>& removed)
+{
+    std::vector<const CDisplayObject*> dead;
+    for (const auto& r : removed)
+        dead.push_back(r.get());
+    std::sort(dead.begin(), dead.end());
+    for (const auto& o : objects) {
+        for (PinRecord& p : o->Pins()) {
+            if (p.m_link != nullptr && std::binary_search(dead.begin(), dead.end(), p.m_link))
+                p.m_link = nullptr;
+        }
+    }
 }

@@ -19,5 +19,10 @@ public:
     static size_t MergeAll(std::vector<std::unique_ptr<CDisplayObject>>& objects);
     // The same with a given allowance for the work that moved junctions cause (MergeAll allows
     // a few dozen units per vertex); once it is spent, junctions are no longer straightened.
+    // A damaged file can link a pin to a wire that does not link back; such links to objects
+    // taken out of the list are dropped rather than left pointing at deleted objects. Removed
+    // objects must still be alive.
+    static void DropLinksToRemoved(const std::vector<std::unique_ptr<CDisplayObject>>& objects,
+                                   const std::vector<std::unique_ptr<CDisplayObject>>& removed);
     static size_t MergeAllWithinWork(std::vector<std::unique_ptr<CDisplayObject>>& objects, int64_t work);
 };

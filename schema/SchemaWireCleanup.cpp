@@ -5,6 +5,8 @@
 #include "schema/JoinedWireMerger.h"
 #include "schema/LinkedPointSnap.h"
 
+#include <algorithm>
+
 namespace {
 // Passes after the first stop here whatever happens; every pass is close to linear, so the whole
 // clean-up stays so. Each pass that changes something either merges (fewer wires or vertices)
@@ -30,14 +32,17 @@ bool MayHaveCoincidentVertices(const CDisplayObject& wire)
 }
 
 // One pass of the clean-up; true when it changed the schema (its result is then not yet what
-// the next load of the written file would give).
-bool CleanupPass(std::vector<std::unique_ptr<CDisplayObject>>& objects)
+// the next load of the written file would give). Counts the wires without vertices it sees.
+bool CleanupPass(std::vector<std::unique_ptr<CDisplayObject>>& objects, size_t& wiresWithoutVertices)
 {
     bool changed = CJoinedWireMerger::MergeAll(objects) != 0;
     std::vector<CDisplaySignal*> wires;
+    wiresWithoutVertices = 0;
     for (const auto& o : objects) {
-        if (CDisplaySignal* w = o->ToDisplaySignal())
+        if (CDisplaySignal* w = o->ToDisplaySignal()) {
             wires.push_back(w);
+            wiresWithoutVertices += w->Pins().empty() ? 1 : 0;
+        }
     }
     std::vector<CPoint> before;
     for (CDisplaySignal* w : wires) {
@@ -52,13 +57,32 @@ bool CleanupPass(std::vector<std::unique_ptr<CDisplayObject>>& objects)
     CLinkedPointSnap::SnapAll(objects);
     CLinkedPointSnap::PullAll(objects);
     // Snapping and pulling may hand a vertex back and forth between two pins: only where it
-    // ends counts.
+    // ends counts. They leave the bounds where reading or merging put them, and a wire's written
+    // origin is their corner: a wire that moved has them fitted again, as the next load would.
     size_t at = 0;
-    for (const CDisplaySignal* w : wires) {
+    for (CDisplaySignal* w : wires) {
+        bool moved = false;
         for (const PinRecord& p : w->Pins())
-            changed = changed || before[at++] != p.Point();
+            moved = before[at++] != p.Point() || moved;
+        if (moved) {
+            w->FitBoundsToVertices();
+            changed = true;
+        }
     }
     return changed;
+}
+
+// A wire without vertices draws nothing and cannot be hit, and its written origin (the corner of
+// bounds made around the origin it was read with) moves by two pixels on every load and save.
+void RemoveWiresWithoutVertices(std::vector<std::unique_ptr<CDisplayObject>>& objects)
+{
+    std::vector<std::unique_ptr<CDisplayObject>> removed;
+    for (auto& o : objects) {
+        if (o->ToDisplaySignal() != nullptr && o->Pins().empty())
+            removed.push_back(std::move(o));
+    }
+    objects.erase(std::remove(objects.begin(), objects.end(), nullptr), objects.end());
+    CJoinedWireMerger::DropLinksToRemoved(objects, removed);
 }
 } // namespace
 
@@ -67,6 +91,10 @@ void CSchemaWireCleanup::MergeJoinedWires(std::vector<std::unique_ptr<CDisplayOb
     // The first pass is the documented clean-up; it can leave wires joined, vertices coincident
     // or ends off their pins that only the next load would mend, so the passes repeat until the
     // schema is one that loads unchanged.
-    for (int pass = 0; pass < kMaxPasses && CleanupPass(objects); ++pass) {
+    size_t wiresWithoutVertices = 0;
+    for (int pass = 0; pass < kMaxPasses && CleanupPass(objects, wiresWithoutVertices); ++pass) {
     }
+    // Merging never empties a wire, so the last pass saw every one.
+    if (wiresWithoutVertices != 0)
+        RemoveWiresWithoutVertices(objects);
 }

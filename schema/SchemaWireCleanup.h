@@ -12,7 +12,8 @@ public:
     // Wires sharing a vertex point are merged (from the last wire, the nearest earlier partner
     // first, the later wire surviving), then every wire drops coincident vertices and snaps its
     // linked points and every object pulls its wire ends. Merged-away wires are deleted and
-    // removed from the list. The pass repeats until it changes nothing (at most a few times), so
-    // that what is written loads back the same.
+    // removed from the list. The pass repeats until it changes nothing (at most a few times);
+    // then wires without vertices are removed and every wire's bounds are fitted to its vertices,
+    // so that what is written loads back the same.
     static void MergeJoinedWires(std::vector<std::unique_ptr<CDisplayObject>>& objects);
 };

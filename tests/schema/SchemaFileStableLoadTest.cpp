@@ -1,7 +1,7 @@
 // Files whose first clean-up pass leaves work that only the next load would do (a snapped end on
-// another vertex, wires that come to share a point). Loading them must give a document that
-// loads back the same from what is written. The files under tests/data/schema named below are
-// made by these recipes; run with QS_WRITE_SCHEMA_FIXTURES=1 to write them again.
+// another vertex, wires that come to share a point, bounds left where the stored points were). Loading them
+// must give a document that loads back the same from what is written. The files under tests/data/schema named
+// below are made by these recipes; run with QS_WRITE_SCHEMA_FIXTURES=1 to write them again.
 #include "schema/SchemaDoc.h"
 
 #include "schema/SchemaFileTestSupport.h"
@@ -94,6 +94,40 @@ std::vector<uint8_t> JoinedOverThreeLoads()
     });
 }
 
+// An operator X (100,100) and a wire from its output (stored far off, at the left edge of the
+// canvas) to a free end. Pulling the end onto the pin moved it after the wire's bounds were
+// computed from the stored point, so the written origin (the bounds' corner) read back changed.
+std::vector<uint8_t> EndPulledFromAfar()
+{
+    constexpr uint32_t none = 2;
+    return Make({
+        {kAbsolute, {100, 100}, {Pin{92, 120, 0, kIn, none}, Pin{147, 120, 1, kOut, 1}}, {}, "X"},
+        {kWire, {0, 17}, {Pin{3, 20, 1, kOut, 0}, Pin{170, 120, 0, 0, none}}, {{0, 1, 0}}, ""},
+    });
+}
+
+// A wire without vertices (nothing can draw or select it, but a file can hold one) beside one
+// that has some.
+std::vector<uint8_t> WireWithoutVertices()
+{
+    constexpr uint32_t none = 2;
+    return Make({
+        {kWire, {300, 400}, {}, {}, ""},
+        {kWire, {167, 117}, {Pin{170, 120, 0, 0, none}, Pin{190, 120, 0, 0, none}}, {{0, 1, 0}}, ""},
+    });
+}
+
+// A wire whose vertex stands at the lowest coordinate a file may hold: its written origin, the
+// corner of its bounds, lies 3 pixels beyond.
+std::vector<uint8_t> WireAtTheCoordinateLimit()
+{
+    constexpr uint32_t none = 1;
+    constexpr int32_t low = -(1 << 24);
+    return Make({
+        {kWire, {low, low}, {Pin{low, low, 0, 0, none}, Pin{low + 20, low, 0, 0, none}}, {{0, 1, 0}}, ""},
+    });
+}
+
 struct Fixture
 {
     const char* name;
@@ -103,6 +137,9 @@ struct Fixture
 const Fixture kFixtures[] = {
     {"good_wire_end_snaps_onto_its_other_end.scm", SnapOntoOtherEnd},
     {"good_wires_joined_over_three_loads.scm", JoinedOverThreeLoads},
+    {"good_wire_end_pulled_from_afar.scm", EndPulledFromAfar},
+    {"good_wire_without_vertices.scm", WireWithoutVertices},
+    {"good_wire_at_the_coordinate_limit.scm", WireAtTheCoordinateLimit},
 };
 
 std::string FixturePath(const char* name)
@@ -195,5 +232,17 @@ TEST_F(SchemaFileStableLoadTest, FixturesLoadToTheirSettledForm)
               "8279: (192,120 link 2 pin 0 codes 273) (247,120 link 2 pin 1 codes 530)\n"
               "8193: (247,120 link 1 pin 1 codes 530) (192,120 link 1 pin 0 codes 273) "
               "(170,120 link -1 pin 0 codes 0) (92,120 link 0 pin 0 codes 273) 3-0 0-1 1-2 3-1 1-2\n");
+
+    // The bounds follow the pulled end: their corner is the origin the wire is written with.
+    CSchemaDoc pulled;
+    pulled.LoadFromFile(FixturePath(kFixtures[2].name));
+    EXPECT_EQ(Describe(pulled),
+              "8279: (92,120 link -1 pin 0 codes 273) (147,120 link 1 pin 1 codes 530)\n"
+              "8193: (147,120 link 0 pin 1 codes 530) (170,120 link -1 pin 0 codes 0) 0-1\n");
+    EXPECT_EQ(pulled.GetObjectAt(1)->GetOrigin(), (CPoint{144, 117}));
+
+    CSchemaDoc empty;
+    empty.LoadFromFile(FixturePath(kFixtures[3].name));
+    EXPECT_EQ(Describe(empty), "8193: (170,120 link -1 pin 0 codes 0) (190,120 link -1 pin 0 codes 0) 0-1\n");
 }
 } // namespace
