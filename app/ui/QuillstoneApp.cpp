@@ -165,8 +165,10 @@ bool CQuillstoneApp::OnInit()
     WireServices();
     const std::vector<std::string> args = CommandLineArgs();
     if (s_hooks.m_singleInstance && HandOverToRunningInstance(args)) {
+        // The running program opens the file; this one ends at once with success.
+        m_handedOver = true;
         ReleaseServices();
-        return false;
+        return true;
     }
     // The settings live under the vendor and application names.
     SetVendorName("Vorlimant Automation");
@@ -382,8 +384,15 @@ bool CQuillstoneApp::OfferWorkspaceRecovery()
     return true;
 }
 
+int CQuillstoneApp::OnRun()
+{
+    return m_handedOver ? 0 : wxApp::OnRun();
+}
+
 int CQuillstoneApp::OnExit()
 {
+    if (m_handedOver)
+        return wxApp::OnExit();
     // Stop and join every worker first: nothing they use may go before them.
     m_instance.reset();
     m_workers.StopAndJoinAll();

@@ -56,6 +56,8 @@ public:
     static void SetTestHooks(const AppTestHooks& hooks);
 
     bool OnInit() override;
+    // A start that handed its file to the running program has nothing to run and succeeded.
+    int OnRun() override;
     int OnExit() override;
 
     // Preferences.
@@ -158,6 +160,7 @@ private:
     std::unique_ptr<CSingleThreadCommands> m_singleThread;
     std::unique_ptr<CSingleInstance> m_instance;
     bool m_workspaceOpen = false;
+    bool m_handedOver = false;
     std::unique_ptr<CNumberedRecentFileList> m_recentWorkspaces;
     std::unique_ptr<CNumberedRecentFileList> m_recentFiles;
     int m_previewPages = 0;

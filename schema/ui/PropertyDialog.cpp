@@ -129,6 +129,9 @@ void CPropertyDialog::CreateControls()
     m_ok = new wxButton(this, wxID_OK, "OK");
     m_cancel = new wxButton(this, wxID_CANCEL, "Cancel");
     m_help = new wxButton(this, kHelpId, "Help");
+    // No help system is installed here: the button stays in its place, disabled, and says so.
+    m_help->Disable();
+    m_help->SetToolTip("No help is installed with Quillstone.");
     m_ok->SetDefault();
     m_scrollBar = new wxScrollBar(this, PropertyDialogLayout::kScrollBarId, wxDefaultPosition, wxDefaultSize,
                                   wxSB_VERTICAL);
