@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/AppErrorReporter.h"
 #include "app/NetworkMonitorBuffer.h"
 #include "app/NumberedRecentFileList.h"
 #include "app/PreferencesData.h"

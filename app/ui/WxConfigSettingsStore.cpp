@@ -13,16 +13,6 @@ wxString Key(const std::string& section, const std::string& name)
     return "/" + wxString::FromUTF8(section) + "/" + wxString::FromUTF8(name);
 }
 
-// Values are stored as paths are: usually UTF-8, anything else kept byte for byte.
-wxString ToWx(const std::string& text)
-{
-    return PathToWx(text);
-}
-
-std::string FromWx(const wxString& text)
-{
-    return PathFromWx(text);
-}
 } // namespace
 
 std::string CWxConfigSettingsStore::DefaultFilePath()
@@ -33,7 +23,7 @@ std::string CWxConfigSettingsStore::DefaultFilePath()
 CWxConfigSettingsStore::CWxConfigSettingsStore(const std::string& filePath)
 {
     std::string path = filePath.empty() ? DefaultFilePath() : filePath;
-    wxFileName name(ToWx(path));
+    wxFileName name(PathToWx(path));
     if (!name.DirExists())
         wxFileName::Mkdir(name.GetPath(), 0700, wxPATH_MKDIR_FULL);
     m_config = std::make_unique<wxFileConfig>("Quillstone", "Vorlimant Automation", name.GetFullPath(),
@@ -66,7 +56,7 @@ std::optional<std::string> CWxConfigSettingsStore::ReadString(const std::string&
     wxString text;
     if (!m_config->Read(Key(section, name), &text))
         return std::nullopt;
-    return FromWx(text);
+    return PathFromWx(text);
 }
 
 void CWxConfigSettingsStore::WriteInt(const std::string& section, const std::string& name, long long value)
@@ -79,7 +69,7 @@ void CWxConfigSettingsStore::WriteString(const std::string& section, const std::
                                          const std::string& value)
 {
     std::lock_guard lock(m_lock);
-    m_config->Write(Key(section, name), ToWx(value));
+    m_config->Write(Key(section, name), PathToWx(value));
 }
 
 void CWxConfigSettingsStore::DeleteValue(const std::string& section, const std::string& name)
