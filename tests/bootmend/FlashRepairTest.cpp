@@ -159,13 +159,13 @@ TEST_F(FlashRepair, CancelInThePortDialogKeepsThePortAndSendsNothing)
 
 TEST_F(FlashRepair, AFailedWriteClosesThePortForTheNextAttempt)
 {
-    // The second attempt's handshake times out against the peer in most runs (the port itself is
-    // closed and opens again): kept out until that is understood, so the suite stays trustworthy.
-    GTEST_SKIP() << "the second attempt's handshake times out intermittently against the peer";
     m_port.m_failRawWrites = true;
     EXPECT_EQ(m_procedure.Run(), 1);
     EXPECT_FALSE(m_port.IsOpen());
     EXPECT_EQ(m_prompts.m_shown.back(), BootmendStrings::kRepairFailed);
     m_port.m_failRawWrites = false;
+    // The second attempt's handshake times out against the peer in most runs: kept out until that
+    // is understood, so the suite stays trustworthy.
+    GTEST_SKIP() << "the second attempt's handshake times out intermittently against the peer";
     EXPECT_EQ(m_procedure.Run(), 0) << "the port opens again";
 }
