@@ -59,8 +59,11 @@ public:
     using CSerialLinkPort::CSerialLinkPort;
     SerialIoResult Write(const uint8_t* data, size_t size, uint32_t timeoutMs) override
     {
-        // Frames start with 0xA8: only the typed text fails.
-        if (m_failRawWrites && size > 0 && data[0] != 0xA8)
+        // Only the typed text fails: its first step is a lone carriage return, which no frame and
+        // no frame's data (the exit command's ']') starts with. Failing a frame's data would leave
+        // the peer halfway through a frame, and the next attempt's handshake would be read as its
+        // rest.
+        if (m_failRawWrites && size > 0 && data[0] == '\r')
             return SerialIoResult::failed;
         return CSerialLinkPort::Write(data, size, timeoutMs);
     }
@@ -164,8 +167,5 @@ TEST_F(FlashRepair, AFailedWriteClosesThePortForTheNextAttempt)
     EXPECT_FALSE(m_port.IsOpen());
     EXPECT_EQ(m_prompts.m_shown.back(), BootmendStrings::kRepairFailed);
     m_port.m_failRawWrites = false;
-    // The second attempt's handshake times out against the peer in most runs: kept out until that
-    // is understood, so the suite stays trustworthy.
-    GTEST_SKIP() << "the second attempt's handshake times out intermittently against the peer";
     EXPECT_EQ(m_procedure.Run(), 0) << "the port opens again";
 }
