@@ -12,10 +12,11 @@
 namespace {
 constexpr int kDelayMultipleRangeMessage = 28718;
 
-// The stored fields supply the pin signal type of a delay read from a file.
-std::unique_ptr<CDisplayObject> CreateDelay(const OperatorDescriptor&, const DisplayObjectCreateArgs&)
+// The insert commands say which kind of delay they want; a delay read from a file gets its pin
+// signal type from the stored fields (the reader passes 0).
+std::unique_ptr<CDisplayObject> CreateDelay(const OperatorDescriptor&, const DisplayObjectCreateArgs& args)
 {
-    return std::make_unique<CDisplayDelay>(0);
+    return std::make_unique<CDisplayDelay>(args.pinKind);
 }
 
 // Drawn reversed: the input on the right, the output on the left.

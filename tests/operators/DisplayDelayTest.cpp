@@ -17,7 +17,7 @@ namespace {
 
 class RecordingReporter : public IErrorReporter
 {
-  public:
+public:
     RecordingReporter() { SetErrorReporter(this); }
     ~RecordingReporter() override { SetErrorReporter(nullptr); }
     void ReportErrorById(int id) override { ids.push_back(id); }
@@ -63,6 +63,20 @@ TEST(DisplayDelay, KindsPinsAndControllerNumbers)
         EXPECT_EQ(delay.Pins()[1].m_side, SIDE_RIGHT);
         delay.RotatePins();
         EXPECT_EQ(delay.Pins()[0].m_side, SIDE_RIGHT);
+    }
+}
+
+TEST(DisplayDelay, TheFactoryMakesTheKindAsked)
+{
+    RegisterAllOperators();
+    for (uint16_t type : {SIGNAL_ANALOG, SIGNAL_DIGITAL}) {
+        DisplayObjectCreateArgs args;
+        args.pinKind = type;
+        const auto object = CreateDisplayObject(CDisplayDelay::kTypeCode, args);
+        const auto* delay = dynamic_cast<const CDisplayDelay*>(object.get());
+        ASSERT_NE(delay, nullptr);
+        EXPECT_EQ(delay->Pins()[0].m_signalType, type);
+        EXPECT_EQ(delay->Pins()[1].m_signalType, type);
     }
 }
 
