@@ -24,7 +24,7 @@ CCommProgressDialog::CCommProgressDialog(wxWindow* parent)
     CentreOnParent();
 }
 
-void CCommProgressDialog::Refresh(const CommProgressState& state)
+void CCommProgressDialog::ShowState(const CommProgressState& state)
 {
     for (int i = 0; i < 3; ++i)
         m_lines[i]->SetLabel(ToWxText(state.m_text[i]));

@@ -20,7 +20,7 @@ public:
     explicit CCommProgressDialog(wxWindow* parent);
 
     // Shows the state's lines, and the bar and Cancel as the state asks.
-    void Refresh(const CommProgressState& state);
+    void ShowState(const CommProgressState& state);
 
 private:
     wxStaticText* m_lines[3] = {};

@@ -530,7 +530,7 @@ void CQuillstoneApp::OpenProgress()
 void CQuillstoneApp::RefreshProgress()
 {
     if (m_progressDialog)
-        m_progressDialog->Refresh(m_progress.State());
+        m_progressDialog->ShowState(m_progress.State());
 }
 
 void CQuillstoneApp::CloseProgress()
