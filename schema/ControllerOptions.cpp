@@ -146,6 +146,18 @@ uint32_t CControllerOptions::UsableValue(int controlId) const
     return 0;
 }
 
+bool CControllerOptions::LimitsOf(int controlId, uint32_t& low, uint32_t& high)
+{
+    for (const OptionLimit& l : OptionLimits(CControllerOptions())) {
+        if (l.controlId == controlId) {
+            low = l.low;
+            high = l.high;
+            return true;
+        }
+    }
+    return false;
+}
+
 int CControllerOptions::FindValueOutOfRange() const
 {
     for (const OptionLimit& l : OptionLimits(*this)) {

@@ -59,6 +59,8 @@ public:
 
     // Control id of the first value outside the limits of its option page (300..316), or 0.
     int FindValueOutOfRange() const;
+    // The page limits of the value edited on that control; false for another control id.
+    static bool LimitsOf(int controlId, uint32_t& low, uint32_t& high);
     // The value of the option edited on that control, brought within its page's limits: a file
     // keeps whatever it held (a loop time of 0 included), the image and the simulation get this.
     uint32_t UsableValue(int controlId) const;
