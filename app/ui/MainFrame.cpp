@@ -60,8 +60,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
          WxId(cmd::InsertLast));
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, WxId(cmd::RecentWorkspaceFirst),
          WxId(cmd::RecentWorkspaceLast));
-    for (int id : {WxId(cmd::Cut), WxId(cmd::Copy), WxId(cmd::Paste), WxId(cmd::Print),
-                   WxId(cmd::PrintPreview), WxId(cmd::PrintSetup), WxId(cmd::HelpTopics)}) {
+    for (int id :
+         {WxId(cmd::Cut), WxId(cmd::Copy), WxId(cmd::Paste), WxId(cmd::PrintSetup), WxId(cmd::HelpTopics)}) {
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, id);
         Bind(wxEVT_MENU, &CMainFrame::OnUnavailable, this, id);
     }

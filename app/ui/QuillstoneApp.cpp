@@ -65,8 +65,9 @@ public:
                 event.Skip();
             },
             WxId(cmd::Open));
-        // Printing arrives with the schema view; until then its commands are disabled.
-        for (int id : {WxId(cmd::Print), WxId(cmd::PrintPreview)}) {
+        // Printing belongs to a schema document; with none open its commands are disabled.
+        for (int id : {WxId(cmd::Print), WxId(cmd::PrintPreview), WxId(cmd::PrintOperatorProperties),
+                       WxId(cmd::PreviewOperatorProperties)}) {
             Bind(
                 wxEVT_MENU, [](wxCommandEvent&) {}, id);
             Bind(
@@ -424,6 +425,13 @@ void CQuillstoneApp::LoadPreferences()
 {
     m_preferences->Load(*m_settings);
     OpenDefaultChannel(false);
+}
+
+void CQuillstoneApp::RefreshSchemaNetworks(const std::string& /*path*/, bool /*bumpVersion*/)
+{
+    // Networks exist only in an open workspace; a schema opened on its own belongs to none.
+    if (!m_workspaceOpen)
+        return;
 }
 
 void CQuillstoneApp::SavePreferences()

@@ -62,6 +62,13 @@ public:
     // Preferences.
     CPreferencesData& Preferences() { return *m_preferences; }
     ISettingsStore& Settings() { return *m_settings; }
+    // Pages the print preview shows side by side (1 or 2; 0 from an old setting means 1).
+    int PreviewPages() const { return m_previewPages; }
+    void SetPreviewPages(int pages) { m_previewPages = pages; }
+    // Brings the broadcast tables and network configurations of every network the schema at
+    // this path belongs to up to date, with a version bump when asked. Nothing to do while no
+    // workspace is open.
+    void RefreshSchemaNetworks(const std::string& path, bool bumpVersion);
     void LoadPreferences();
     void SavePreferences();
     void ApplyPreferences();

@@ -29,6 +29,7 @@ CSchemaDocument::CSchemaDocument(std::unique_ptr<CSchemaDoc> model) : m_model(st
     Bind(wxEVT_MENU, &CSchemaDocument::OnRemoveDisconnected, this, WxId(cmd::RemoveDisconnectedSignals));
     for (int id : {WxId(cmd::SelectAll), WxId(cmd::Delete), WxId(cmd::RemoveDisconnectedSignals)})
         Bind(wxEVT_UPDATE_UI, &CSchemaDocument::OnUpdateEditCommand, this, id);
+    BindSettingsCommands();
 }
 
 CSchemaDocument::~CSchemaDocument() = default;

@@ -44,6 +44,14 @@ private:
     void OnRemoveDisconnected(wxCommandEvent& event);
     void OnUpdateEditCommand(wxUpdateUIEvent& event);
     void RepairBadWiring();
+    // Controller Options (645), Schema Properties (646), Password Lock (647) and printing.
+    void BindSettingsCommands();
+    void OnControllerOptions(wxCommandEvent& event);
+    void OnSchemaProperties(wxCommandEvent& event);
+    void OnPasswordLock(wxCommandEvent& event);
+    void OnPrint(wxCommandEvent& event);
+    wxWindow* DialogParent() const;
+    void OnBroadcastLatencyChanged();
 
     std::unique_ptr<CSchemaDoc> m_model;
 

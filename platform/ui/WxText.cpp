@@ -30,6 +30,15 @@ std::string FromWxText(const wxString& text)
     return out;
 }
 
+std::optional<std::string> FromWxTextExactly(const wxString& text)
+{
+    std::string bytes = FromWxText(text);
+    // A character without a byte came back as '?': compare with the text it gives again.
+    if (ToWxText(bytes) != text)
+        return std::nullopt;
+    return bytes;
+}
+
 wxString PathToWx(const std::string& path)
 {
     wxString s = wxString::FromUTF8(path.data(), path.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <wx/string.h>
 
@@ -7,6 +8,10 @@
 wxString ToWxText(const std::string& bytes);
 // Characters that Windows-1252 cannot hold become '?', so that nothing the user typed is cut off.
 std::string FromWxText(const wxString& text);
+// The same conversion for texts that go into files and controllers as they are (passwords,
+// schema properties): nothing when a character has no Windows-1252 byte, so that the caller can
+// refuse the text rather than store a '?' the user never typed.
+std::optional<std::string> FromWxTextExactly(const wxString& text);
 
 wxString PathToWx(const std::string& path);
 std::string PathFromWx(const wxString& path);

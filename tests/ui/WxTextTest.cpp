@@ -25,6 +25,11 @@ TEST(WxText, CharactersOutsideTheCodePageBecomeQuestionMarks)
     typed += " 3";
     EXPECT_EQ(FromWxText(typed), "Tank ? 3");
     EXPECT_EQ(FromWxText(wxString()), "");
+    // Texts stored as they are refuse the character instead.
+    EXPECT_FALSE(FromWxTextExactly(typed).has_value());
+    EXPECT_EQ(FromWxTextExactly(wxString::FromUTF8("Caf\xc3\xa9 ?")),
+              std::optional<std::string>("Caf\xe9 ?"));
+    EXPECT_EQ(FromWxTextExactly(wxString()), std::optional<std::string>(""));
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#include "app/ui/SchemaPrinting.h"
+
+#include "app/ui/QuillstoneApp.h"
+#include "app/ui/SchemaPreviewFrame.h"
+#include "app/ui/SchemaPrintout.h"
+#include "platform/ui/WxText.h"
+
+#include <wx/msgdlg.h>
+#include <wx/print.h>
+
+void PrintSchema(wxWindow* parent, CSchemaDoc& doc, const std::string& title, bool properties)
+{
+    wxPrintDialogData data(SharedPrintData());
+    wxPrinter printer(&data);
+    CSchemaPrintout printout(doc, title, properties);
+    if (printer.Print(parent, &printout, true))
+        SharedPrintData() = printer.GetPrintDialogData().GetPrintData();
+    else if (wxPrinter::GetLastError() == wxPRINTER_ERROR)
+        wxMessageBox("The schema could not be printed: the printer reported an error.", "Quillstone",
+                     wxOK | wxICON_EXCLAMATION, parent);
+}
+
+void ShowSchemaPrintPreview(wxWindow* parent, CSchemaDoc& doc, const std::string& title, bool properties)
+{
+    auto* frame =
+        new CSchemaPreviewFrame(parent, doc, title, properties, CQuillstoneApp::Get().PreviewPages() == 2);
+    frame->SetPagesChangedHook([](int pages) { CQuillstoneApp::Get().SetPreviewPages(pages); });
+    frame->Show();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+class CSchemaDoc;
+class wxWindow;
+
+// Prints the schema through the system's print dialog: tiles of the drawing, and with
+// `properties` the operators numbered and followed by their listing pages.
+void PrintSchema(wxWindow* parent, CSchemaDoc& doc, const std::string& title, bool properties);
+// Opens the preview of the same pages (one or two side by side, as the user last chose).
+void ShowSchemaPrintPreview(wxWindow* parent, CSchemaDoc& doc, const std::string& title, bool properties);
