@@ -96,12 +96,12 @@ TEST(MainFrame, StartsWithItsBarsMenusToolbarAndStatusBar)
     // Built commands are enabled; those of later subsystems are present and disabled.
     EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::Preferences)));
     EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::MessageBar)));
-    for (int id :
-         {WxId(cmd::NewWorkspace), WxId(cmd::ImportSchema), WxId(cmd::AutoCalibration), WxId(cmd::Print)})
+    for (int id : {WxId(cmd::NewWorkspace), WxId(cmd::ImportSchema), WxId(cmd::AutoCalibration)})
         EXPECT_FALSE(CommandEnabled(frame, id)) << id;
-    // Process asks the active view: any schema view (the recovered schema may be open).
-    EXPECT_EQ(CommandEnabled(frame, WxId(cmd::Process)),
-              CQuillstoneApp::Get().DocManager()->GetCurrentView() != nullptr);
+    // Process and printing ask the active view: any schema view (the recovered schema may be open).
+    const bool documentOpen = CQuillstoneApp::Get().DocManager()->GetCurrentView() != nullptr;
+    EXPECT_EQ(CommandEnabled(frame, WxId(cmd::Process)), documentOpen);
+    EXPECT_EQ(CommandEnabled(frame, WxId(cmd::Print)), documentOpen);
 
     wxToolBar* toolbar = frame->GetToolBar();
     ASSERT_NE(toolbar, nullptr);
