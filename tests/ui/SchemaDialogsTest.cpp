@@ -1,3 +1,4 @@
+#include "ShownPropertyDialog.h"
 #include "UiTestEnvironment.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QuillstoneApp.h"
@@ -16,23 +17,13 @@
 namespace {
 using Env = UiTestEnvironment;
 
-CPropertyDialog* ShownPropertyDialog()
-{
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<CPropertyDialog*>(w); d && d->IsShown())
-            return d;
-    return nullptr;
-}
-
 // The alphanumeric display has thirteen properties, three of them drop lists: the dialog opens
 // showing every row, each control at least as tall as the desktop draws it, every drop list wide
 // enough for its longest choice, every label inside its column, and all of it on the screen.
 TEST(SchemaDialogs, PropertyDialogOpensShowingEveryRowUncut)
 {
     CDisplayAlphaNumeric display;
-    display.PlaceAt({0, 0});
-    display.ShowProperties();
-    wxWeakRef<CPropertyDialog> dialog = ShownPropertyDialog();
+    wxWeakRef<CPropertyDialog> dialog = OpenPropertiesOf(display);
     ASSERT_TRUE(dialog);
     Env::Pump(50);
     const PropertyDialogLayout& layout = dialog->Layout();
