@@ -94,7 +94,7 @@ CPoint CPropertyDialog::PictureSize() const
 
 // Opens showing every row up to the screen's height, with room for the longest label and value;
 // the desktop's controls are taller and wider than the original's, which left three rows and
-// cut-off texts at the Part's fixed size.
+// cut-off texts at the original fixed size of 200 by 140 dialog units.
 wxSize CPropertyDialog::OpeningClientSize()
 {
     wxClientDC dc(this);

@@ -429,7 +429,7 @@ TEST(PropertyDialogLayoutTest, OpeningSizeFitsEveryRowAndTheWidestTextsWithinThe
             EXPECT_GE(l.rows[0].control.Width(), c.value);
         }
     }
-    // Taller rows keep the Part's offsets within each row.
+    // Taller rows keep each control's offsets within its row.
     const auto tall =
         PropertyDialogLayout::Compute({300, 300}, {40, 40}, {Kind::edit, Kind::label}, 0, 0, 37);
     EXPECT_EQ(tall.visibleRows, 4);
