@@ -4,23 +4,25 @@
 
 PropertyDialogLayout PropertyDialogLayout::Compute(CPoint client, CPoint picture,
                                                    const std::vector<ControlKind>& kinds, int scrollPos,
-                                                   int labelWidth)
+                                                   int labelWidth, int rowHeight)
 {
     PropertyDialogLayout l;
+    const int rowPitch = std::max(rowHeight, PropertyDialogLayout::kRowHeight);
+    l.rowHeight = rowPitch;
     const int w = client.x, h = client.y;
     const int p = std::max(picture.y + 8, 64);
     const int q = std::max(picture.x + 8, 64);
     l.pictureBoxExtentY = p;
     l.pictureBoxExtentX = q;
-    l.visibleRows = std::max(0, (h - p - 60) / kRowHeight);
+    l.visibleRows = std::max(0, (h - p - 60) / rowPitch);
     const int half = (w - 22) / 2;
     l.columnEdge = (labelWidth != 0 && labelWidth < half) ? labelWidth - 1 : half - 1;
     l.pictureBox = CRect{11, 11, q + 10, p + 10};
     l.descriptionFrame = CRect{q + 20, 10, w - 12, p + 9};
     l.description = CRect{q + 22, 12, q + 22 + (w - q - 35), 12 + p - 4};
     const int gridTop = p + 20;
-    l.gridFrame = CRect{11, gridTop, w - 12, gridTop + l.visibleRows * kRowHeight};
-    l.scrollBar = CRect{w - 28, p + 21, w - 28 + 16, p + 21 + l.visibleRows * kRowHeight - 1};
+    l.gridFrame = CRect{11, gridTop, w - 12, gridTop + l.visibleRows * rowPitch};
+    l.scrollBar = CRect{w - 28, p + 21, w - 28 + 16, p + 21 + l.visibleRows * rowPitch - 1};
     l.okButton = CRect{(w - 208) / 2, h - 30, (w - 208) / 2 + 60, h - 7};
     l.cancelButton = CRect{(w - 60) / 2, h - 30, (w - 60) / 2 + 60, h - 7};
     l.helpButton = CRect{(w + 88) / 2, h - 30, (w + 88) / 2 + 60, h - 7};
@@ -32,9 +34,9 @@ PropertyDialogLayout PropertyDialogLayout::Compute(CPoint client, CPoint picture
         row.visible = r >= 0 && r < l.visibleRows;
         if (!row.visible)
             continue;
-        const int top = gridTop + r * kRowHeight;
-        row.label = CRect{13, top, edge - 4, top + kRowHeight};
-        row.cell = CRect{edge + 1, top, w - 28, top + kRowHeight + 1};
+        const int top = gridTop + r * rowPitch;
+        row.label = CRect{13, top, edge - 4, top + rowPitch};
+        row.cell = CRect{edge + 1, top, w - 28, top + rowPitch + 1};
         CRect c = row.cell;
         switch (kinds[i]) {
         case ControlKind::label:
@@ -52,6 +54,27 @@ PropertyDialogLayout PropertyDialogLayout::Compute(CPoint client, CPoint picture
         row.control = c;
     }
     return l;
+}
+
+int PropertyDialogLayout::RowHeightFor(int tallestControl)
+{
+    // An edit sits 4 pixels below its row's top and 1 above the next row's.
+    return std::max(kRowHeight, tallestControl + 3);
+}
+
+CPoint PropertyDialogLayout::OpeningClientSize(CPoint picture, int rowCount, int rowHeight, int widestLabel,
+                                               int widestValue, CPoint atLeast, CPoint screen)
+{
+    const int p = std::max(picture.y + 8, 64);
+    const CPoint minimum = MinimumClientSize(picture);
+    // A label runs from x 13 to 5 pixels before the column edge (half - 1), a value from 3
+    // pixels after it to 30 before the right side (half + 22 of the width).
+    const int half = std::max({(atLeast.x - 22) / 2, widestLabel + 18, widestValue + 10});
+    const int rows = std::max(0, rowCount);
+    const int width = std::min(2 * half + 22, std::max(screen.x, minimum.x));
+    const int height = std::min(std::max(atLeast.y, p + 60 + rows * std::max(rowHeight, kRowHeight)),
+                                std::max(screen.y, minimum.y));
+    return CPoint{std::max(width, minimum.x), std::max(height, minimum.y)};
 }
 
 int PropertyDialogLayout::FirstLabelWidth(int widestLabel, int clientWidth)

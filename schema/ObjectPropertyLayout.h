@@ -32,6 +32,7 @@ struct PropertyDialogLayout
         CRect control; // where the control sits in its cell
     };
 
+    int rowHeight = kRowHeight;
     int pictureBoxExtentY = 64; // P
     int pictureBoxExtentX = 64; // Q
     int visibleRows = 0;
@@ -45,9 +46,18 @@ struct PropertyDialogLayout
     std::vector<Row> rows;
 
     // W, H: client size; picture: the property picture's size; labelWidth: the remembered label
-    // column width (0 before the first paint); scrollPos: the first property shown.
+    // column width (0 before the first paint); scrollPos: the first property shown; rowHeight:
+    // the grid's row height (RowHeightFor).
     static PropertyDialogLayout Compute(CPoint client, CPoint picture, const std::vector<ControlKind>& kinds,
-                                        int scrollPos, int labelWidth);
+                                        int scrollPos, int labelWidth, int rowHeight = kRowHeight);
+    // Rows are 22 pixels high, or taller where the desktop's controls need more room than that,
+    // so that no control's text is cut off.
+    static int RowHeightFor(int tallestControl);
+    // The client size the dialog opens at: tall enough for every row and wide enough for the
+    // widest label and value (each column takes half of the grid), never smaller than atLeast
+    // nor larger than the screen's room; what does not fit scrolls.
+    static CPoint OpeningClientSize(CPoint picture, int rowCount, int rowHeight, int widestLabel,
+                                    int widestValue, CPoint atLeast, CPoint screen);
     // The label column width fixed at the first paint.
     static int FirstLabelWidth(int widestLabel, int clientWidth);
     // The smallest client size the dialog may be resized to (without borders and caption).

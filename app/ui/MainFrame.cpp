@@ -1,5 +1,6 @@
 #include "app/ui/MainFrame.h"
 
+#include "app/CommandPrompt.h"
 #include "app/ui/MenuFactory.h"
 #include "app/ui/MessageWnd.h"
 #include "app/ui/NetworkMonitorWnd.h"
@@ -8,8 +9,8 @@
 #include "platform/SettingsStore.h"
 #include "platform/ui/SmallDialogs.h"
 #include "platform/ui/WxCommandIds.h"
+#include "platform/ui/WxText.h"
 
-#include <wx/artprov.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -42,6 +43,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this);
+    Bind(wxEVT_MENU_HIGHLIGHT, &CMainFrame::OnMenuHighlight, this);
     Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, WxId(cmd::MessageBar), WxId(cmd::NetworkMonitorBar));
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateBar, this, WxId(cmd::MessageBar),
          WxId(cmd::NetworkMonitorBar));
@@ -76,37 +78,35 @@ CMainFrame::~CMainFrame()
 void CMainFrame::CreateToolbarAndStatus()
 {
     wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, wxID_ANY, "Toolbar");
-    wxSize size(16, 16);
-    bar->SetToolBitmapSize(size);
-    auto art = [&](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR, size); };
-    bar->AddTool(WxId(cmd::New), "New", art(wxART_NEW), "New Document");
-    bar->AddTool(WxId(cmd::Open), "Open", art(wxART_FILE_OPEN), "Open Document");
-    bar->AddTool(WxId(cmd::Save), "Save", art(wxART_FILE_SAVE), "Save");
-    bar->AddTool(WxId(cmd::Print), "Print", art(wxART_PRINT), "Print");
+    bar->SetToolBitmapSize(wxSize(kToolBitmapSize, kToolBitmapSize));
+    for (int id : {cmd::New, cmd::Open, cmd::Save, cmd::Print})
+        bar->AddTool(CreateCommandTool(id, wxITEM_NORMAL));
     bar->AddSeparator();
-    bar->AddTool(WxId(cmd::WorkspaceBar), "Workspace", MakeToolBitmap("W"), "Workspace", wxITEM_CHECK);
-    bar->AddTool(WxId(cmd::MessageBar), "Message", MakeToolBitmap("M"), "Message Window", wxITEM_CHECK);
-    bar->AddTool(WxId(cmd::NetworkMonitorBar), "Monitor", MakeToolBitmap("N"), "Network Monitor",
-                 wxITEM_CHECK);
+    for (int id : {cmd::WorkspaceBar, cmd::MessageBar, cmd::NetworkMonitorBar})
+        bar->AddTool(CreateCommandTool(id, wxITEM_CHECK));
     bar->AddSeparator();
-    bar->AddTool(WxId(cmd::Process), "Process", MakeToolBitmap("P"), "Process");
-    bar->AddTool(WxId(cmd::ProcessAll), "Process all", MakeToolBitmap("A"), "Process all schemas");
     m_exportButtonId = WxId(cmd::ExportEnableImport);
-    bar->AddTool(m_exportButtonId, "Export", MakeToolBitmap("E"), "Export Schema");
-    bar->AddTool(WxId(cmd::StartSimulation), "Start", MakeToolBitmap(">"), "Start Simulation");
-    bar->AddTool(WxId(cmd::PauseSimulation), "Pause", MakeToolBitmap("="), "Pause Simulation");
-    bar->AddTool(WxId(cmd::StopSimulation), "Stop", MakeToolBitmap("#"), "Stop Simulation");
+    for (int id : {cmd::Process, cmd::ProcessAll, cmd::ExportEnableImport, cmd::StartSimulation,
+                   cmd::PauseSimulation, cmd::StopSimulation})
+        bar->AddTool(CreateCommandTool(id, wxITEM_NORMAL));
     bar->AddSeparator();
-    const char* tools[] = {"S", "/", "+", "x", "r", "T"};
-    for (int i = 0; i < 6; ++i)
-        bar->AddTool(WxId(cmd::ToolSelect) + i, tools[i], MakeToolBitmap(tools[i]), wxEmptyString,
-                     wxITEM_RADIO);
+    for (int id = cmd::ToolSelect; id <= cmd::ToolLast; ++id)
+        bar->AddTool(CreateCommandTool(id, wxITEM_RADIO));
     bar->Realize();
 
     wxStatusBar* status = CreateStatusBar(4, wxSTB_DEFAULT_STYLE, WxId(cmd::ViewStatusBar));
     int widths[] = {-1, 40, 40, 40};
     status->SetStatusWidths(4, widths);
     SetStatusText("Ready", 0);
+}
+
+wxToolBarToolBase* CMainFrame::CreateCommandTool(int systemId, wxItemKind kind)
+{
+    const CommandPrompt prompt = CommandPrompt::ForCommand(systemId);
+    const wxBitmap picture = ToolBitmapForCommand(systemId, kToolBitmapSize);
+    const wxString tip = ToWxText(prompt.toolTip);
+    return GetToolBar()->CreateTool(WxId(systemId), tip, picture, picture.ConvertToDisabled(), kind, nullptr,
+                                    tip, ToWxText(prompt.flyBy));
 }
 
 void CMainFrame::CreateBars()
@@ -216,11 +216,21 @@ void CMainFrame::SetExportButton(int usage)
     if (!bar || id == m_exportButtonId)
         return;
     bar->DeleteToolByPos(kExportButtonIndex);
-    bar->InsertTool(kExportButtonIndex, id, "Export", MakeToolBitmap("E"), wxNullBitmap, wxITEM_NORMAL,
-                    id == WxId(cmd::ExportEnableImport) ? "Export Schema (enable import)"
-                                                        : "Export Schema (disable import)");
+    bar->InsertTool(kExportButtonIndex, CreateCommandTool(SystemId(id), wxITEM_NORMAL));
     bar->Realize();
     m_exportButtonId = id;
+}
+
+// Every menu of the frame (the document menus and the pop-up menus its bars forward) shows its
+// item's fly-by text in the status bar; the texts come from the string table, so items that
+// are rebuilt at run time, like the recent lists, need nothing of their own.
+void CMainFrame::OnMenuHighlight(wxMenuEvent& event)
+{
+    const int id = event.GetMenuId();
+    std::string text;
+    if (id != wxID_SEPARATOR && id != wxID_NONE)
+        text = CommandPrompt::ForCommand(SystemId(id)).flyBy;
+    DoGiveHelp(ToWxText(text), true);
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event)

@@ -4,6 +4,7 @@
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 
 class CMessageWnd;
 class CNetworkMonitorWnd;
@@ -25,6 +26,7 @@ class CMainFrame : public CMainFrameBase
 public:
     static constexpr const char* kBarStateSection = "Vorlimant Automation-Summary";
     static constexpr int kExportButtonIndex = 11;
+    static constexpr int kToolBitmapSize = 16;
 
     CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor);
     ~CMainFrame() override;
@@ -49,11 +51,14 @@ public:
 private:
     void CreateToolbarAndStatus();
     void CreateBars();
+    // A toolbar button of a command: its picture, tool tip and fly-by text.
+    wxToolBarToolBase* CreateCommandTool(int systemId, wxItemKind kind);
     wxAuiPaneInfo& Pane(int barId);
     const wxAuiPaneInfo& Pane(int barId) const;
 
     void OnClose(wxCloseEvent& event);
     void OnTimer(wxTimerEvent& event);
+    void OnMenuHighlight(wxMenuEvent& event);
     void OnToggleBar(wxCommandEvent& event);
     void OnUpdateBar(wxUpdateUIEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);

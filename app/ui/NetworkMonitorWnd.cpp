@@ -4,18 +4,23 @@
 #include "platform/ui/WxCommandIds.h"
 #include "platform/ui/WxText.h"
 
-#include <wx/dc.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 
 CNetworkMonitorWnd::CNetworkMonitorWnd(wxWindow* parent, wxWindowID id, CNetworkMonitorBuffer& buffer)
-    : wxVListBox(parent, id, wxDefaultPosition, wxDefaultSize, wxHSCROLL, "Network Monitor"),
-      m_buffer(buffer), m_font(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE))
+    : CTextLinesWnd(parent, id, "Network Monitor", kMaxFirstCharacter), m_buffer(buffer)
 {
-    SetFont(m_font);
-    m_lineHeight = GetCharHeight() * 4 / 3;
     Bind(wxEVT_CONTEXT_MENU, &CNetworkMonitorWnd::OnContextMenu, this);
+    // The pop-up menu's events reach only this window; the main frame shows the items' fly-by
+    // texts in its status bar and restores it when the menu closes.
+    auto toFrame = [this](wxMenuEvent& event) {
+        wxWindow* top = wxGetTopLevelParent(this);
+        if (top && top != this)
+            top->GetEventHandler()->ProcessEvent(event);
+    };
+    Bind(wxEVT_MENU_HIGHLIGHT, toFrame);
+    Bind(wxEVT_MENU_CLOSE, toFrame);
     Bind(wxEVT_MENU, &CNetworkMonitorWnd::OnCommand, this, WxId(cmd::MonitorDisable),
          WxId(cmd::MonitorClear));
     Reload();
@@ -23,26 +28,8 @@ CNetworkMonitorWnd::CNetworkMonitorWnd(wxWindow* parent, wxWindowID id, CNetwork
 
 void CNetworkMonitorWnd::Reload()
 {
-    size_t before = GetItemCount();
-    bool following = before == 0 || GetVisibleRowsEnd() >= before;
     m_lines = m_buffer.Snapshot();
-    SetItemCount(m_lines.size());
-    if (following && !m_lines.empty())
-        ScrollToRow(m_lines.size() - 1);
-    Refresh();
-}
-
-void CNetworkMonitorWnd::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
-{
-    if (n >= m_lines.size())
-        return;
-    dc.SetFont(m_font);
-    dc.DrawText(ToWxText(m_lines[n]), rect.x + 2, rect.y);
-}
-
-wxCoord CNetworkMonitorWnd::OnMeasureItem(size_t) const
-{
-    return m_lineHeight;
+    LinesChanged(0, true);
 }
 
 void CNetworkMonitorWnd::OnContextMenu(wxContextMenuEvent&)

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "app/ui/TextLinesWnd.h"
+
 #include <string>
 #include <vector>
-#include <wx/vlbox.h>
 
 class CNetworkMonitorBuffer;
 
 // Shows the network monitor's ring of lines. It only reads the buffer, on the user-interface
 // thread, when the buffer reports a change through the dispatcher.
-class CNetworkMonitorWnd : public wxVListBox
+class CNetworkMonitorWnd : public CTextLinesWnd
 {
 public:
+    // The farthest the window scrolls to the right, in characters.
+    static constexpr int kMaxFirstCharacter = 1024;
+
     CNetworkMonitorWnd(wxWindow* parent, wxWindowID id, CNetworkMonitorBuffer& buffer);
 
     // Re-reads the buffer; a window scrolled to the end keeps following new lines.
@@ -18,13 +22,11 @@ public:
     const std::vector<std::string>& Lines() const { return m_lines; }
 
 private:
-    void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
-    wxCoord OnMeasureItem(size_t n) const override;
+    size_t LineCount() const override { return m_lines.size(); }
+    const std::string& LineText(size_t line) const override { return m_lines[line]; }
     void OnContextMenu(wxContextMenuEvent& event);
     void OnCommand(wxCommandEvent& event);
 
     CNetworkMonitorBuffer& m_buffer;
     std::vector<std::string> m_lines;
-    wxFont m_font;
-    int m_lineHeight;
 };

@@ -55,9 +55,9 @@ constexpr int SystemId(int wxId)
                    cmd::About, cmd::Exit, cmd::HelpTopics})
         if (WxId(id) == wxId)
             return id;
-    if (wxId >= cmd::RecentFileFirst && wxId <= cmd::RecentFileLast)
+    if (wxId >= WxId(cmd::RecentFileFirst) && wxId <= WxId(cmd::RecentFileLast))
         return wxId | 0x8000;
-    if (wxId == cmd::ViewToolbar || wxId == cmd::ViewStatusBar)
+    if (wxId == WxId(cmd::ViewToolbar) || wxId == WxId(cmd::ViewStatusBar))
         return wxId | 0x8000;
     return wxId;
 }

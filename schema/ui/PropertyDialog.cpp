@@ -10,6 +10,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/scrolbar.h>
 #include <wx/stattext.h>
@@ -17,6 +18,11 @@
 
 namespace {
 constexpr int kHelpId = 9;
+// Room an edit needs around its text, and the narrowest edit.
+constexpr int kEditTextPadding = 24;
+constexpr int kMinimumEditWidth = 80;
+// Caption and borders the window manager adds around the client area.
+constexpr int kWindowDecoration = 64;
 
 class CPropertyDialogHandle : public IPropertyDialog
 {
@@ -58,7 +64,7 @@ CPropertyDialog::CPropertyDialog(CDisplayOperation& owner, PropertyList properti
     SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS)));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     CreateControls();
-    SetClientSize(ConvertDialogToPixels(wxSize(200, 140)));
+    SetClientSize(OpeningClientSize());
     const CPoint minimum = PropertyDialogLayout::MinimumClientSize(PictureSize());
     SetMinClientSize(wxSize(minimum.x, minimum.y));
     Bind(wxEVT_PAINT, &CPropertyDialog::OnPaint, this);
@@ -86,8 +92,36 @@ CPoint CPropertyDialog::PictureSize() const
     return art ? CPoint{art->propertyWidth, art->propertyHeight} : CPoint{0, 0};
 }
 
+// Opens showing every row up to the screen's height, with room for the longest label and value;
+// the desktop's controls are taller and wider than the original's, which left three rows and
+// cut-off texts at the original fixed size of 200 by 140 dialog units.
+wxSize CPropertyDialog::OpeningClientSize()
+{
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    int widestLabel = 0;
+    for (const auto& p : m_properties)
+        widestLabel = std::max(widestLabel, dc.GetTextExtent(ToWxText(p->GetLabel())).x);
+    int widestValue = 0;
+    for (wxWindow* control : m_controls) {
+        int width = control->GetBestSize().x;
+        // An edit's best size does not follow its text; the value itself must fit.
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(control))
+            width = std::max(kMinimumEditWidth, dc.GetTextExtent(edit->GetValue()).x + kEditTextPadding);
+        widestValue = std::max(widestValue, width);
+    }
+    const wxSize original = ConvertDialogToPixels(wxSize(200, 140));
+    const wxRect screen = wxDisplay(this).GetClientArea();
+    const CPoint size = PropertyDialogLayout::OpeningClientSize(
+        PictureSize(), static_cast<int>(m_properties.size()), m_rowHeight, widestLabel, widestValue,
+        CPoint{original.x, original.y},
+        CPoint{screen.width - kWindowDecoration, screen.height - kWindowDecoration});
+    return wxSize(size.x, size.y);
+}
+
 void CPropertyDialog::CreateControls()
 {
+    int tallest = 0;
     for (size_t i = 0; i < m_properties.size(); ++i) {
         CObjectProperty* p = m_properties[i].get();
         const int id = PropertyDialogLayout::kFirstPropertyId + static_cast<int>(i);
@@ -123,9 +157,11 @@ void CPropertyDialog::CreateControls()
         if (!control)
             control = new wxStaticText(this, id, wxString());
         control->Hide();
+        tallest = std::max(tallest, control->GetBestSize().y);
         m_controls.push_back(control);
         m_kinds.push_back(kind);
     }
+    m_rowHeight = PropertyDialogLayout::RowHeightFor(tallest);
     m_ok = new wxButton(this, wxID_OK, "OK");
     m_cancel = new wxButton(this, wxID_CANCEL, "Cancel");
     m_help = new wxButton(this, kHelpId, "Help");
@@ -145,7 +181,7 @@ void CPropertyDialog::LayOutControls()
 {
     const wxSize client = GetClientSize();
     m_layout = PropertyDialogLayout::Compute(CPoint{client.x, client.y}, PictureSize(), m_kinds, m_scrollPos,
-                                             m_labelWidth);
+                                             m_labelWidth, m_rowHeight);
     for (size_t i = 0; i < m_controls.size(); ++i) {
         const PropertyDialogLayout::Row& row = m_layout.rows[i];
         if (!row.visible) {
@@ -154,7 +190,7 @@ void CPropertyDialog::LayOutControls()
         }
         CRect c = row.control;
         if (m_kinds[i] == PropertyDialogLayout::ControlKind::combo)
-            c.bottom = c.top + PropertyDialogLayout::kRowHeight - 1; // the list drops by itself
+            c.bottom = c.top + m_layout.rowHeight - 1; // the list drops by itself
         m_controls[i]->SetSize(ToWx(c));
         m_controls[i]->Show();
     }
@@ -210,7 +246,7 @@ void CPropertyDialog::OnPaint(wxPaintEvent&)
                       l.gridFrame.bottom + 1};
     dc.DrawRectangle(ToWx(outer));
     for (int r = 1; r < l.visibleRows; ++r) {
-        const int y = l.gridFrame.top + r * PropertyDialogLayout::kRowHeight;
+        const int y = l.gridFrame.top + r * l.rowHeight;
         dc.DrawLine(11, y, w - 28, y);
     }
     dc.DrawLine(l.columnEdge, l.gridFrame.top, l.columnEdge, l.gridFrame.bottom);

@@ -37,6 +37,7 @@ public:
 
 private:
     void CreateControls();
+    wxSize OpeningClientSize();
     void LayOutControls();
     bool ExchangeFromControls();
     void OnPaint(wxPaintEvent& event);
@@ -60,6 +61,7 @@ private:
     int m_typeCode = 0;
     int m_scrollPos = 0;
     int m_labelWidth = 0;
+    int m_rowHeight = PropertyDialogLayout::kRowHeight;
     PropertyDialogLayout m_layout;
     CDrawCache m_cache;
 };

@@ -390,4 +390,52 @@ TEST(PropertyDialogLayoutTest, FocusCyclesThroughPropertiesStopsAndDescription)
     EXPECT_EQ(ScrollToShowProperty(201, 8, 3, 3), 3);
 }
 
+// The dialog opens tall enough for every row and wide enough for its longest label and value,
+// within the screen; rows grow where the desktop's controls are taller than 22 pixels.
+TEST(PropertyDialogLayoutTest, OpeningSizeFitsEveryRowAndTheWidestTextsWithinTheScreen)
+{
+    EXPECT_EQ(PropertyDialogLayout::RowHeightFor(15), 22);
+    EXPECT_EQ(PropertyDialogLayout::RowHeightFor(34), 37);
+    const CPoint original{350, 228};
+    const CPoint screen{1600, 1000};
+    struct Case
+    {
+        int rows, rowHeight, label, value;
+        CPoint expected;
+    };
+    const Case cases[] = {
+        // Two short rows: the original size stays.
+        {2, 22, 40, 60, original},
+        // Thirteen rows of 37: 64 + 60 + 481 high.
+        {13, 37, 120, 90, {350, 605}},
+        // A long label and a wide value widen both halves of the grid.
+        {3, 22, 200, 90, {458, 228}},
+        {3, 22, 100, 300, {642, 228}},
+        // Far more rows than the screen holds: the screen's height, and the grid scrolls.
+        {80, 37, 100, 100, {350, 1000}},
+        // A value wider than the screen: the screen's width.
+        {3, 22, 100, 5000, {1600, 228}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, label " << c.label << ", value " << c.value);
+        const CPoint size = PropertyDialogLayout::OpeningClientSize({40, 40}, c.rows, c.rowHeight, c.label,
+                                                                    c.value, original, screen);
+        EXPECT_EQ(size, c.expected);
+        const std::vector<Kind> kinds(static_cast<size_t>(c.rows), Kind::combo);
+        const auto l = PropertyDialogLayout::Compute(size, {40, 40}, kinds, 0, 0, c.rowHeight);
+        EXPECT_EQ(l.visibleRows >= c.rows, size.y < screen.y);
+        if (c.value < screen.x / 2) {
+            EXPECT_GE(l.rows[0].label.Width(), c.label);
+            EXPECT_GE(l.rows[0].control.Width(), c.value);
+        }
+    }
+    // Taller rows keep each control's offsets within its row.
+    const auto tall =
+        PropertyDialogLayout::Compute({300, 300}, {40, 40}, {Kind::edit, Kind::label}, 0, 0, 37);
+    EXPECT_EQ(tall.visibleRows, 4);
+    EXPECT_EQ(tall.rows[1].cell, (CRect{139, 121, 272, 159}));
+    EXPECT_EQ(tall.rows[0].control, (CRect{142, 88, 271, 122}));
+    EXPECT_EQ(tall.gridFrame.bottom, 84 + 4 * 37);
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/ui/SchemaView.h"
+#include "ShownPropertyDialog.h"
 #include "UiTestEnvironment.h"
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
@@ -138,14 +139,6 @@ TEST_F(CanvasFixture, LockedSchemaPaintsOnlyItsNotice)
     EXPECT_FALSE(m_canvas->HasCapture());
 }
 
-CPropertyDialog* OpenPropertyDialog()
-{
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<CPropertyDialog*>(w); d && d->IsShown())
-            return d;
-    return nullptr;
-}
-
 TEST_F(CanvasFixture, PropertyDialogAppliesThroughTheOperatorAndClosesAfterOk)
 {
     auto gate = std::make_unique<CDisplayANDGate>();
@@ -160,10 +153,10 @@ TEST_F(CanvasFixture, PropertyDialogAppliesThroughTheOperatorAndClosesAfterOk)
     Mouse(wxEVT_LEFT_UP, 220, 220);
     EXPECT_EQ(and1->Bounds(), before);
     ASSERT_TRUE(and1->HasPropertyDialog());
-    wxWeakRef<CPropertyDialog> dialog = OpenPropertyDialog();
+    wxWeakRef<CPropertyDialog> dialog = ShownPropertyDialog();
     ASSERT_TRUE(dialog);
     Mouse(wxEVT_LEFT_DCLICK, 220, 220); // raises the same dialog
-    EXPECT_EQ(OpenPropertyDialog(), dialog.get());
+    EXPECT_EQ(ShownPropertyDialog(), dialog.get());
 
     auto* name = dynamic_cast<wxTextCtrl*>(dialog->PropertyControl(0));
     auto* inputs = dynamic_cast<wxTextCtrl*>(dialog->PropertyControl(1));
@@ -198,9 +191,7 @@ TEST_F(CanvasFixture, PropertyDialogAppliesThroughTheOperatorAndClosesAfterOk)
 TEST_F(CanvasFixture, PropertyDialogGridScrollsAndFocusCycles)
 {
     CDisplayANDGate gate;
-    gate.PlaceAt({0, 0});
-    gate.ShowProperties();
-    wxWeakRef<CPropertyDialog> dialog = OpenPropertyDialog();
+    wxWeakRef<CPropertyDialog> dialog = OpenPropertiesOf(gate);
     ASSERT_TRUE(dialog);
     dialog->ScrollGrid(PropertyScrollCode::bottom);
     EXPECT_EQ(dialog->GetScrollPos(), 1);
