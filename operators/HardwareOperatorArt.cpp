@@ -84,17 +84,19 @@ void SpeakerGlyph(ArtPainter& p, const CRect& a)
 {
     const int h = a.Height();
     const int mid = a.top + h / 2;
-    const int l = a.left + a.Width() / 2 - h;
     const int box = std::max(2, h / 4);
+    const int cone = 2 * box + 1;
+    const int waves = h / 2 + 4;
+    const int l = a.left + std::max(0, (a.Width() - cone - 2 - waves) / 2);
     p.Polygon({{l, mid - box},
                {l + box, mid - box},
-               {l + 2 * box + 1, a.top},
-               {l + 2 * box + 1, a.bottom - 1},
+               {l + cone, a.top},
+               {l + cone, a.bottom - 1},
                {l + box, mid + box},
                {l, mid + box}});
-    const int x = l + 2 * box + 3;
+    const int x = l + cone + 2;
     p.Arc(x - h / 2, a.top + 2, x + h / 2, a.bottom - 2, -50.0, 50.0);
-    p.Arc(x - h / 2 + 3, a.top, x + h / 2 + 3, a.bottom, -50.0, 50.0);
+    p.Arc(x - h / 2 + 4, a.top, x + h / 2 + 4, a.bottom, -50.0, 50.0);
 }
 
 // A clock face showing a short interval.

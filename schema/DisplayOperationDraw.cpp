@@ -169,8 +169,12 @@ void CDisplayOperation::DrawPropertyPicture(DrawContext& dc, const CRect& box) c
     const CRect outline = OutlineRect();
     if (!art || outline.Width() <= 0 || outline.Height() <= 0)
         return;
-    const CPoint size = entry ? CPoint{entry->propertyWidth, entry->propertyHeight}
-                              : CPoint{2 * outline.Width(), 2 * outline.Height()};
+    // The property picture's size, but never beyond the box.
+    const CPoint wanted = entry ? CPoint{entry->propertyWidth, entry->propertyHeight}
+                                : CPoint{2 * outline.Width(), 2 * outline.Height()};
+    const CPoint size{std::min(wanted.x, box.Width()), std::min(wanted.y, box.Height())};
+    if (size.x <= 0 || size.y <= 0)
+        return;
     // The operator with its pin stubs, scaled to fill the picture and centred in the box.
     const CRect whole = m_bounds.Width() > 0 && m_bounds.Height() > 0 ? m_bounds : outline;
     const double scale =

@@ -1,8 +1,10 @@
+#include "UiTestEnvironment.h"
 #include "operators/RegisterOperators.h"
 #include "platform/ui/WxDrawContext.h"
 #include "res/ArtworkTable.h"
 #include "schema/DisplayObjectFactory.h"
 #include "schema/DisplayOperation.h"
+#include "schema/ui/PropertyDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
+#include <wx/toplevel.h>
 
 namespace {
 
@@ -168,6 +171,49 @@ TEST(OperatorArt, RequestedPixelHeightsGiveCapitalsOfThatFont)
                 EXPECT_GE(caps, 7) << face << " at " << requested << " px";
             }
         }
+    }
+}
+
+CPropertyDialog* ShownPropertyDialog()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<CPropertyDialog*>(w); d && d->IsShown())
+            return d;
+    return nullptr;
+}
+
+// The property dialog's picture box shows the operator, for the kinds that had none before: a
+// terminal, a display and a probe.
+TEST(OperatorArt, PropertyDialogPictureBoxShowsTheOperator)
+{
+    RegisterAllOperators();
+    for (int code : {8208, 8216, 8195}) {
+        auto op = MakeOperator(code, {40, 40});
+        ASSERT_NE(op, nullptr) << code;
+        op->ShowProperties();
+        wxWeakRef<CPropertyDialog> dialog = ShownPropertyDialog();
+        ASSERT_TRUE(dialog) << code;
+        const wxSize client = dialog->GetClientSize();
+        wxBitmap bitmap(client.x, client.y, 24);
+        {
+            wxMemoryDC mdc(bitmap);
+            mdc.SetBackground(*wxWHITE_BRUSH);
+            mdc.Clear();
+            dialog->DrawPicture(mdc);
+        }
+        const CRect box = dialog->Layout().pictureBox;
+        const CRect inside{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2};
+        const wxImage image = bitmap.ConvertToImage();
+        EXPECT_GE(InkedPixels(image, inside), 60) << code << " shows an empty picture box";
+        // Pins in their signal colour: a picture of this operator, not of a blank box.
+        int coloured = 0;
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x)
+                if (image.GetRed(x, y) != image.GetBlue(x, y))
+                    ++coloured;
+        EXPECT_GT(coloured, 0) << code;
+        op.reset(); // closes its dialog
+        EXPECT_TRUE(UiTestEnvironment::PumpUntil([&] { return !dialog; }, 2000)) << code;
     }
 }
 
