@@ -12,7 +12,7 @@ std::span<const OperatorDescriptor> LogicOperatorDescriptors();
 
 class CDisplayANDGate : public CDisplayPlainOperator
 {
-public:
+  public:
     static constexpr int kTypeCode = 8288;
     explicit CDisplayANDGate(uint32_t inputs = kInsertedInputs);
 };
@@ -20,7 +20,7 @@ public:
 // OR and NOR pins stand 5 pixels inside the bounds, so that their stubs meet the curved back.
 class CDisplayORGate : public CDisplayPlainOperator
 {
-public:
+  public:
     static constexpr int kTypeCode = 8289;
     explicit CDisplayORGate(uint32_t inputs = kInsertedInputs);
     int LayOutInputPins(uint16_t side) override;
@@ -30,14 +30,14 @@ public:
 
 class CDisplayNANDGate : public CDisplayPlainOperator
 {
-public:
+  public:
     static constexpr int kTypeCode = 8290;
     explicit CDisplayNANDGate(uint32_t inputs = kInsertedInputs);
 };
 
 class CDisplayNORGate : public CDisplayPlainOperator
 {
-public:
+  public:
     static constexpr int kTypeCode = 8291;
     explicit CDisplayNORGate(uint32_t inputs = kInsertedInputs);
     int LayOutInputPins(uint16_t side) override;
@@ -47,7 +47,7 @@ public:
 // XOR and XNOR move their inputs 3 pixels in when placed (a later rotation uses the base layout).
 class CDisplayXORGate : public CDisplayPlainOperator
 {
-public:
+  public:
     static constexpr int kTypeCode = 8292;
     CDisplayXORGate();
     void PlaceAt(CPoint origin) override;
@@ -55,7 +55,7 @@ public:
 
 class CDisplayXNORGate : public CDisplayPlainOperator
 {
-public:
+  public:
     static constexpr int kTypeCode = 8293;
     CDisplayXNORGate();
     void PlaceAt(CPoint origin) override;
@@ -63,7 +63,7 @@ public:
 
 class CDisplayNOTGate : public CDisplayPlainOperator
 {
-public:
+  public:
     static constexpr int kTypeCode = 8294;
     CDisplayNOTGate();
 };
@@ -71,7 +71,7 @@ public:
 // Inputs S and R; the output starts in its "Initial state" (Low unless set).
 class CDisplayRSFlipFlop : public CDisplayPlainOperator
 {
-public:
+  public:
     static constexpr int kTypeCode = 8295;
     CDisplayRSFlipFlop();
     bool GetInitialState() const { return m_initialValues[0] != 0.0f; }

@@ -12,56 +12,56 @@ std::span<const OperatorDescriptor> MathOperatorDescriptors();
 
 class CDisplayAddition : public CDisplayPlainOperator
 {
-public:
+  public:
     static constexpr int kTypeCode = 8272;
     explicit CDisplayAddition(uint32_t inputs = kInsertedInputs);
 };
 
 class CDisplaySubtraction : public CDisplayPlainOperator
 {
-public:
+  public:
     static constexpr int kTypeCode = 8273;
     explicit CDisplaySubtraction(uint32_t inputs = kInsertedInputs);
 };
 
 class CDisplayMultiplication : public CDisplayPlainOperator
 {
-public:
+  public:
     static constexpr int kTypeCode = 8274;
     explicit CDisplayMultiplication(uint32_t inputs = kInsertedInputs);
 };
 
 class CDisplayDivision : public CDisplayPlainOperator
 {
-public:
+  public:
     static constexpr int kTypeCode = 8275;
     CDisplayDivision();
 };
 
 class CDisplayPower : public CDisplayPlainOperator
 {
-public:
+  public:
     static constexpr int kTypeCode = 8276;
     CDisplayPower();
 };
 
 class CDisplayExponential : public CDisplayPlainOperator
 {
-public:
+  public:
     static constexpr int kTypeCode = 8277;
     CDisplayExponential();
 };
 
 class CDisplayNaturalLog : public CDisplayPlainOperator
 {
-public:
+  public:
     static constexpr int kTypeCode = 8278;
     CDisplayNaturalLog();
 };
 
 class CDisplayAbsoluteValue : public CDisplayPlainOperator
 {
-public:
+  public:
     static constexpr int kTypeCode = 8279;
     CDisplayAbsoluteValue();
 };
