@@ -1,12 +1,11 @@
 #include "operators/DisplayProbe.h"
 
 #include "operators/HardwareOperatorArt.h"
-#include "res/ArtworkBlock.h"
-
 #include "platform/Archive.h"
 #include "platform/FloatToInt.h"
 #include "platform/MillisecondClock.h"
 #include "platform/Reporting.h"
+#include "res/ArtworkBlock.h"
 #include "schema/DisplayObjectFactory.h"
 #include "schema/OperatorProperties.h"
 #include "schema/SchemaDoc.h"

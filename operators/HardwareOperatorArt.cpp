@@ -47,8 +47,8 @@ void BarGlyph(ArtPainter& p, const CRect& a)
 void SevenSegmentDigit(ArtPainter& p, int l, int t, int r, int b)
 {
     const int m = (t + b) / 2;
-    p.Polyline({{l, t}, {r, t}, {r, b}, {l, b}, {l, t}});
-    p.Line(l, m, r + 1, m);
+    p.Rectangle(l, t, r + 1, m + 1);
+    p.Rectangle(l, m, r + 1, b + 1);
 }
 
 // "88.8" the way a numeric display shows it.

@@ -2,6 +2,7 @@
 
 #include "res/ArtworkBlock.h"
 #include "res/ArtworkTable.h"
+#include "schema/ScaledDrawContext.h"
 
 #include <algorithm>
 #include <string>
@@ -162,7 +163,7 @@ bool IsPinSide(uint16_t side)
 }
 } // namespace
 
-void CDisplayOperation::DrawPropertyPicture(DrawContext& dc, const CRect& box) const
+void CDisplayOperation::DrawPropertyPicture(DrawContext& dc, const CRect& box)
 {
     const IDrawAccelerator::PaintPicture art = BodyArt();
     const ArtworkEntry* entry = FindArtwork(GetTypeId());
@@ -175,38 +176,17 @@ void CDisplayOperation::DrawPropertyPicture(DrawContext& dc, const CRect& box) c
     const CPoint size{std::min(wanted.x, box.Width()), std::min(wanted.y, box.Height())};
     if (size.x <= 0 || size.y <= 0)
         return;
-    // The operator with its pin stubs, scaled to fill the picture and centred in the box.
+    // The operator as the schema shows it (pins, picture, its own texts), scaled to fill the
+    // picture and centred in the box; never the selection mark.
     const CRect whole = m_bounds.Width() > 0 && m_bounds.Height() > 0 ? m_bounds : outline;
     const double scale =
         std::min(static_cast<double>(size.x) / whole.Width(), static_cast<double>(size.y) / whole.Height());
-    const int left = box.left + (box.Width() - static_cast<int>(whole.Width() * scale)) / 2;
-    const int top = box.top + (box.Height() - static_cast<int>(whole.Height() * scale)) / 2;
-    auto map = [&](CPoint p) {
-        return CPoint{left + static_cast<int32_t>((p.x - whole.left) * scale),
-                      top + static_cast<int32_t>((p.y - whole.top) * scale)};
-    };
-    const CPoint bodyTopLeft = map(CPoint{outline.left, outline.top});
-    const CPoint bodyBottomRight = map(CPoint{outline.right, outline.bottom});
-    const CRect body{bodyTopLeft.x, bodyTopLeft.y, bodyBottomRight.x, bodyBottomRight.y};
-    const size_t count = std::min<size_t>(m_pinCount, m_pins.size());
-    for (size_t i = 0; i < count; ++i) {
-        const PinRecord& pin = m_pins[i];
-        if (!pin.IsVisible() || !IsPinSide(pin.m_side))
-            continue;
-        const CPoint at = map(pin.Point());
-        CPoint end = at;
-        if (pin.m_side == SIDE_LEFT)
-            end.x = body.left;
-        else if (pin.m_side == SIDE_RIGHT)
-            end.x = body.right - 1;
-        else if (pin.m_side == SIDE_TOP)
-            end.y = body.top;
-        else
-            end.y = body.bottom - 1;
-        dc.SetPen(pin.m_signalType == SIGNAL_DIGITAL ? kDigitalColour : kAnalogColour, PenStyle::solid, 2);
-        dc.DrawLine(at, end);
-    }
-    art(dc, body, IsFlipped());
+    const CPoint at{box.left + (box.Width() - static_cast<int>(whole.Width() * scale)) / 2,
+                    box.top + (box.Height() - static_cast<int>(whole.Height() * scale)) / 2};
+    CScaledDrawContext scaled(dc, CPoint{whole.left, whole.top}, at, scale);
+    DrawPins(scaled, CPoint{0, 0}, false, 0);
+    art(scaled, outline, IsFlipped());
+    DrawExtras(scaled, CPoint{0, 0});
 }
 
 void CDisplayOperation::DrawPinLabels(DrawContext& dc, CPoint scrollOrigin,

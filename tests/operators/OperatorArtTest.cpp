@@ -186,13 +186,14 @@ TEST(OperatorArt, PinLabelsFollowTheirPinsAndTheStripAvoidsThem)
     }
 }
 
-// The property picture: the body art at the property size, inside the box it is given, with a
-// stub for every visible pin.
-TEST(OperatorArt, PropertyPictureFillsItsBoxWithTheBodyAndPins)
+// The property picture: the operator as the schema shows it, scaled into the box it is given,
+// with a stub for every visible pin and its own texts (a terminal's number).
+TEST(OperatorArt, PropertyPictureShowsTheOperatorInsideItsBox)
 {
     for (int code : {8208, 8215, 8195, 8288}) {
         auto op = MakeOperator(code);
         ASSERT_NE(op, nullptr);
+        op->Select(); // the user double-clicked it: no selection mark in the picture
         const CRect box{10, 10, 110, 150};
         RecordingDrawContext dc;
         op->DrawPropertyPicture(dc, box);
@@ -201,11 +202,20 @@ TEST(OperatorArt, PropertyPictureFillsItsBoxWithTheBodyAndPins)
             EXPECT_TRUE(p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom)
                 << code << " (" << p.x << "," << p.y << ")\n"
                 << dc.Text();
-        EXPECT_EQ(dc.LinesStartingWith("SetPen 255,0,0 solid 2").size() +
-                      dc.LinesStartingWith("SetPen 0,0,255 solid 2").size(),
+        EXPECT_EQ(dc.LinesStartingWith("SetPen 255,0,0 solid").size() +
+                      dc.LinesStartingWith("SetPen 0,0,255 solid").size(),
                   static_cast<size_t>(op->GetPinCount()))
             << code << "\n"
             << dc.Text();
+        EXPECT_TRUE(dc.LinesStartingWith("SetPen 0,0,0 dotted").empty()) << code;
+        if (code == 8208) {
+            std::vector<std::string> texts;
+            for (const DrawnText& t : TextsOf(dc)) {
+                texts.push_back(t.text);
+                EXPECT_GT(t.fontHeight, kArtLabelHeight) << t.text; // grown with the picture
+            }
+            EXPECT_EQ(texts, (std::vector<std::string>{"AI", "1"}));
+        }
     }
 }
 
