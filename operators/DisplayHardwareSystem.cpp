@@ -19,7 +19,7 @@ constexpr OperatorDescriptor kSystemOperators[] = {
      .rotationMode = 1,
      .create = &CreateTableOperator<CDisplaySound>,
      .makeBlock = &MakeTableBlock<CExecSound>,
-     .art = DrawSoundArt},
+     .art = DrawBlockArtOf<kSoundArt>},
     {.typeCode = CDisplayLoopTime::kTypeCode,
      .typeName = "Loop-Time Block",
      .statusTextId = CDisplayLoopTime::kTypeCode,
@@ -29,7 +29,7 @@ constexpr OperatorDescriptor kSystemOperators[] = {
      .rotationMode = 1,
      .create = &CreateTableOperator<CDisplayLoopTime>,
      .makeBlock = &MakeTableBlock<CExecLoopTime>,
-     .art = DrawLoopTimeArt},
+     .art = DrawBlockArtOf<kLoopTimeArt>},
     {.typeCode = CDisplayResetCounter::kTypeCode,
      .typeName = "Controller Reset Counter",
      .statusTextId = CDisplayResetCounter::kTypeCode,
@@ -38,7 +38,7 @@ constexpr OperatorDescriptor kSystemOperators[] = {
      .pins = {.outputs = 1, .signalType = SIGNAL_ANALOG, .outputSide = SIDE_RIGHT},
      .rotationMode = 1,
      .create = &CreateTableOperator<CDisplayResetCounter>,
-     .art = DrawResetCounterArt},
+     .art = DrawBlockArtOf<kResetCounterArt>},
 };
 
 const OperatorDescriptor& SystemRow(int typeCode)

@@ -78,7 +78,7 @@ constexpr OperatorDescriptor kProbeOperators[] = {
      .rotationMode = 1,
      .listingLines = 5,
      .create = &CreateProbe<CDisplayDigitalProbe>,
-     .art = DrawProbeArt},
+     .art = DrawBlockArtOf<kProbeArt>},
     {.typeCode = CDisplayAnalogProbe::kTypeCode,
      .typeName = "Analog Probe",
      .statusTextId = CDisplayAnalogProbe::kTypeCode,
@@ -87,7 +87,7 @@ constexpr OperatorDescriptor kProbeOperators[] = {
      .rotationMode = 1,
      .listingLines = 5,
      .create = &CreateProbe<CDisplayAnalogProbe>,
-     .art = DrawProbeArt},
+     .art = DrawBlockArtOf<kProbeArt>},
 };
 } // namespace
 

@@ -1,7 +1,5 @@
 #include "operators/HardwareOperatorArt.h"
 
-#include "res/ArtworkBlock.h"
-
 #include <algorithm>
 
 namespace {
@@ -138,91 +136,37 @@ void TrendGlyph(ArtPainter& p, const CRect& a)
                 {a.right - 1, a.top}});
 }
 
-BlockArt Terminal(const char* label, ArtGlyph glyph, Rgb accent, int strip = kArtStripHeight)
+constexpr BlockArt Terminal(const char* label, ArtGlyph glyph, Rgb accent, int strip = kArtStripHeight)
 {
     return {.label = label, .bottomStrip = strip, .glyph = glyph, .accent = accent};
 }
 
-BlockArt SystemBlock(const char* label, ArtGlyph glyph, Rgb accent)
+constexpr BlockArt SystemBlock(const char* label, ArtGlyph glyph, Rgb accent)
 {
     return {.label = label, .glyph = glyph, .accent = accent, .rounded = true};
 }
 
 } // namespace
 
-void DrawAnalogInputArt(DrawContext& dc, const CRect& body, bool mirrored)
-{
-    DrawBlockArt(dc, body, mirrored, Terminal("AI", DrawSineGlyph, kArtAnalogAccent));
-}
-
-void DrawAnalogOutputArt(DrawContext& dc, const CRect& body, bool mirrored)
-{
-    DrawBlockArt(dc, body, mirrored, Terminal("AO", DrawSineGlyph, kArtAnalogAccent));
-}
-
-void DrawDigitalInputArt(DrawContext& dc, const CRect& body, bool mirrored)
-{
-    DrawBlockArt(dc, body, mirrored, Terminal("DI", DrawSquareWaveGlyph, kArtDigitalAccent));
-}
-
-void DrawUnivDigInArt(DrawContext& dc, const CRect& body, bool mirrored)
-{
-    DrawBlockArt(dc, body, mirrored, Terminal("UDI", DrawSquareWaveGlyph, kArtDigitalAccent));
-}
-
-void DrawDigitalOutputArt(DrawContext& dc, const CRect& body, bool mirrored)
-{
-    DrawBlockArt(dc, body, mirrored, Terminal("DO", DrawSquareWaveGlyph, kArtDigitalAccent));
-}
-
-void DrawRelayArt(DrawContext& dc, const CRect& body, bool mirrored)
-{
-    DrawBlockArt(dc, body, mirrored, Terminal("RLY", RelayContactGlyph, kArtDigitalAccent, kRelayStrip));
-}
-
-void DrawBargraphArt(DrawContext& dc, const CRect& body, bool mirrored)
-{
-    DrawBlockArt(
-        dc, body, mirrored,
-        {.topStrip = kBargraphStrip, .glyph = BarGlyph, .accent = kArtAnalogAccent, .rounded = true});
-}
-
-void DrawNumericDisplayArt(DrawContext& dc, const CRect& body, bool mirrored)
-{
-    DrawBlockArt(dc, body, mirrored,
-                 {.topStrip = kArtStripHeight,
-                  .bottomStrip = kPinLabelStrip,
-                  .glyph = SevenSegmentGlyph,
-                  .accent = kArtAnalogAccent,
-                  .rounded = true});
-}
-
-void DrawAlphaNumericArt(DrawContext& dc, const CRect& body, bool mirrored)
-{
-    DrawBlockArt(dc, body, mirrored,
-                 {.topStrip = kArtStripHeight,
-                  .bottomStrip = kPinLabelStrip,
-                  .glyph = TextLineGlyph,
-                  .accent = kArtInk,
-                  .rounded = true});
-}
-
-void DrawSoundArt(DrawContext& dc, const CRect& body, bool mirrored)
-{
-    DrawBlockArt(dc, body, mirrored, SystemBlock("SND", SpeakerGlyph, kArtDigitalAccent));
-}
-
-void DrawLoopTimeArt(DrawContext& dc, const CRect& body, bool mirrored)
-{
-    DrawBlockArt(dc, body, mirrored, SystemBlock("LOOP", ClockGlyph, kArtAnalogAccent));
-}
-
-void DrawResetCounterArt(DrawContext& dc, const CRect& body, bool mirrored)
-{
-    DrawBlockArt(dc, body, mirrored, SystemBlock("RST", RestartGlyph, kArtAnalogAccent));
-}
-
-void DrawProbeArt(DrawContext& dc, const CRect& body, bool mirrored)
-{
-    DrawBlockArt(dc, body, mirrored, {.topStrip = kProbeNameStrip, .glyph = TrendGlyph, .rounded = true});
-}
+const BlockArt kAnalogInputArt = Terminal("AI", DrawSineGlyph, kArtAnalogAccent);
+const BlockArt kAnalogOutputArt = Terminal("AO", DrawSineGlyph, kArtAnalogAccent);
+const BlockArt kDigitalInputArt = Terminal("DI", DrawSquareWaveGlyph, kArtDigitalAccent);
+const BlockArt kUnivDigInArt = Terminal("UDI", DrawSquareWaveGlyph, kArtDigitalAccent);
+const BlockArt kDigitalOutputArt = Terminal("DO", DrawSquareWaveGlyph, kArtDigitalAccent);
+const BlockArt kRelayArt = Terminal("RLY", RelayContactGlyph, kArtDigitalAccent, kRelayStrip);
+const BlockArt kBargraphArt{
+    .topStrip = kBargraphStrip, .glyph = BarGlyph, .accent = kArtAnalogAccent, .rounded = true};
+const BlockArt kNumericDisplayArt{.topStrip = kArtStripHeight,
+                                  .bottomStrip = kPinLabelStrip,
+                                  .glyph = SevenSegmentGlyph,
+                                  .accent = kArtAnalogAccent,
+                                  .rounded = true};
+const BlockArt kAlphaNumericArt{.topStrip = kArtStripHeight,
+                                .bottomStrip = kPinLabelStrip,
+                                .glyph = TextLineGlyph,
+                                .accent = kArtInk,
+                                .rounded = true};
+const BlockArt kSoundArt = SystemBlock("SND", SpeakerGlyph, kArtDigitalAccent);
+const BlockArt kLoopTimeArt = SystemBlock("LOOP", ClockGlyph, kArtAnalogAccent);
+const BlockArt kResetCounterArt = SystemBlock("RST", RestartGlyph, kArtAnalogAccent);
+const BlockArt kProbeArt{.topStrip = kProbeNameStrip, .glyph = TrendGlyph, .rounded = true};

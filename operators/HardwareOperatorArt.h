@@ -1,21 +1,21 @@
 #pragma once
 
-#include "platform/DrawContext.h"
-#include "platform/Geometry.h"
+#include "res/ArtworkBlock.h"
 
 // The pictures of the controller's terminals, front-panel displays, system blocks and probes:
-// labelled blocks (res/ArtworkBlock.h) whose kind reads at a glance, with room left for what
-// each instance writes over them (terminal number, display position, probe name and value).
-void DrawAnalogInputArt(DrawContext& dc, const CRect& body, bool mirrored);
-void DrawAnalogOutputArt(DrawContext& dc, const CRect& body, bool mirrored);
-void DrawDigitalInputArt(DrawContext& dc, const CRect& body, bool mirrored);
-void DrawUnivDigInArt(DrawContext& dc, const CRect& body, bool mirrored);
-void DrawDigitalOutputArt(DrawContext& dc, const CRect& body, bool mirrored);
-void DrawRelayArt(DrawContext& dc, const CRect& body, bool mirrored);
-void DrawBargraphArt(DrawContext& dc, const CRect& body, bool mirrored);
-void DrawNumericDisplayArt(DrawContext& dc, const CRect& body, bool mirrored);
-void DrawAlphaNumericArt(DrawContext& dc, const CRect& body, bool mirrored);
-void DrawSoundArt(DrawContext& dc, const CRect& body, bool mirrored);
-void DrawLoopTimeArt(DrawContext& dc, const CRect& body, bool mirrored);
-void DrawResetCounterArt(DrawContext& dc, const CRect& body, bool mirrored);
-void DrawProbeArt(DrawContext& dc, const CRect& body, bool mirrored);
+// labelled blocks whose kind reads at a glance, with room left for what each instance writes
+// over them (terminal number, display position, probe name and value). Rows take
+// DrawBlockArtOf<kAnalogInputArt> and so on.
+extern const BlockArt kAnalogInputArt;
+extern const BlockArt kAnalogOutputArt;
+extern const BlockArt kDigitalInputArt;
+extern const BlockArt kUnivDigInArt;
+extern const BlockArt kDigitalOutputArt;
+extern const BlockArt kRelayArt;
+extern const BlockArt kBargraphArt;
+extern const BlockArt kNumericDisplayArt;
+extern const BlockArt kAlphaNumericArt;
+extern const BlockArt kSoundArt;
+extern const BlockArt kLoopTimeArt;
+extern const BlockArt kResetCounterArt;
+extern const BlockArt kProbeArt;

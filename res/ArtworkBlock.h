@@ -11,16 +11,14 @@
 // instance writes over its picture (a terminal number, a display position), and short labels
 // beside pins that follow the pins when they are turned to another side.
 //
-// A family's art is one small function per class, handed to its descriptor row or the artwork
-// table:
+// A family describes each class's block once, as a constant, and hands the art function made
+// from it to its descriptor row (or the artwork table):
 //
-//     void DrawAnalogInputArt(DrawContext& dc, const CRect& body, bool mirrored)
-//     {
-//         DrawBlockArt(dc, body, mirrored, {.label = "AI", .bottomStrip = kArtStripHeight,
-//                                           .glyph = DrawSineGlyph, .accent = kArtAnalogAccent});
-//     }
+//     const BlockArt kAnalogInputArt{.label = "AI", .bottomStrip = kArtStripHeight,
+//                                    .glyph = DrawSineGlyph, .accent = kArtAnalogAccent};
+//     ... .art = DrawBlockArtOf<kAnalogInputArt>, ...
 //
-// and per-instance texts come from the operator's DrawExtras through DrawArtStripText and
+// Per-instance texts come from the operator's DrawExtras through DrawArtStripText and
 // DrawArtPinLabel (or CDisplayOperation::DrawPinLabels, which finds each pin's side).
 
 // Labels are asked for at this character height: capitals come out 7 to 8 pixels tall on a
@@ -53,6 +51,12 @@ struct BlockArt
 
 // The framed body, its label and its glyph. Text is never mirrored; the glyph is.
 void DrawBlockArt(DrawContext& dc, const CRect& body, bool mirrored, const BlockArt& art);
+
+// The art function of a block described once: DrawBlockArtOf<kAnalogInputArt>.
+template <const BlockArt& art> void DrawBlockArtOf(DrawContext& dc, const CRect& body, bool mirrored)
+{
+    DrawBlockArt(dc, body, mirrored, art);
+}
 
 // The sides of a body a pin can stand on.
 enum class ArtSide

@@ -1,8 +1,7 @@
-#include "operators/RegisterOperators.h"
 #include "res/ArtworkBlock.h"
 #include "res/ArtworkTable.h"
-#include "schema/DisplayObjectFactory.h"
 #include "schema/DisplayOperation.h"
+#include "support/PlacedOperators.h"
 #include "support/RecordingDrawContext.h"
 
 #include <gtest/gtest.h>
@@ -46,28 +45,9 @@ std::vector<DrawnText> TextsOf(const RecordingDrawContext& dc)
     return texts;
 }
 
-// Hardware kinds are made on their first channel (the number on the symbol is then 1).
-int16_t FirstChannel(int typeCode)
-{
-    static const std::map<int, int16_t> channels = {{8208, 0x600}, {8209, 0x700}, {8210, 0x400},
-                                                    {8211, 0x300}, {8212, 0x500}, {8213, 0x200},
-                                                    {8215, 0x800}, {8216, 0x902}, {8217, 0xA01}};
-    const auto it = channels.find(typeCode);
-    return it == channels.end() ? -1 : it->second;
-}
-
 std::unique_ptr<CDisplayOperation> MakeOperator(int typeCode)
 {
-    RegisterAllOperators();
-    DisplayObjectCreateArgs args;
-    args.channelCode = FirstChannel(typeCode);
-    args.number = 1;
-    std::unique_ptr<CDisplayObject> object = CreateDisplayObject(typeCode, args);
-    if (!object || !object->ToDisplayOperation())
-        return nullptr;
-    std::unique_ptr<CDisplayOperation> op(object.release()->ToDisplayOperation());
-    op->PlaceAt({200, 100});
-    return op;
+    return MakePlacedOperator(typeCode, CPoint{200, 100});
 }
 
 // The operator's pin sides and picture as a rotation leaves them.
@@ -112,14 +92,11 @@ TEST(OperatorArt, LabelsAreReadableAndInsideTheBodyInEveryArrangement)
         {8220, {"RST"}},     {8704, {"SND"}},      {8304, {"DELAY"}},    {8295, {"S", "R", "FF"}},
         {8276, {"x", "y"}},  {8277, {"e", "x"}},   {8278, {"ln"}},       {8279, {"x"}},
     };
-    RegisterAllOperators();
     int drawn = 0;
-    for (const ArtworkEntry& entry : AllArtwork()) {
-        if (!IsRegisteredTypeCode(entry.typeCode))
-            continue;
-        auto op = MakeOperator(entry.typeCode);
-        if (!op)
-            continue;
+    for (const int code : BuiltOperatorKinds()) {
+        auto op = MakeOperator(code);
+        ASSERT_NE(op, nullptr);
+        const ArtworkEntry& entry = *FindArtwork(code);
         ++drawn;
         EXPECT_NE(op->BodyArt(), nullptr) << entry.typeCode << " has no picture";
         const CRect body = op->OutlineRect();

@@ -1,10 +1,8 @@
 #include "UiTestEnvironment.h"
-#include "operators/RegisterOperators.h"
 #include "platform/ui/WxDrawContext.h"
-#include "res/ArtworkTable.h"
-#include "schema/DisplayObjectFactory.h"
 #include "schema/DisplayOperation.h"
 #include "schema/ui/PropertyDialog.h"
+#include "support/PlacedOperators.h"
 
 #include <gtest/gtest.h>
 
@@ -25,55 +23,9 @@ namespace {
 // folder into its temporary home once it runs.
 const std::filesystem::path g_startFolder = std::filesystem::current_path();
 
-// The first channel of the hardware kinds; the others are made with "no channel".
-int16_t FirstChannel(int typeCode)
-{
-    switch (typeCode) {
-    case 8208:
-        return 0x600;
-    case 8209:
-        return 0x700;
-    case 8210:
-        return 0x400;
-    case 8211:
-        return 0x300;
-    case 8212:
-        return 0x500;
-    case 8213:
-        return 0x200;
-    case 8215:
-        return 0x800;
-    case 8216:
-        return 0x902;
-    case 8217:
-        return 0xA01;
-    default:
-        return -1;
-    }
-}
-
 std::unique_ptr<CDisplayOperation> MakeOperator(int typeCode, CPoint origin)
 {
-    DisplayObjectCreateArgs args;
-    args.channelCode = FirstChannel(typeCode);
-    args.number = 1;
-    std::unique_ptr<CDisplayObject> object = CreateDisplayObject(typeCode, args);
-    if (!object || !object->ToDisplayOperation())
-        return nullptr;
-    std::unique_ptr<CDisplayOperation> op(object.release()->ToDisplayOperation());
-    op->PlaceAt(origin);
-    return op;
-}
-
-// Every operator kind that can be made today, in artwork-table order.
-std::vector<int> BuiltOperatorKinds()
-{
-    RegisterAllOperators();
-    std::vector<int> kinds;
-    for (const ArtworkEntry& e : AllArtwork())
-        if (IsRegisteredTypeCode(e.typeCode) && MakeOperator(e.typeCode, {0, 0}))
-            kinds.push_back(e.typeCode);
-    return kinds;
+    return MakePlacedOperator(typeCode, origin);
 }
 
 // Rows of pixels in the rectangle that hold ink (darker than mid grey).
@@ -186,7 +138,6 @@ CPropertyDialog* ShownPropertyDialog()
 // terminal, a display and a probe.
 TEST(OperatorArt, PropertyDialogPictureBoxShowsTheOperator)
 {
-    RegisterAllOperators();
     for (int code : {8208, 8216, 8195}) {
         auto op = MakeOperator(code, {40, 40});
         ASSERT_NE(op, nullptr) << code;
