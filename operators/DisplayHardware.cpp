@@ -195,9 +195,15 @@ void CDisplayHardware::DrawStripText(DrawContext& dc, CPoint scrollOrigin, const
     DrawArtStripText(dc, body, text, stripHeight, top, bold);
 }
 
-bool CDisplayHardware::ArePinsOnTop() const
+void CDisplayHardware::DrawPlaceText(DrawContext& dc, CPoint scrollOrigin, const std::string& text)
 {
-    return !m_pins.empty() && m_pins[0].m_side == SIDE_TOP;
+    const uint16_t side = m_pins.empty() ? SIDE_BOTTOM : m_pins[0].m_side;
+    CRect body = OutlineRect();
+    body.Offset(-scrollOrigin.x, -scrollOrigin.y);
+    const TextAlign align = side == SIDE_LEFT    ? TextAlign::right
+                            : side == SIDE_RIGHT ? TextAlign::left
+                                                 : TextAlign::center;
+    DrawArtStripText(dc, body, text, kArtStripHeight, side != SIDE_TOP, false, align);
 }
 
 void CDisplayHardware::DrawExtras(DrawContext& dc, CPoint scrollOrigin)

@@ -109,9 +109,9 @@ protected:
     // font (readable at 100 %).
     void DrawStripText(DrawContext& dc, CPoint scrollOrigin, const std::string& text, int stripHeight,
                        bool top, bool bold);
-    // True when a rotation has put the inputs on the top side, where the displays' label strip
-    // would meet the pin labels; the strip then moves to the bottom.
-    bool ArePinsOnTop() const;
+    // The displays' place or line text, kept clear of the labels at their input pins: along the
+    // top, moved away from the side the pins turned to, or along the bottom when they are on top.
+    void DrawPlaceText(DrawContext& dc, CPoint scrollOrigin, const std::string& text);
     // Stores an initial value typed into the dialog; changed when it differs.
     PropertyApplyResult ApplyInitialValue(float value);
     // Moves the pins of a loaded old file to their new places and the attached wire ends with them.

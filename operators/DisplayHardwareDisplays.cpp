@@ -336,7 +336,7 @@ void CDisplayNumeric::DrawExtras(DrawContext& dc, CPoint scrollOrigin)
 {
     static constexpr const char* kPinLabels[] = {"IN", "BLK"};
     const char* text = m_channelCode == 0x900 ? "TOP" : m_channelCode == 0x901 ? "BOT" : "RIGHT";
-    DrawStripText(dc, scrollOrigin, text, kArtStripHeight, !ArePinsOnTop(), false);
+    DrawPlaceText(dc, scrollOrigin, text);
     DrawPinLabels(dc, scrollOrigin, kPinLabels);
 }
 
@@ -352,7 +352,7 @@ void CDisplayAlphaNumeric::DrawExtras(DrawContext& dc, CPoint scrollOrigin)
 {
     static constexpr const char* kPinLabels[] = {"EN", "IN"};
     const char* text = m_channelCode == 0xA00 ? "TOP LINE" : m_channelCode == 0xA02 ? "BOT LINE" : "MID LINE";
-    DrawStripText(dc, scrollOrigin, text, kArtStripHeight, !ArePinsOnTop(), false);
+    DrawPlaceText(dc, scrollOrigin, text);
     DrawPinLabels(dc, scrollOrigin, kPinLabels);
 }
 

@@ -43,13 +43,15 @@ void DrawBlockArt(DrawContext& dc, const CRect& body, bool mirrored, const Block
 }
 
 void DrawArtStripText(DrawContext& dc, const CRect& body, const std::string& text, int stripHeight, bool top,
-                      bool bold)
+                      bool bold, TextAlign align)
 {
-    const CRect strip = top ? CRect{body.left, body.top, body.right, body.top + stripHeight}
-                            : CRect{body.left, body.bottom - stripHeight, body.right, body.bottom};
+    const int inset = align == TextAlign::center ? 0 : 4;
+    const CRect strip =
+        top ? CRect{body.left + inset, body.top, body.right - inset, body.top + stripHeight}
+            : CRect{body.left + inset, body.bottom - stripHeight, body.right - inset, body.bottom};
     dc.SetFont(kArtLabelFace, kArtLabelHeight, bold);
     dc.SetTextColour(kArtInk);
-    dc.DrawText(text, strip, TextAlign::center);
+    dc.DrawText(text, strip, align);
 }
 
 void DrawArtPinLabel(DrawContext& dc, const CRect& body, ArtSide side, CPoint pin, const std::string& text)

@@ -67,10 +67,11 @@ enum class ArtSide
     bottom
 };
 
-// An instance text centred in a strip of the given height along the top or bottom of body
-// (device coordinates), in the label font.
+// An instance text in a strip of the given height along the top or bottom of body (device
+// coordinates), in the label font; centred, or kept 4 pixels (clear of round corners) from the
+// edge it is aligned to.
 void DrawArtStripText(DrawContext& dc, const CRect& body, const std::string& text, int stripHeight, bool top,
-                      bool bold = false);
+                      bool bold = false, TextAlign align = TextAlign::center);
 
 // A short label just inside body next to the pin at pin (device coordinates) on side: beside it
 // for left and right pins, under or over it for top and bottom pins.

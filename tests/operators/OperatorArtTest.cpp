@@ -138,9 +138,16 @@ TEST(OperatorArt, PinLabelsFollowTheirPinsAndTheStripAvoidsThem)
             std::vector<DrawnText> pinLabels;
             for (const DrawnText& t : texts) {
                 if (t.text == strip) {
-                    const bool pinsOnTop = op->Pins()[0].m_side == SIDE_TOP;
-                    EXPECT_EQ(t.rect.top == body.top, !pinsOnTop) << code << "\n" << dc.Text();
-                    EXPECT_EQ(t.rect.bottom == body.bottom, pinsOnTop) << code << "\n" << dc.Text();
+                    const uint16_t side = op->Pins()[0].m_side;
+                    EXPECT_EQ(t.rect.top == body.top, side != SIDE_TOP) << code << "\n" << dc.Text();
+                    EXPECT_EQ(t.rect.bottom == body.bottom, side == SIDE_TOP) << code << "\n" << dc.Text();
+                    // Aligned away from pins on the left or right.
+                    const std::string align = side == SIDE_LEFT    ? " right"
+                                              : side == SIDE_RIGHT ? " left"
+                                                                   : " center";
+                    const auto lines = dc.LinesStartingWith("DrawText \"" + strip + "\"");
+                    ASSERT_EQ(lines.size(), 1u);
+                    EXPECT_TRUE(lines[0].ends_with(align)) << code << " " << lines[0];
                 } else if (t.text == "IN" || t.text == "BLK" || t.text == "EN") {
                     pinLabels.push_back(t);
                 }
