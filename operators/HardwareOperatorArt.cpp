@@ -77,24 +77,26 @@ void TextLineGlyph(ArtPainter& p, const CRect& a)
     p.Dc().SetTextColour(kArtInk);
 }
 
-// A loudspeaker with two sound waves.
+// A loudspeaker with two sound waves, sized by the shorter way of its area.
 void SpeakerGlyph(ArtPainter& p, const CRect& a)
 {
-    const int h = a.Height();
-    const int mid = a.top + h / 2;
+    const int h = std::max(4, std::min(a.Height(), a.Width() / 2));
+    const int top = a.top + (a.Height() - h) / 2;
+    const int bottom = top + h;
+    const int mid = top + h / 2;
     const int box = std::max(2, h / 4);
     const int cone = 2 * box + 1;
     const int waves = h / 2 + 4;
     const int l = a.left + std::max(0, (a.Width() - cone - 2 - waves) / 2);
     p.Polygon({{l, mid - box},
                {l + box, mid - box},
-               {l + cone, a.top},
-               {l + cone, a.bottom - 1},
+               {l + cone, top},
+               {l + cone, bottom - 1},
                {l + box, mid + box},
                {l, mid + box}});
     const int x = l + cone + 2;
-    p.Arc(x - h / 2, a.top + 2, x + h / 2, a.bottom - 2, -50.0, 50.0);
-    p.Arc(x - h / 2 + 4, a.top, x + h / 2 + 4, a.bottom, -50.0, 50.0);
+    p.Arc(x - h / 2, top + 2, x + h / 2, bottom - 2, -50.0, 50.0);
+    p.Arc(x - h / 2 + 4, top, x + h / 2 + 4, bottom, -50.0, 50.0);
 }
 
 // A clock face showing a short interval.

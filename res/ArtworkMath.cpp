@@ -24,7 +24,7 @@ int SymbolSize(ArtPainter& p)
 void SymbolText(ArtPainter& p, const std::string& text, int width)
 {
     const CPoint c = SymbolCentre(p);
-    const int lh = std::max(kArtLabelHeight, p.H() / 4);
+    const int lh = std::max(kArtLabelHeight, std::min(p.W(), p.H()) / 4);
     p.Dc().SetFont("MS Sans Serif", lh);
     p.Text(text, c.x - width / 2, c.y - lh / 2, c.x - width / 2 + width, c.y - lh / 2 + lh,
            TextAlign::center);
@@ -35,7 +35,7 @@ void RaisedText(ArtPainter& p, const std::string& base, const std::string& expon
 {
     const CPoint c = SymbolCentre(p);
     // The exponent is smaller than the base but still at the label size, so both read at 100 %.
-    const int lh = std::max(kArtLabelHeight + 3, p.H() / 4);
+    const int lh = std::max(kArtLabelHeight + 3, std::min(p.W(), p.H()) / 4);
     const int sh = std::max(kArtLabelHeight, lh * 2 / 3);
     const int left = p.SpanLeft(c.x - lh, c.x + lh);
     p.Dc().SetFont("MS Sans Serif", lh);

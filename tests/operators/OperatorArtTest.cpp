@@ -124,6 +124,33 @@ TEST(OperatorArt, LabelsAreReadableAndInsideTheBodyInEveryArrangement)
     EXPECT_GE(drawn, static_cast<int>(labels.size()));
 }
 
+// Files from the field may carry larger bodies than the table's: every picture scales with the
+// body it is given and stays inside it, plain and mirrored, its texts no smaller than at 100 %.
+TEST(OperatorArt, PicturesStayInsideLargerAndOddBodies)
+{
+    for (const int code : BuiltOperatorKinds()) {
+        auto op = MakeOperator(code);
+        ASSERT_NE(op, nullptr);
+        const IDrawAccelerator::PaintPicture art = op->BodyArt();
+        ASSERT_NE(art, nullptr) << code;
+        const CPoint size = op->BodySize();
+        for (const CRect body : {CRect{-30, 7, -30 + 2 * size.x, 7 + 2 * size.y},
+                                 CRect{5, 5, 5 + 3 * size.x, 5 + size.y}, CRect{0, 0, size.x, 3 * size.y}}) {
+            for (bool mirrored : {false, true}) {
+                RecordingDrawContext dc;
+                art(dc, body, mirrored);
+                for (const CPoint& p : dc.DrawnPoints())
+                    EXPECT_TRUE(p.x >= body.left && p.x <= body.right && p.y >= body.top &&
+                                p.y <= body.bottom)
+                        << code << (mirrored ? " mirrored" : "") << " (" << p.x << "," << p.y << ")\n"
+                        << dc.Text();
+                for (const DrawnText& t : TextsOf(dc))
+                    EXPECT_GE(t.fontHeight, kArtLabelHeight) << code << " \"" << t.text << "\"";
+            }
+        }
+    }
+}
+
 // Pin labels stay beside their pins wherever a rotation puts them, and the display's own strip
 // gives way to the top side when the pins go there.
 TEST(OperatorArt, PinLabelsFollowTheirPinsAndTheStripAvoidsThem)
