@@ -2,6 +2,7 @@
 
 #include "platform/Archive.h"
 #include "platform/Reporting.h"
+#include "res/ArtworkBlock.h"
 #include "schema/DisplaySignal.h"
 #include "schema/OperatorProperties.h"
 
@@ -17,8 +18,6 @@ constexpr int kConnectedPinHiddenMessage = 28725;
 constexpr uint32_t kLastVersionWithoutDigitalFields = 100;
 constexpr int kDigitalInputTypeCode = 8210;
 constexpr int kUnivDigInTypeCode = 8211;
-constexpr int kSmallFontHeight = 8; // 6 points on a 96-dpi surface
-constexpr int kSemiboldFontHeight = 11;
 
 const std::vector<std::string> kLowHigh{"Low", "High"};
 
@@ -189,18 +188,22 @@ PropertyApplyResult CDisplayHardware::SetPinShown(size_t index, bool shown)
 }
 
 void CDisplayHardware::DrawStripText(DrawContext& dc, CPoint scrollOrigin, const std::string& text,
-                                     int stripHeight, bool top, bool semibold)
+                                     int stripHeight, bool top, bool bold)
 {
     CRect body = OutlineRect();
     body.Offset(-scrollOrigin.x, -scrollOrigin.y);
-    const CRect strip = top ? CRect{body.left, body.top, body.right, body.top + stripHeight}
-                            : CRect{body.left, body.bottom - stripHeight, body.right, body.bottom};
-    if (semibold)
-        dc.SetFont("MS Sans Serif", kSemiboldFontHeight, true);
-    else
-        dc.SetFont("Small Fonts", kSmallFontHeight);
-    dc.SetTextColour(kBlackColour);
-    dc.DrawText(text, strip, TextAlign::center);
+    DrawArtStripText(dc, body, text, stripHeight, top, bold);
+}
+
+void CDisplayHardware::DrawPlaceText(DrawContext& dc, CPoint scrollOrigin, const std::string& text)
+{
+    const uint16_t side = m_pins.empty() ? SIDE_BOTTOM : m_pins[0].m_side;
+    CRect body = OutlineRect();
+    body.Offset(-scrollOrigin.x, -scrollOrigin.y);
+    const TextAlign align = side == SIDE_LEFT    ? TextAlign::right
+                            : side == SIDE_RIGHT ? TextAlign::left
+                                                 : TextAlign::center;
+    DrawArtStripText(dc, body, text, kArtStripHeight, side != SIDE_TOP, false, align);
 }
 
 void CDisplayHardware::DrawExtras(DrawContext& dc, CPoint scrollOrigin)

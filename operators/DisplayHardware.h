@@ -105,9 +105,13 @@ protected:
                 .setIndex = [](Op& op, int value) { return op.SetPinShown(pin, value != 0); }};
     }
     bool IsPinShown(size_t index) const { return index < m_pins.size() && m_pins[index].IsVisible(); }
-    // The number strip of the terminals, and the label strip of the displays.
+    // The number strip of the terminals, and the label strip of the displays, in the art's label
+    // font (readable at 100 %).
     void DrawStripText(DrawContext& dc, CPoint scrollOrigin, const std::string& text, int stripHeight,
-                       bool top, bool semibold);
+                       bool top, bool bold);
+    // The displays' place or line text, kept clear of the labels at their input pins: along the
+    // top, moved away from the side the pins turned to, or along the bottom when they are on top.
+    void DrawPlaceText(DrawContext& dc, CPoint scrollOrigin, const std::string& text);
     // Stores an initial value typed into the dialog; changed when it differs.
     PropertyApplyResult ApplyInitialValue(float value);
     // Moves the pins of a loaded old file to their new places and the attached wire ends with them.

@@ -3,6 +3,7 @@
 #include "platform/Archive.h"
 #include "platform/FloatToInt.h"
 #include "platform/Reporting.h"
+#include "res/ArtworkBlock.h"
 #include "schema/OperatorProperties.h"
 #include "simulation/ExecHardwareDisplays.h"
 
@@ -19,6 +20,8 @@ constexpr int kDigitsMessage = 28714;
 constexpr int kTimeNegativeMessage = 28702;
 constexpr int kTimeTooLongMessage = 28723;
 constexpr int kPriorityMessage = 28700;
+// The bargraph writes "L" or "R" in a taller strip than the other displays' texts.
+constexpr int kBargraphStripHeight = 16;
 
 // Files up to these versions lack the fields (and pins) added later.
 constexpr uint32_t kLastBargraphWithoutReference = 92;
@@ -221,7 +224,7 @@ const IOperatorProperties& CDisplayBargraph::Properties() const
 
 void CDisplayBargraph::DrawExtras(DrawContext& dc, CPoint scrollOrigin)
 {
-    DrawStripText(dc, scrollOrigin, m_channelCode == 0x800 ? "L" : "R", 16, true, true);
+    DrawStripText(dc, scrollOrigin, m_channelCode == 0x800 ? "L" : "R", kBargraphStripHeight, true, true);
 }
 
 // Numeric display
@@ -331,8 +334,10 @@ const IOperatorProperties& CDisplayNumeric::Properties() const
 
 void CDisplayNumeric::DrawExtras(DrawContext& dc, CPoint scrollOrigin)
 {
+    static constexpr const char* kPinLabels[] = {"IN", "BLK"};
     const char* text = m_channelCode == 0x900 ? "TOP" : m_channelCode == 0x901 ? "BOT" : "RIGHT";
-    DrawStripText(dc, scrollOrigin, text, 12, true, false);
+    DrawPlaceText(dc, scrollOrigin, text);
+    DrawPinLabels(dc, scrollOrigin, kPinLabels);
 }
 
 // Alphanumeric display
@@ -341,6 +346,14 @@ CDisplayAlphaNumeric::CDisplayAlphaNumeric(uint16_t channelCode)
     : CDisplayHardware(HardwareRow(kTypeCode), channelCode)
 {
     SetName("Message");
+}
+
+void CDisplayAlphaNumeric::DrawExtras(DrawContext& dc, CPoint scrollOrigin)
+{
+    static constexpr const char* kPinLabels[] = {"EN", "IN"};
+    const char* text = m_channelCode == 0xA00 ? "TOP LINE" : m_channelCode == 0xA02 ? "BOT LINE" : "MID LINE";
+    DrawPlaceText(dc, scrollOrigin, text);
+    DrawPinLabels(dc, scrollOrigin, kPinLabels);
 }
 
 int CDisplayAlphaNumeric::LayOutInputPins(uint16_t side)

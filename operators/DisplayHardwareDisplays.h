@@ -97,7 +97,8 @@ public:
     using CDisplayHardware::CopyFrom;
     CDisplayOperation& CopyFrom(const CDisplayOperation& other) override;
     const IOperatorProperties& Properties() const override;
-    void DrawExtras(DrawContext&, CPoint) override {}
+    // The target line over the picture and the two inputs named at their pins.
+    void DrawExtras(DrawContext& dc, CPoint scrollOrigin) override;
 
     const std::string& GetTrailingText() const { return m_trailingText; }
     void SetTrailingText(std::string text) { m_trailingText = std::move(text); }

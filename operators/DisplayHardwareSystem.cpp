@@ -1,5 +1,7 @@
 #include "operators/DisplayHardwareSystem.h"
 
+#include "operators/HardwareOperatorArt.h"
+
 #include "operators/OperatorTable.h"
 #include "simulation/ExecHardwareSystem.h"
 
@@ -16,7 +18,8 @@ constexpr OperatorDescriptor kSystemOperators[] = {
      .pins = {.inputs = 1, .signalType = SIGNAL_DIGITAL, .inputSide = SIDE_LEFT},
      .rotationMode = 1,
      .create = &CreateTableOperator<CDisplaySound>,
-     .makeBlock = &MakeTableBlock<CExecSound>},
+     .makeBlock = &MakeTableBlock<CExecSound>,
+     .art = DrawBlockArtOf<kSoundArt>},
     {.typeCode = CDisplayLoopTime::kTypeCode,
      .typeName = "Loop-Time Block",
      .statusTextId = CDisplayLoopTime::kTypeCode,
@@ -25,7 +28,8 @@ constexpr OperatorDescriptor kSystemOperators[] = {
      .pins = {.outputs = 1, .signalType = SIGNAL_ANALOG, .outputSide = SIDE_RIGHT},
      .rotationMode = 1,
      .create = &CreateTableOperator<CDisplayLoopTime>,
-     .makeBlock = &MakeTableBlock<CExecLoopTime>},
+     .makeBlock = &MakeTableBlock<CExecLoopTime>,
+     .art = DrawBlockArtOf<kLoopTimeArt>},
     {.typeCode = CDisplayResetCounter::kTypeCode,
      .typeName = "Controller Reset Counter",
      .statusTextId = CDisplayResetCounter::kTypeCode,
@@ -33,7 +37,8 @@ constexpr OperatorDescriptor kSystemOperators[] = {
      .requiredVersion = 119,
      .pins = {.outputs = 1, .signalType = SIGNAL_ANALOG, .outputSide = SIDE_RIGHT},
      .rotationMode = 1,
-     .create = &CreateTableOperator<CDisplayResetCounter>},
+     .create = &CreateTableOperator<CDisplayResetCounter>,
+     .art = DrawBlockArtOf<kResetCounterArt>},
 };
 
 const OperatorDescriptor& SystemRow(int typeCode)

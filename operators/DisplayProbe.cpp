@@ -1,9 +1,11 @@
 #include "operators/DisplayProbe.h"
 
+#include "operators/HardwareOperatorArt.h"
 #include "platform/Archive.h"
 #include "platform/FloatToInt.h"
 #include "platform/MillisecondClock.h"
 #include "platform/Reporting.h"
+#include "res/ArtworkBlock.h"
 #include "schema/DisplayObjectFactory.h"
 #include "schema/OperatorProperties.h"
 #include "schema/SchemaDoc.h"
@@ -17,7 +19,8 @@ constexpr uint32_t kBlinkOnMs = 1000;
 constexpr uint32_t kBlinkPeriodMs = 3000;
 constexpr size_t kShownNameLength = 10;
 constexpr int kNameFontHeight = 11; // 8 points
-constexpr int kSmallFontHeight = 8; // 6 points
+// Raised from the old 6-point font so that the blinking word reads at 100 %.
+constexpr int kStreamingFontHeight = kArtLabelHeight;
 constexpr Rgb kStreamingColour{255, 0, 0};
 
 IProbeGraphHost*& GraphHost()
@@ -74,7 +77,8 @@ constexpr OperatorDescriptor kProbeOperators[] = {
      .pins = ProbePins(SIGNAL_DIGITAL),
      .rotationMode = 1,
      .listingLines = 5,
-     .create = &CreateProbe<CDisplayDigitalProbe>},
+     .create = &CreateProbe<CDisplayDigitalProbe>,
+     .art = DrawBlockArtOf<kProbeArt>},
     {.typeCode = CDisplayAnalogProbe::kTypeCode,
      .typeName = "Analog Probe",
      .statusTextId = CDisplayAnalogProbe::kTypeCode,
@@ -82,7 +86,8 @@ constexpr OperatorDescriptor kProbeOperators[] = {
      .pins = ProbePins(SIGNAL_ANALOG),
      .rotationMode = 1,
      .listingLines = 5,
-     .create = &CreateProbe<CDisplayAnalogProbe>},
+     .create = &CreateProbe<CDisplayAnalogProbe>,
+     .art = DrawBlockArtOf<kProbeArt>},
 };
 } // namespace
 
@@ -348,7 +353,7 @@ void CDisplayProbe::DrawExtras(DrawContext& dc, CPoint scrollOrigin)
         showStreaming = g_blink.shown;
     }
     if (showStreaming) {
-        dc.SetFont("Small Fonts", kSmallFontHeight);
+        dc.SetFont("Small Fonts", kStreamingFontHeight);
         dc.SetTextColour(kStreamingColour);
         dc.DrawText("STREAMING", upper, TextAlign::center);
     } else {

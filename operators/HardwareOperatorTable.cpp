@@ -1,5 +1,7 @@
 #include "operators/DisplayHardwareDisplays.h"
+
 #include "operators/DisplayHardwareTerminals.h"
+#include "operators/HardwareOperatorArt.h"
 #include "schema/DisplayObjectFactory.h"
 
 #include <cstdlib>
@@ -46,7 +48,8 @@ constexpr HardwareDescriptor kHardwareOperators[] = {
             .pins = InputTerminal(SIGNAL_ANALOG),
             .rotationMode = 1,
             .listingLines = 3,
-            .create = &CreateHardware<CDisplayAnalogInput>},
+            .create = &CreateHardware<CDisplayAnalogInput>,
+            .art = DrawBlockArtOf<kAnalogInputArt>},
      .hardware = {.nameFormat = "Analog Input %d",
                   .channelBase = 0x5FF,
                   .firstChannel = 0x600,
@@ -61,7 +64,8 @@ constexpr HardwareDescriptor kHardwareOperators[] = {
             .pins = OutputTerminal(SIGNAL_ANALOG),
             .rotationMode = 1,
             .listingLines = 4,
-            .create = &CreateHardware<CDisplayAnalogOutput>},
+            .create = &CreateHardware<CDisplayAnalogOutput>,
+            .art = DrawBlockArtOf<kAnalogOutputArt>},
      .hardware = {.nameFormat = "Analog Output %d",
                   .channelBase = 0x6FF,
                   .firstChannel = 0x700,
@@ -77,7 +81,8 @@ constexpr HardwareDescriptor kHardwareOperators[] = {
             .pins = InputTerminal(SIGNAL_DIGITAL),
             .rotationMode = 1,
             .listingLines = 3,
-            .create = &CreateHardware<CDisplayDigitalInput>},
+            .create = &CreateHardware<CDisplayDigitalInput>,
+            .art = DrawBlockArtOf<kDigitalInputArt>},
      .hardware = {.nameFormat = "Digital Input %d",
                   .channelBase = 0x3FF,
                   .firstChannel = 0x400,
@@ -93,7 +98,8 @@ constexpr HardwareDescriptor kHardwareOperators[] = {
             .pins = InputTerminal(SIGNAL_DIGITAL),
             .rotationMode = 1,
             .listingLines = 3,
-            .create = &CreateHardware<CDisplayUnivDigIn>},
+            .create = &CreateHardware<CDisplayUnivDigIn>,
+            .art = DrawBlockArtOf<kUnivDigInArt>},
      .hardware = {.nameFormat = "Univ. Digital Input %d",
                   .channelBase = 0x2FF,
                   .firstChannel = 0x300,
@@ -109,7 +115,8 @@ constexpr HardwareDescriptor kHardwareOperators[] = {
             .pins = OutputTerminal(SIGNAL_DIGITAL),
             .rotationMode = 1,
             .listingLines = 3,
-            .create = &CreateHardware<CDisplayDigitalOutput>},
+            .create = &CreateHardware<CDisplayDigitalOutput>,
+            .art = DrawBlockArtOf<kDigitalOutputArt>},
      .hardware = {.nameFormat = "Digital Output %d",
                   .channelBase = 0x4FF,
                   .firstChannel = 0x500,
@@ -125,7 +132,8 @@ constexpr HardwareDescriptor kHardwareOperators[] = {
             .pins = OutputTerminal(SIGNAL_DIGITAL),
             .rotationMode = 1,
             .listingLines = 3,
-            .create = &CreateHardware<CDisplayRelay>},
+            .create = &CreateHardware<CDisplayRelay>,
+            .art = DrawBlockArtOf<kRelayArt>},
      .hardware = {.nameFormat = "Output Relay %d",
                   .channelBase = 0x1FF,
                   .firstChannel = 0x200,
@@ -142,7 +150,8 @@ constexpr HardwareDescriptor kHardwareOperators[] = {
             .pins = {.inputs = 3, .signalType = SIGNAL_ANALOG, .inputSide = SIDE_LEFT},
             .rotationMode = 1,
             .listingLines = 6,
-            .create = &CreateHardware<CDisplayBargraph>},
+            .create = &CreateHardware<CDisplayBargraph>,
+            .art = DrawBlockArtOf<kBargraphArt>},
      .hardware = {.firstChannel = 0x800, .lastChannel = 0x801, .hasScaling = true}},
     // The numeric display's memory grows with its samples (its own rule).
     {.op = {.typeCode = CDisplayNumeric::kTypeCode,
@@ -154,7 +163,8 @@ constexpr HardwareDescriptor kHardwareOperators[] = {
             .pins = {.inputs = 2, .signalType = SIGNAL_ANALOG, .inputSide = SIDE_BOTTOM},
             .rotationMode = 1,
             .listingLines = 4,
-            .create = &CreateHardware<CDisplayNumeric>},
+            .create = &CreateHardware<CDisplayNumeric>,
+            .art = DrawBlockArtOf<kNumericDisplayArt>},
      .hardware = {.firstChannel = 0x900, .lastChannel = 0x902}},
     {.op = {.typeCode = CDisplayAlphaNumeric::kTypeCode,
             .typeName = "Alpha-Numeric Display",
@@ -165,7 +175,8 @@ constexpr HardwareDescriptor kHardwareOperators[] = {
             .pins = {.inputs = 2, .signalType = SIGNAL_DIGITAL, .inputSide = SIDE_BOTTOM},
             .rotationMode = 1,
             .listingLines = 13,
-            .create = &CreateAlphaNumeric},
+            .create = &CreateAlphaNumeric,
+            .art = DrawBlockArtOf<kAlphaNumericArt>},
      .hardware = {.firstChannel = 0xA00, .lastChannel = 0xA02}},
 };
 

@@ -46,6 +46,8 @@ class DrawContext : public ITextMeasurer
 public:
     virtual void SetPen(Rgb colour, PenStyle style = PenStyle::solid, int width = 1) = 0;
     virtual void SetBrush(Rgb colour, BrushStyle style = BrushStyle::solid) = 0;
+    // pixelHeight is the character (em) height in pixels, the point size at 96 dpi (8 points is
+    // 11 pixels); a text line takes a little more than that.
     virtual void SetFont(const std::string& face, int pixelHeight, bool bold = false) = 0;
     virtual void SetTextColour(Rgb colour) = 0;
     virtual void DrawLine(CPoint from, CPoint to) = 0;

@@ -1,3 +1,4 @@
+#include "res/ArtworkBlock.h"
 #include "res/ArtworkDrawing.h"
 
 #include <algorithm>
@@ -8,8 +9,8 @@ void DrawDelayArt(DrawContext& dc, const CRect& body, bool mirrored)
     const int w = p.W();
     const int h = p.H();
     p.Rectangle(0, 0, w, h);
-    const int lh = std::max(6, h / 5);
-    p.Dc().SetFont("Small Fonts", lh);
+    const int lh = std::max(kArtLabelHeight, h / 4);
+    p.Dc().SetFont(kArtLabelFace, lh);
     p.Text("DELAY", 1, h / 4 - lh / 2, w - 1, h / 4 - lh / 2 + lh, TextAlign::center);
     // The signal enters on the right and leaves on the left; the arrow shows which way.
     const int y = h * 2 / 3;

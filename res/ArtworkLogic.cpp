@@ -1,3 +1,4 @@
+#include "res/ArtworkBlock.h"
 #include "res/ArtworkDrawing.h"
 
 #include <algorithm>
@@ -119,11 +120,14 @@ void DrawRSFlipFlopArt(DrawContext& dc, const CRect& body, bool mirrored)
     const int w = p.W();
     const int h = p.H();
     p.Polygon({{0, 0}, {0, h - 1}, {w - 1, h / 2}});
-    // The set and reset inputs stand at a quarter and three quarters of the side.
-    p.Dc().SetFont("Small Fonts", 8);
-    const int lh = std::max(4, h / 5);
-    p.Text("S", 2, h / 4 - lh / 2, w / 3, h / 4 - lh / 2 + lh, TextAlign::left);
-    p.Text("R", 2, 3 * h / 4 - lh / 2, w / 3, 3 * h / 4 - lh / 2 + lh, TextAlign::left);
-    p.Rectangle(w / 5, h / 2 - lh / 2 - 1, w / 5 + w / 3, h / 2 - lh / 2 + lh + 1);
-    p.Text("FF", w / 5, h / 2 - lh / 2, w / 5 + w / 3, h / 2 - lh / 2 + lh, TextAlign::center);
+    // The set and reset inputs stand at a quarter and three quarters of the side; the box sits
+    // between them where the triangle is still wide enough for it.
+    const int lh = std::max(kArtLabelHeight, h / 4);
+    p.Dc().SetFont(kArtLabelFace, lh);
+    const int line = lh + 2;
+    p.Text("S", 2, h / 4 - line / 2, w / 4, h / 4 - line / 2 + line, TextAlign::left);
+    p.Text("R", 2, 3 * h / 4 - line / 2, w / 4, 3 * h / 4 - line / 2 + line, TextAlign::left);
+    const int boxTop = h / 2 - line / 2;
+    p.Rectangle(w * 3 / 10, boxTop, w * 2 / 3, boxTop + line);
+    p.Text("FF", w * 3 / 10, boxTop, w * 2 / 3, boxTop + line, TextAlign::center);
 }

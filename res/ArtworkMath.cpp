@@ -1,3 +1,4 @@
+#include "res/ArtworkBlock.h"
 #include "res/ArtworkDrawing.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ int SymbolSize(ArtPainter& p)
 void SymbolText(ArtPainter& p, const std::string& text, int width)
 {
     const CPoint c = SymbolCentre(p);
-    const int lh = std::max(6, p.H() / 4);
+    const int lh = std::max(kArtLabelHeight, std::min(p.W(), p.H()) / 4);
     p.Dc().SetFont("MS Sans Serif", lh);
     p.Text(text, c.x - width / 2, c.y - lh / 2, c.x - width / 2 + width, c.y - lh / 2 + lh,
            TextAlign::center);
@@ -33,8 +34,9 @@ void SymbolText(ArtPainter& p, const std::string& text, int width)
 void RaisedText(ArtPainter& p, const std::string& base, const std::string& exponent)
 {
     const CPoint c = SymbolCentre(p);
-    const int lh = std::max(6, p.H() / 4);
-    const int sh = std::max(5, lh * 2 / 3);
+    // The exponent is smaller than the base but still at the label size, so both read at 100 %.
+    const int lh = std::max(kArtLabelHeight + 3, std::min(p.W(), p.H()) / 4);
+    const int sh = std::max(kArtLabelHeight, lh * 2 / 3);
     const int left = p.SpanLeft(c.x - lh, c.x + lh);
     p.Dc().SetFont("MS Sans Serif", lh);
     p.TextAsPlaced(base, left, c.y - lh / 2, left + lh, c.y - lh / 2 + lh, TextAlign::right);
@@ -112,7 +114,7 @@ void DrawAbsoluteValueArt(DrawContext& dc, const CRect& body, bool mirrored)
     const int w = p.W();
     const int h = p.H();
     p.Rectangle(0, 0, w, h);
-    const int lh = std::max(6, h / 4);
+    const int lh = std::max(kArtLabelHeight, h / 4);
     p.Dc().SetFont("MS Sans Serif", lh);
     p.Text("x", w / 4, h / 2 - lh / 2, w - w / 4, h / 2 - lh / 2 + lh, TextAlign::center);
     // The bars are drawn as lines so that they stand the same in every font.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,15 @@ public:
 
     void DrawPins(DrawContext& dc, CPoint scrollOrigin, bool hotSpots, int number);
     void DrawBody(DrawContext& dc, CPoint scrollOrigin, int number);
+    // The body picture of the class: the row's art, else the artwork table's; null for none.
+    IDrawAccelerator::PaintPicture BodyArt() const;
+    // The property dialog's picture, centred in box: the operator as the schema shows it (pins,
+    // picture and its own texts) at the property picture's size, so the dialog shows the
+    // operator the user clicked.
+    void DrawPropertyPicture(DrawContext& dc, const CRect& box);
+    // Short labels inside the body beside the visible pins, labels[i] for pin i (null or empty:
+    // none); they follow the pins to whatever side a rotation put them on.
+    void DrawPinLabels(DrawContext& dc, CPoint scrollOrigin, std::span<const char* const> labels) const;
     static void DrawPinStub(DrawContext& dc, const PinRecord& pin, CPoint scrollOrigin, bool hotSpots,
                             Rgb pen, const Rgb* fill);
 

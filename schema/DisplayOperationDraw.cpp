@@ -1,7 +1,10 @@
 #include "schema/DisplayOperation.h"
 
+#include "res/ArtworkBlock.h"
 #include "res/ArtworkTable.h"
+#include "schema/ScaledDrawContext.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -99,13 +102,13 @@ void CDisplayOperation::DrawPins(DrawContext& dc, CPoint scrollOrigin, bool hotS
 void CDisplayOperation::DrawBody(DrawContext& dc, CPoint scrollOrigin, int number)
 {
     const CRect body = Offset(OutlineRect(), scrollOrigin);
-    const ArtworkEntry* art = FindArtwork(GetTypeId());
-    const bool picture = art && art->draw && (number <= 0 || GetPrintBitmapFlag());
+    const IDrawAccelerator::PaintPicture art = BodyArt();
+    const bool picture = art && (number <= 0 || GetPrintBitmapFlag());
     if (picture) {
         if (auto* fast = dynamic_cast<IDrawAccelerator*>(&dc))
-            fast->DrawCachedPicture(GetTypeId(), IsFlipped(), body, art->draw);
+            fast->DrawCachedPicture(GetTypeId(), IsFlipped(), body, art);
         else
-            art->draw(dc, body, IsFlipped());
+            art(dc, body, IsFlipped());
     } else if (!m_outline.empty()) {
         // Printed numbered, or a type without art: the outline, a flipped triangle pointing left.
         const bool mirror = IsFlipped() && GetOutlineKind() == OutlineKind::triangle;
@@ -129,4 +132,74 @@ void CDisplayOperation::DrawBody(DrawContext& dc, CPoint scrollOrigin, int numbe
     }
     if (number <= 0 && IsSelected())
         DrawFocusRect(dc, body);
+}
+
+IDrawAccelerator::PaintPicture CDisplayOperation::BodyArt() const
+{
+    if (Descriptor().art)
+        return Descriptor().art;
+    const ArtworkEntry* entry = FindArtwork(GetTypeId());
+    return entry ? entry->draw : nullptr;
+}
+
+namespace {
+ArtSide ToArtSide(uint16_t side)
+{
+    switch (side) {
+    case SIDE_RIGHT:
+        return ArtSide::right;
+    case SIDE_TOP:
+        return ArtSide::top;
+    case SIDE_BOTTOM:
+        return ArtSide::bottom;
+    default:
+        return ArtSide::left;
+    }
+}
+
+bool IsPinSide(uint16_t side)
+{
+    return side == SIDE_LEFT || side == SIDE_RIGHT || side == SIDE_TOP || side == SIDE_BOTTOM;
+}
+} // namespace
+
+void CDisplayOperation::DrawPropertyPicture(DrawContext& dc, const CRect& box)
+{
+    const IDrawAccelerator::PaintPicture art = BodyArt();
+    const ArtworkEntry* entry = FindArtwork(GetTypeId());
+    const CRect outline = OutlineRect();
+    if (!art || outline.Width() <= 0 || outline.Height() <= 0)
+        return;
+    // The property picture's size, but never beyond the box.
+    const CPoint wanted = entry ? CPoint{entry->propertyWidth, entry->propertyHeight}
+                                : CPoint{2 * outline.Width(), 2 * outline.Height()};
+    const CPoint size{std::min(wanted.x, box.Width()), std::min(wanted.y, box.Height())};
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    // The operator as the schema shows it (pins, picture, its own texts), scaled to fill the
+    // picture and centred in the box; never the selection mark.
+    const CRect whole = m_bounds.Width() > 0 && m_bounds.Height() > 0 ? m_bounds : outline;
+    const double scale =
+        std::min(static_cast<double>(size.x) / whole.Width(), static_cast<double>(size.y) / whole.Height());
+    const CPoint at{box.left + (box.Width() - static_cast<int>(whole.Width() * scale)) / 2,
+                    box.top + (box.Height() - static_cast<int>(whole.Height() * scale)) / 2};
+    CScaledDrawContext scaled(dc, CPoint{whole.left, whole.top}, at, scale);
+    DrawPins(scaled, CPoint{0, 0}, false, 0);
+    art(scaled, outline, IsFlipped());
+    DrawExtras(scaled, CPoint{0, 0});
+}
+
+void CDisplayOperation::DrawPinLabels(DrawContext& dc, CPoint scrollOrigin,
+                                      std::span<const char* const> labels) const
+{
+    CRect body = OutlineRect();
+    body.Offset(-scrollOrigin.x, -scrollOrigin.y);
+    const size_t count = std::min({labels.size(), static_cast<size_t>(m_pinCount), m_pins.size()});
+    for (size_t i = 0; i < count; ++i) {
+        const PinRecord& pin = m_pins[i];
+        if (!labels[i] || !*labels[i] || !pin.IsVisible() || !IsPinSide(pin.m_side))
+            continue;
+        DrawArtPinLabel(dc, body, ToArtSide(pin.m_side),
+                        CPoint{pin.m_x - scrollOrigin.x, pin.m_y - scrollOrigin.y}, labels[i]);
+    }
 }

@@ -8,6 +8,8 @@
 
 class CDisplayObject;
 class CExecBlock;
+class DrawContext;
+struct CRect;
 struct ArtworkEntry;
 struct DisplayObjectCreateArgs;
 
@@ -77,6 +79,9 @@ struct OperatorDescriptor
     // The execution block of a class whose block needs nothing but the input count; the operator
     // base gives it the initial output values. Null where the class builds its block itself.
     std::unique_ptr<CExecBlock> (*makeBlock)(uint32_t inputs) = nullptr;
+    // The body picture (mirrored when asked), drawn to fill the body it is given; null where the
+    // artwork table's entry draws it.
+    void (*art)(DrawContext& dc, const CRect& body, bool mirrored) = nullptr;
 
     // The picture sizes of the type; null when the artwork table has no entry.
     const ArtworkEntry* Pictures() const;

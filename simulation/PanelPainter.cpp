@@ -173,8 +173,10 @@ void PaintRearDecorations(DrawContext& dc)
     dc.DrawText("Analog Inputs (mA)", CRect{5, 5, 130, 19}, TextAlign::left);
     dc.DrawText("Digital Inputs", CRect{135, 5, 236, 19}, TextAlign::left);
     dc.DrawText("Relay Outputs", CRect{5, 180, 90, 194}, TextAlign::left);
-    dc.DrawText("Digital Outputs", CRect{95, 180, 155, 194}, TextAlign::left);
-    dc.DrawText("Analog Outputs", CRect{158, 180, 236, 194}, TextAlign::left);
+    // At its true 7-point size "Digital Outputs" is about 74 pixels wide: the two right-hand
+    // labels start a little apart so that they do not run into each other.
+    dc.DrawText("Digital Outputs", CRect{86, 180, 160, 194}, TextAlign::left);
+    dc.DrawText("Analog Outputs", CRect{163, 180, 239, 194}, TextAlign::left);
     dc.SetFont("Arial", 9);
     // Scale texts beside each slider, at the positions of 0, 4, 12 and 20 mA.
     const struct

@@ -7,8 +7,15 @@
 #include <wx/pen.h>
 
 namespace {
-// Pixels of this colour become transparent in cached bitmaps; no art uses it.
-const wxColour kKeyColour(1, 2, 3);
+// Drawing pixels are those of a 96-dpi screen, as the system's fonts and pictures were sized.
+constexpr double kPointsPerPixel = 72.0 / 96.0;
+
+// White pixels of a cached picture are transparent, as in the system's own bitmaps. Pictures are
+// rendered on white, so smoothed edges of lines and text blend towards the canvas colour instead
+// of towards a key colour that would darken and thicken every letter.
+const wxColour kKeyColour(255, 255, 255);
+// Hot-spot marks may be filled white (an unlinked pin); their key is a colour nothing uses.
+const wxColour kHotSpotKey(1, 2, 3);
 
 wxColour ToWx(Rgb c)
 {
@@ -46,16 +53,21 @@ wxFont CDrawCache::Font(const std::string& face, int pixelHeight, bool bold)
 
 wxFont CDrawCache::MakeFont(const std::string& face, int pixelHeight, bool bold)
 {
+    // The height is the character (em) height, as the old fonts were asked for by point size at
+    // 96 dpi (8 points: 11 pixels). wx's pixel-size request would instead fit the whole line,
+    // ascent and descent, into the height and round down to whole points: 8 pixels became a
+    // 4-point font with capitals of 4 pixels. A fractional point size keeps the em exact.
     const int height = std::max(1, pixelHeight);
-    wxFontInfo info(wxSize(0, height));
-    info.Family(face == "Courier New" || face == "Lucida Console" ? wxFONTFAMILY_TELETYPE : wxFONTFAMILY_SWISS);
+    wxFontInfo info(height * kPointsPerPixel);
+    info.Family(face == "Courier New" || face == "Lucida Console" ? wxFONTFAMILY_TELETYPE
+                                                                  : wxFONTFAMILY_SWISS);
     if (bold)
         info.Bold();
     if (face != "MS Sans Serif" && face != "Small Fonts" && !face.empty())
         info.FaceName(ToWxText(face));
     wxFont font(info);
     if (!font.IsOk())
-        font = wxFont(wxFontInfo(wxSize(0, height)).Family(wxFONTFAMILY_SWISS));
+        font = wxFont(wxFontInfo(height * kPointsPerPixel).Family(wxFONTFAMILY_SWISS));
     return font;
 }
 
@@ -88,13 +100,13 @@ const wxBitmap& CDrawCache::HotSpot(int radius, Rgb pen, const Rgb* fill)
     wxBitmap bitmap(5, 5);
     {
         wxMemoryDC mdc(bitmap);
-        mdc.SetBackground(wxBrush(kKeyColour));
+        mdc.SetBackground(wxBrush(kHotSpotKey));
         mdc.Clear();
         mdc.SetPen(wxPen(ToWx(pen), 1));
         mdc.SetBrush(fill ? wxBrush(ToWx(*fill)) : *wxTRANSPARENT_BRUSH);
         mdc.DrawRoundedRectangle(0, 0, 5, 5, radius / 2.0);
     }
-    bitmap.SetMask(new wxMask(bitmap, kKeyColour));
+    bitmap.SetMask(new wxMask(bitmap, kHotSpotKey));
     return m_hotSpots.emplace(key, bitmap).first->second;
 }
 

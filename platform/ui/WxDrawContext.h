@@ -19,8 +19,10 @@ public:
                             IDrawAccelerator::PaintPicture paint);
     const wxBitmap& HotSpot(int radius, Rgb pen, const Rgb* fill);
     wxFont Font(const std::string& face, int pixelHeight, bool bold);
-    // A font of the face at a pixel height. The old bitmap faces, and faces missing on this
-    // system, map to the desktop's sans face; the typewriter faces to its fixed-pitch face.
+    // A font of the face whose character (em) height is pixelHeight on a 96-dpi surface, like a
+    // negative LOGFONT height; capitals come out at about three quarters of it. The old bitmap
+    // faces, and faces missing on this system, map to the desktop's sans face; the typewriter
+    // faces to its fixed-pitch face.
     static wxFont MakeFont(const std::string& face, int pixelHeight, bool bold);
 
 private:

@@ -225,18 +225,9 @@ void CPropertyDialog::OnPaint(wxPaintEvent&)
         LayOutControls();
     }
     const PropertyDialogLayout& l = m_layout;
+    DrawPicture(dc);
     dc.SetPen(*wxBLACK_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
-    dc.DrawRectangle(ToWx(l.pictureBox));
-    if (const ArtworkEntry* art = FindArtwork(m_typeCode); art && art->draw) {
-        const CPoint size = PictureSize();
-        const int x = l.pictureBox.left + (l.pictureBox.Width() - size.x) / 2;
-        const int y = l.pictureBox.top + (l.pictureBox.Height() - size.y) / 2;
-        WxDrawContext surface(dc, CRect{0, 0, w, client.y}, &m_cache);
-        art->draw(surface, CRect{x, y, x + size.x, y + size.y}, false);
-        dc.SetPen(*wxBLACK_PEN);
-        dc.SetBrush(*wxWHITE_BRUSH);
-    }
     dc.DrawRectangle(ToWx(l.descriptionFrame));
     dc.DrawLine(l.descriptionFrame.right, l.descriptionFrame.top, l.descriptionFrame.right,
                 l.descriptionFrame.bottom);
@@ -261,6 +252,20 @@ void CPropertyDialog::OnPaint(wxPaintEvent&)
                      wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         dc.DrawRectangle(ToWx(row.cell));
     }
+}
+
+void CPropertyDialog::DrawPicture(wxDC& dc)
+{
+    const CRect box = m_layout.pictureBox;
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(ToWx(box));
+    if (!m_owner)
+        return;
+    // The operator draws itself: its kind's picture with its pins as they stand on the schema.
+    const CRect inside{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2};
+    WxDrawContext surface(dc, inside, &m_cache);
+    m_owner->DrawPropertyPicture(surface, inside);
 }
 
 void CPropertyDialog::ScrollGrid(PropertyScrollCode code, int position)

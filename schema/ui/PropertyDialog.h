@@ -34,6 +34,8 @@ public:
     // Focus moves of the Tab and Shift+Tab commands.
     void MoveFocus(bool forwards);
     const PropertyDialogLayout& Layout() const { return m_layout; }
+    // The picture box and the operator's picture in it (painting draws it first).
+    void DrawPicture(wxDC& dc);
 
 private:
     void CreateControls();

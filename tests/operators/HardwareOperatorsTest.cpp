@@ -471,7 +471,8 @@ TEST(HardwareOperators, PropertyValuesAccepted)
         EXPECT_EQ(As<CDisplayHardware>(di)->GetHysteresis(), 28800.0f);
         EXPECT_EQ(As<CDisplayHardware>(di)->GetInitialValue(), 1.0f);
         EXPECT_EQ(di->InitialValues()[0], 1.0f);
-        EXPECT_EQ(di->ApplyProperties(list), PropertyApplyResult::unchanged); // the same values again change nothing
+        EXPECT_EQ(di->ApplyProperties(list),
+                  PropertyApplyResult::unchanged); // the same values again change nothing
     }
     {
         // A maximum below the minimum stores neither; a valid pair stores both.
@@ -653,8 +654,11 @@ TEST(HardwareOperators, SymbolTexts)
         const int top = c.top ? body.top - 50 : body.bottom - 50 - c.strip;
         const std::string rect = "[" + std::to_string(body.left - 100) + "," + std::to_string(top) + "," +
                                  std::to_string(body.right - 100) + "," + std::to_string(top + c.strip) + "]";
-        EXPECT_EQ(dc.LinesStartingWith("DrawText"),
-                  std::vector<std::string>{"DrawText \"" + std::string(c.text) + "\" " + rect + " center"});
+        // The numeric display also names its inputs at their pins (after the strip).
+        const std::vector<std::string> texts = dc.LinesStartingWith("DrawText");
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), "DrawText \"" + std::string(c.text) + "\" " + rect + " center");
+        EXPECT_EQ(texts.size(), c.type == 8216 ? 3u : 1u);
     }
 }
 
