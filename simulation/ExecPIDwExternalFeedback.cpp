@@ -1,0 +1,85 @@
+#include "simulation/ExecPIDwExternalFeedback.h"
+
+#include "platform/Archive.h"
+#include "simulation/ExecControlMath.h"
+
+using namespace exec_control;
+
+CExecPIDwExternalFeedback::CExecPIDwExternalFeedback() : CExecBlock(ExecType::kPIDwExternalFeedback, 7, 1) {}
+
+void CExecPIDwExternalFeedback::Reset(uint32_t nowMs)
+{
+    m_lastStepMs = nowMs;
+    SetOut(0, Initial(0));
+    m_dTerm = 0.0f;
+    m_lastError = 0.0f;
+    m_lastPV = In(kProcessValue);
+    m_feedbackOffset = 0.0f;
+}
+
+void CExecPIDwExternalFeedback::Step(uint32_t nowMs)
+{
+    if (nowMs == m_lastStepMs)
+        return;
+    const float dt = MinutesBetween(nowMs, m_lastStepMs);
+    m_lastStepMs = nowMs;
+    const float sp = In(kSetPoint);
+    const float pv = In(kProcessValue);
+    const float error = m_directActing ? pv - sp : sp - pv;
+    float derivative = 0.0f;
+    const float td = In(kRateTime);
+    if (td > 0.0f) {
+        if (m_derivOnMeasure) {
+            const float change = m_directActing ? pv - m_lastPV : m_lastPV - pv;
+            m_lastPV = pv;
+            derivative = td / (td * m_alpha + dt) * (change + m_dTerm * m_alpha);
+        } else {
+            derivative = (error - m_lastError + m_dTerm * m_alpha) * td / (td * m_alpha + dt);
+            m_lastError = error;
+        }
+    }
+    m_dTerm = derivative;
+    float y = (error + derivative) * EffectiveGain(In(kGain));
+    const float feedback = In(kFeedback);
+    if (IsOn(In(kTrackCommand))) {
+        m_feedbackOffset = feedback - y;
+        y = feedback;
+    } else {
+        const float u = m_feedbackOffset;
+        const float v = y + u;
+        const bool frozen = (v >= m_outMax && feedback >= u) || (v <= m_outMin && feedback <= u);
+        if (!frozen) {
+            const float ti = In(kResetTime);
+            const float lag = ti > kMinimumTimeConstant ? ti : kMinimumTimeConstant;
+            m_feedbackOffset = u + dt * (feedback - u) / lag;
+        }
+        y += m_feedbackOffset;
+    }
+    SetOut(0, ClampOutput(y, m_outMin, m_outMax));
+}
+
+void CExecPIDwExternalFeedback::ShiftTimeBase(uint32_t oldBaseMs, uint32_t newBaseMs)
+{
+    m_lastStepMs = ShiftTimeStamp(m_lastStepMs, oldBaseMs, newBaseMs);
+}
+
+void CExecPIDwExternalFeedback::Write(CArchive& ar, uint16_t producerVersion,
+                                      uint16_t controllerVersion) const
+{
+    CExecBlock::Write(ar, producerVersion, controllerVersion);
+    ar.WriteU16(m_directActing ? 1 : 0);
+    ar.WriteU16(m_derivOnMeasure ? 1 : 0);
+    ar.WriteFloat(m_outMin);
+    ar.WriteFloat(m_outMax);
+    ar.WriteFloat(m_alpha);
+}
+
+void CExecPIDwExternalFeedback::Read(CArchive& ar, uint16_t producerVersion, uint16_t controllerVersion)
+{
+    CExecBlock::Read(ar, producerVersion, controllerVersion);
+    m_directActing = ar.ReadU16() != 0;
+    m_derivOnMeasure = ar.ReadU16() != 0;
+    m_outMin = ar.ReadFloat();
+    m_outMax = ar.ReadFloat();
+    m_alpha = ar.ReadFloat();
+}
