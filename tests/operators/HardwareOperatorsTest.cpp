@@ -471,8 +471,7 @@ TEST(HardwareOperators, PropertyValuesAccepted)
         EXPECT_EQ(As<CDisplayHardware>(di)->GetHysteresis(), 28800.0f);
         EXPECT_EQ(As<CDisplayHardware>(di)->GetInitialValue(), 1.0f);
         EXPECT_EQ(di->InitialValues()[0], 1.0f);
-        EXPECT_EQ(di->ApplyProperties(list),
-                  PropertyApplyResult::unchanged); // the same values again change nothing
+        EXPECT_EQ(di->ApplyProperties(list), PropertyApplyResult::unchanged); // the same values again change nothing
     }
     {
         // A maximum below the minimum stores neither; a valid pair stores both.

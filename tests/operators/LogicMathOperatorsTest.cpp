@@ -17,7 +17,7 @@ namespace {
 
 class RecordingReporter : public IErrorReporter
 {
-public:
+  public:
     RecordingReporter() { SetErrorReporter(this); }
     ~RecordingReporter() override { SetErrorReporter(nullptr); }
     void ReportErrorById(int id) override { ids.push_back(id); }
