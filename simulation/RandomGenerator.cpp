@@ -13,10 +13,14 @@ double TableValue(int32_t ix1, int32_t ix2)
     return (ix1 + ix2 * kRM2) * kRM1;
 }
 
-// Each product stays below 2^31 for states inside their ranges.
+// Each product stays below 2^31 for states inside their ranges, where the states never go
+// negative: unsigned arithmetic gives the same results and spares the sign corrections of a
+// signed remainder.
 int32_t StepState(int32_t x, int32_t a, int32_t c, int32_t m)
 {
-    return (a * x + c) % m;
+    return static_cast<int32_t>(
+        (static_cast<uint32_t>(a) * static_cast<uint32_t>(x) + static_cast<uint32_t>(c)) %
+        static_cast<uint32_t>(m));
 }
 } // namespace
 
@@ -50,7 +54,8 @@ double CRandomGenerator::NextUniform()
     m_state.ix1 = StepState(m_state.ix1, kIA1, kIC1, kM1);
     m_state.ix2 = StepState(m_state.ix2, kIA2, kIC2, kM2);
     m_state.ix3 = StepState(m_state.ix3, kIA3, kIC3, kM3);
-    const int j = (kTableSize * m_state.ix3) / kM3;
+    const int j =
+        static_cast<int>((kTableSize * static_cast<uint32_t>(m_state.ix3)) / static_cast<uint32_t>(kM3));
     m_lastIndex = j;
     const double value = m_table[static_cast<size_t>(j)];
     m_table[static_cast<size_t>(j)] = TableValue(m_state.ix1, m_state.ix2);
