@@ -4,7 +4,7 @@
 #include "platform/Archive.h"
 
 CDisplayGenerator::CDisplayGenerator(const OperatorDescriptor& descriptor, float first, float second)
-    : CDisplayOperation(descriptor, 0)
+    : CCheckedFieldsOperation(descriptor, 0)
 {
     m_fields.first = first;
     m_fields.second = second;
@@ -33,11 +33,9 @@ void CDisplayGenerator::Serialize(CArchive& ar)
 
 CDisplayOperation& CDisplayGenerator::CopyFrom(const CDisplayOperation& other)
 {
-    CDisplayOperation::CopyFrom(other);
-    if (const auto* generator = dynamic_cast<const CDisplayGenerator*>(&other)) {
-        m_fields = generator->m_fields;
+    CCheckedFieldsOperation::CopyFrom(other);
+    if (const auto* generator = dynamic_cast<const CDisplayGenerator*>(&other))
         m_inputType = generator->m_inputType;
-    }
     return *this;
 }
 

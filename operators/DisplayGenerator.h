@@ -1,28 +1,30 @@
 #pragma once
 
+#include "operators/CheckedFieldsOperation.h"
 #include "schema/DisplayOperation.h"
 
 #include <cstdint>
 
 class CArchive;
 
+// The two parameters of a generator, and the seed of a random one.
+struct GeneratorFields
+{
+    float first = 0.0f;
+    float second = 1.0f;
+    int32_t seed = 777;
+    bool operator==(const GeneratorFields&) const = default;
+};
+
 // Base of the signal generators: test sources of simulations, without inputs, one analog output
 // on the right and two parameters (the random ones also a seed). They exist only on the PC: a
 // schema holding one cannot be exported. The input-type flag is stored with the operator but
 // neither shown nor printed.
-class CDisplayGenerator : public CDisplayOperation
+class CDisplayGenerator : public CCheckedFieldsOperation<CDisplayOperation, GeneratorFields>
 {
 public:
     static constexpr uint32_t kVoltageInput = 0;
     static constexpr uint32_t kCurrentInput = 1;
-
-    struct Fields
-    {
-        float first = 0.0f;
-        float second = 1.0f;
-        int32_t seed = 777;
-        bool operator==(const Fields&) const = default;
-    };
 
     void Serialize(CArchive& ar) override;
     bool IsSignalSource() const override { return true; }
@@ -30,14 +32,11 @@ public:
     using CDisplayOperation::CopyFrom;
     CDisplayOperation& CopyFrom(const CDisplayOperation& other) override;
 
-    const Fields& GetFields() const { return m_fields; }
-    void SetFields(const Fields& fields) { m_fields = fields; }
     uint32_t GetInputType() const { return m_inputType; }
     // The random generators store a seed after their parameters.
     virtual bool HasSeed() const { return false; }
 
-    Fields CurrentFields() const { return m_fields; }
-    Fields& TypedFields() { return m_typed; }
+    // Checks and stores what the dialog typed (see CheckedPropertyTable).
     PropertyApplyResult CommitTypedFields();
 
 protected:
@@ -45,9 +44,6 @@ protected:
     // Stores the typed parameters; a class that refuses some reports it and answers invalid.
     virtual PropertyApplyResult CommitParameters(float first, float second);
 
-    Fields m_fields;
-
 private:
-    Fields m_typed;
     uint32_t m_inputType = kCurrentInput;
 };

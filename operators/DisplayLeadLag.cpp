@@ -17,7 +17,7 @@ constexpr FixedPin kPins[] = {
 };
 } // namespace
 
-CDisplayLeadLag::CDisplayLeadLag() : CDisplayFixedPinOperation(ControlRow(kTypeCode), kPins) {}
+CDisplayLeadLag::CDisplayLeadLag() : CCheckedFieldsOperation(ControlRow(kTypeCode), kPins) {}
 
 void CDisplayLeadLag::Serialize(CArchive& ar)
 {
@@ -40,14 +40,6 @@ std::unique_ptr<CExecBlock> CDisplayLeadLag::CreateSimObject()
     block->SetRange(m_fields.outMin, m_fields.outMax);
     m_execBlock = block.get();
     return block;
-}
-
-CDisplayOperation& CDisplayLeadLag::CopyFrom(const CDisplayOperation& other)
-{
-    CDisplayOperation::CopyFrom(other);
-    if (const auto* leadLag = dynamic_cast<const CDisplayLeadLag*>(&other))
-        m_fields = leadLag->m_fields;
-    return *this;
 }
 
 PropertyApplyResult CDisplayLeadLag::CommitTypedFields()

@@ -59,7 +59,7 @@ void WriteFlag(CArchive& ar, bool on)
 
 CDisplayPIDBase::CDisplayPIDBase(const OperatorDescriptor& descriptor, std::span<const FixedPin> pins,
                                  const char* defaultName, bool hasDerivative)
-    : CDisplayFixedPinOperation(descriptor, pins), m_hasDerivative(hasDerivative)
+    : CCheckedFieldsOperation(descriptor, pins), m_hasDerivative(hasDerivative)
 {
     SetName(defaultName);
 }
@@ -133,14 +133,6 @@ std::unique_ptr<CExecBlock> CDisplayPIDBase::CreateSimObject()
     block->SetSettings(s);
     m_execBlock = block.get();
     return block;
-}
-
-CDisplayOperation& CDisplayPIDBase::CopyFrom(const CDisplayOperation& other)
-{
-    CDisplayOperation::CopyFrom(other);
-    if (const auto* pid = dynamic_cast<const CDisplayPIDBase*>(&other))
-        m_fields = pid->m_fields;
-    return *this;
 }
 
 PropertyApplyResult CDisplayPIDBase::CommitTypedFields()

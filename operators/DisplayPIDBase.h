@@ -1,5 +1,6 @@
 #pragma once
 
+#include "operators/CheckedFieldsOperation.h"
 #include "operators/DisplayFixedPinOperation.h"
 
 #include <cstdint>
@@ -7,28 +8,28 @@
 
 class CArchive;
 
+// The fields of the PID, PI and PD operators that the property dialog checks together.
+struct PIDOperatorFields
+{
+    bool amPanelAccess = true;
+    bool directActing = false;
+    bool bumpless = true;
+    bool derivOnMeasure = true;
+    float outMin = 0.0f;
+    float outMax = 100.0f;
+    float manualIncrement = 1.0f;
+    float manualResetTime = 0.5f; // minutes
+    float alpha = 0.1f;
+    bool useAlphanumerics = true;
+    int32_t digits = 2;
+    bool operator==(const PIDOperatorFields&) const = default;
+};
+
 // The PID, PI and PD operators: one execution block (the PID controller), different visible
 // inputs. The controller is an entry of the front panel's A/M menu when its panel access is set.
-class CDisplayPIDBase : public CDisplayFixedPinOperation
+class CDisplayPIDBase : public CCheckedFieldsOperation<CDisplayFixedPinOperation, PIDOperatorFields>
 {
 public:
-    // The fields the property dialog checks together.
-    struct Fields
-    {
-        bool amPanelAccess = true;
-        bool directActing = false;
-        bool bumpless = true;
-        bool derivOnMeasure = true;
-        float outMin = 0.0f;
-        float outMax = 100.0f;
-        float manualIncrement = 1.0f;
-        float manualResetTime = 0.5f; // minutes
-        float alpha = 0.1f;
-        bool useAlphanumerics = true;
-        int32_t digits = 2;
-        bool operator==(const Fields&) const = default;
-    };
-
     static constexpr int kMaxDigits = 20;
 
     void Serialize(CArchive& ar) override;
@@ -36,17 +37,10 @@ public:
     const IOperatorProperties& Properties() const override;
     bool IsAMMenuCandidate() const override { return m_fields.amPanelAccess; }
 
-    using CDisplayOperation::CopyFrom;
-    CDisplayOperation& CopyFrom(const CDisplayOperation& other) override;
-
-    const Fields& GetFields() const { return m_fields; }
-    void SetFields(const Fields& fields) { m_fields = fields; }
     // The PI controller has no derivative properties.
     bool HasDerivativeProperties() const { return m_hasDerivative; }
 
-    // The checked apply (see CheckedPropertyTable).
-    Fields CurrentFields() const { return m_fields; }
-    Fields& TypedFields() { return m_typed; }
+    // Checks and stores what the dialog typed (see CheckedPropertyTable).
     PropertyApplyResult CommitTypedFields();
 
 protected:
@@ -54,8 +48,6 @@ protected:
                     const char* defaultName, bool hasDerivative);
 
 private:
-    Fields m_fields;
-    Fields m_typed;
     bool m_hasDerivative;
 };
 

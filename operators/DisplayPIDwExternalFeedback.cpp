@@ -24,7 +24,7 @@ constexpr FixedPin kPins[] = {
 } // namespace
 
 CDisplayPIDwExternalFeedback::CDisplayPIDwExternalFeedback()
-    : CDisplayFixedPinOperation(ControlRow(kTypeCode), kPins)
+    : CCheckedFieldsOperation(ControlRow(kTypeCode), kPins)
 {
     SetName("PID Block");
 }
@@ -59,14 +59,6 @@ std::unique_ptr<CExecBlock> CDisplayPIDwExternalFeedback::CreateSimObject()
     block->SetAlpha(m_fields.alpha);
     m_execBlock = block.get();
     return block;
-}
-
-CDisplayOperation& CDisplayPIDwExternalFeedback::CopyFrom(const CDisplayOperation& other)
-{
-    CDisplayOperation::CopyFrom(other);
-    if (const auto* pid = dynamic_cast<const CDisplayPIDwExternalFeedback*>(&other))
-        m_fields = pid->m_fields;
-    return *this;
 }
 
 PropertyApplyResult CDisplayPIDwExternalFeedback::CommitTypedFields()

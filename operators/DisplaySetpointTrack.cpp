@@ -28,7 +28,7 @@ constexpr FixedPin kPins[] = {
 const std::vector<std::string> kAccessChoices{"None", "Operator Level", "Engineer Level"};
 } // namespace
 
-CDisplaySetpointTrack::CDisplaySetpointTrack() : CDisplayFixedPinOperation(ControlRow(kTypeCode), kPins)
+CDisplaySetpointTrack::CDisplaySetpointTrack() : CCheckedFieldsOperation(ControlRow(kTypeCode), kPins)
 {
     SetName("Set Point");
     m_initialValues.assign(1, m_fields.initialValue);
@@ -96,14 +96,6 @@ void CDisplaySetpointTrack::ReadBackSimValue()
 {
     if (m_execBlock != nullptr && m_execBlock->GetOutputCount() > 0 && !m_initialValues.empty())
         m_initialValues[0] = m_execBlock->GetOutputValue(0);
-}
-
-CDisplayOperation& CDisplaySetpointTrack::CopyFrom(const CDisplayOperation& other)
-{
-    CDisplayOperation::CopyFrom(other);
-    if (const auto* track = dynamic_cast<const CDisplaySetpointTrack*>(&other))
-        m_fields = track->m_fields;
-    return *this;
 }
 
 PropertyApplyResult CDisplaySetpointTrack::CommitTypedFields()

@@ -1,29 +1,30 @@
 #pragma once
 
+#include "operators/CheckedFieldsOperation.h"
 #include "operators/DisplayFixedPinOperation.h"
 
 class CArchive;
 
+struct SetpointTrackFields
+{
+    float initialValue = 1.0f; // kept in the operator's initial-value list
+    int32_t access = 0;        // 0 none, 1 operator level, 2 engineer level
+    float minimum = 0.0f;
+    float maximum = 100.0f;
+    float increment = 1.0f;
+    int32_t digits = 2;
+    bool operator==(const SetpointTrackFields&) const = default;
+};
+
 // The set-point tracking companion: the value to track and the digital track command on the
 // left, the set point on the right. It cannot rotate. With front-panel access it is an entry of
 // the SET menu, and after a simulator memory load it takes its block's value as its initial value.
-class CDisplaySetpointTrack : public CDisplayFixedPinOperation
+class CDisplaySetpointTrack : public CCheckedFieldsOperation<CDisplayFixedPinOperation, SetpointTrackFields>
 {
 public:
     static constexpr int kTypeCode = 8228;
     static constexpr int kMaxDigits = 20;
     static constexpr int32_t kEngineerLevel = 2;
-
-    struct Fields
-    {
-        float initialValue = 1.0f;
-        int32_t access = 0; // 0 none, 1 operator level, 2 engineer level
-        float minimum = 0.0f;
-        float maximum = 100.0f;
-        float increment = 1.0f;
-        int32_t digits = 2;
-        bool operator==(const Fields&) const = default;
-    };
 
     CDisplaySetpointTrack();
 
@@ -34,18 +35,12 @@ public:
     bool HasFlippedPicture() const override { return false; }
     bool IsSetMenuCandidate() const override { return m_fields.access > 0; }
     void ReadBackSimValue() override;
-    using CDisplayOperation::CopyFrom;
-    CDisplayOperation& CopyFrom(const CDisplayOperation& other) override;
 
     // The initial value lives in the operator's initial-value list.
     Fields GetFields() const { return CurrentFields(); }
     void SetFields(const Fields& fields);
 
     Fields CurrentFields() const;
-    Fields& TypedFields() { return m_typed; }
+    // Checks and stores what the dialog typed (see CheckedPropertyTable).
     PropertyApplyResult CommitTypedFields();
-
-private:
-    Fields m_fields;
-    Fields m_typed;
 };

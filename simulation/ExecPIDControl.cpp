@@ -37,29 +37,12 @@ void CExecPIDControl::Reset(uint32_t nowMs)
     m_lastStepMs = nowMs;
     SetOut(kOutput, Initial(kOutput));
     SetOutFlag(kMode, IsOn(Initial(kMode)));
-    m_dTerm = 0.0f;
-    m_lastError = 0.0f;
+    m_derivative.Reset(In(kProcessValue));
     m_integral = 0.0f;
     m_manualBias = 0.0f;
-    m_lastPV = In(kProcessValue);
     if (IsConnected(kResetTime))
         m_lastResetTime = In(kResetTime);
     m_lastGain = EffectiveGain(In(kGain));
-}
-
-float CExecPIDControl::Derivative(float error, float processValue, float dt)
-{
-    const float td = In(kRateTime);
-    if (!IsConnected(kRateTime) || !(td > 0.0f))
-        return 0.0f;
-    if (m_derivOnMeasure) {
-        const float change = m_directActing ? processValue - m_lastPV : m_lastPV - processValue;
-        m_lastPV = processValue;
-        return td / (td * m_alpha + dt) * (change + m_dTerm * m_alpha);
-    }
-    const float d = (error - m_lastError + m_dTerm * m_alpha) * td / (td * m_alpha + dt);
-    m_lastError = error;
-    return d;
 }
 
 float CExecPIDControl::AutoWithResetAction(float error, float derivative, float gain, float dt)
@@ -111,8 +94,9 @@ void CExecPIDControl::Step(uint32_t nowMs)
     const float pv = In(kProcessValue);
     const float gain = In(kGain);
     const float error = m_directActing ? pv - sp : sp - pv;
-    const float derivative = Derivative(error, pv, dt);
-    m_dTerm = derivative;
+    const float td = In(kRateTime);
+    const float derivative = m_derivative.Step(IsConnected(kRateTime) && td > 0.0f, td, error, pv, dt,
+                                               {m_derivOnMeasure, m_directActing, m_alpha});
     if (!IsOn(Out(kMode))) {
         const float y = HasResetAction() ? AutoWithResetAction(error, derivative, gain, dt)
                                          : AutoWithBias(error, derivative, gain, dt);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "simulation/DerivativeFilter.h"
 #include "simulation/ExecBlock.h"
 
 #include <string>
@@ -70,13 +71,11 @@ public:
     // The controller's memory, for tests and probes of its state.
     float GetIntegral() const { return m_integral; }
     float GetManualBias() const { return m_manualBias; }
-    float GetDerivativeTerm() const { return m_dTerm; }
+    float GetDerivativeTerm() const { return m_derivative.GetTerm(); }
     uint32_t GetLastStepMs() const { return m_lastStepMs; }
 
 private:
     bool HasResetAction() const { return IsConnected(kResetTime) && In(kResetTime) > 0.0f; }
-    // The derivative term of this scan; updates the remembered PV or error it differentiates.
-    float Derivative(float error, float processValue, float dt);
     // The integral's rescaling on a change of Ti or gain, its anti-windup sum and the output.
     float AutoWithResetAction(float error, float derivative, float gain, float dt);
     float AutoWithBias(float error, float derivative, float gain, float dt);
@@ -94,9 +93,7 @@ private:
     uint16_t m_digits = 2;
     std::string m_name;
     uint32_t m_lastStepMs = 0;
-    float m_lastPV = 0.0f;
-    float m_lastError = 0.0f;
-    float m_dTerm = 0.0f;
+    CDerivativeFilter m_derivative;
     float m_integral = 0.0f;
     float m_manualBias = 0.0f;
     float m_lastResetTime = 0.0f;

@@ -11,9 +11,7 @@ void CExecPIDwExternalFeedback::Reset(uint32_t nowMs)
 {
     m_lastStepMs = nowMs;
     SetOut(0, Initial(0));
-    m_dTerm = 0.0f;
-    m_lastError = 0.0f;
-    m_lastPV = In(kProcessValue);
+    m_derivative.Reset(In(kProcessValue));
     m_feedbackOffset = 0.0f;
 }
 
@@ -26,19 +24,9 @@ void CExecPIDwExternalFeedback::Step(uint32_t nowMs)
     const float sp = In(kSetPoint);
     const float pv = In(kProcessValue);
     const float error = m_directActing ? pv - sp : sp - pv;
-    float derivative = 0.0f;
     const float td = In(kRateTime);
-    if (td > 0.0f) {
-        if (m_derivOnMeasure) {
-            const float change = m_directActing ? pv - m_lastPV : m_lastPV - pv;
-            m_lastPV = pv;
-            derivative = td / (td * m_alpha + dt) * (change + m_dTerm * m_alpha);
-        } else {
-            derivative = (error - m_lastError + m_dTerm * m_alpha) * td / (td * m_alpha + dt);
-            m_lastError = error;
-        }
-    }
-    m_dTerm = derivative;
+    const float derivative =
+        m_derivative.Step(td > 0.0f, td, error, pv, dt, {m_derivOnMeasure, m_directActing, m_alpha});
     float y = (error + derivative) * EffectiveGain(In(kGain));
     const float feedback = In(kFeedback);
     if (IsOn(In(kTrackCommand))) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "simulation/DerivativeFilter.h"
 #include "simulation/ExecBlock.h"
 
 // A PID controller whose reset action is a first-order lag of an external feedback signal with
@@ -49,8 +50,6 @@ private:
     float m_outMax = 100.0f;
     float m_alpha = 0.1f;
     uint32_t m_lastStepMs = 0;
-    float m_lastPV = 0.0f;
-    float m_lastError = 0.0f;
-    float m_dTerm = 0.0f;
+    CDerivativeFilter m_derivative;
     float m_feedbackOffset = 0.0f;
 };

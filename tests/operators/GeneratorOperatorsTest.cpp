@@ -9,6 +9,7 @@
 #include "simulation/ExecRandomGenerators.h"
 #include "support/ByteBuilder.h"
 #include "support/RecordingDrawContext.h"
+#include "support/RecordingErrorReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,6 @@
 #include <vector>
 
 namespace {
-
-class RecordingReporter : public IErrorReporter
-{
-public:
-    RecordingReporter() { SetErrorReporter(this); }
-    ~RecordingReporter() override { SetErrorReporter(nullptr); }
-    void ReportErrorById(int id) override { ids.push_back(id); }
-    std::vector<int> ids;
-};
 
 std::unique_ptr<CDisplayOperation> Create(int code)
 {
@@ -142,7 +134,7 @@ TEST(GeneratorOperators, ParametersReachTheBlocks)
 
 TEST(GeneratorOperators, ApplyRefusesReversedRangeAndNegativeVarianceAndClampsSeeds)
 {
-    RecordingReporter reporter;
+    CRecordingErrorReporter reporter;
     auto uniform = Create(8453);
     EXPECT_EQ(
         ApplyNumbers(*uniform, {{"Minimum value", 5.0}, {"Maximum value", 0.0}, {"Seed (0 - use clock)", 9}}),
