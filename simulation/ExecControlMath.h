@@ -19,6 +19,23 @@ inline float MinutesBetween(uint32_t nowMs, uint32_t thenMs)
     return static_cast<float>(ElapsedMs(nowMs, thenMs)) / kMsPerMinute;
 }
 
+// Starts a scan of a block that keeps its last scan time: false for a scan at that same time
+// (nothing changes); otherwise the interval in minutes, and the time moves to now.
+inline bool StartScan(uint32_t nowMs, uint32_t& lastStepMs, float& dtMinutes)
+{
+    if (nowMs == lastStepMs)
+        return false;
+    dtMinutes = MinutesBetween(nowMs, lastStepMs);
+    lastStepMs = nowMs;
+    return true;
+}
+
+// The control error: PV - SP for direct action, SP - PV for reverse action.
+inline float ControlError(bool directActing, float setPoint, float processValue)
+{
+    return directActing ? processValue - setPoint : setPoint - processValue;
+}
+
 // The gain the formulas use: the input when it is at least 0.001, else 0.001.
 inline float EffectiveGain(float gain)
 {

@@ -19,10 +19,9 @@ void CExecLeadLag::Reset(uint32_t nowMs)
 
 void CExecLeadLag::Step(uint32_t nowMs)
 {
-    if (nowMs == m_lastStepMs)
+    float dt = 0.0f;
+    if (!StartScan(nowMs, m_lastStepMs, dt))
         return;
-    const float dt = MinutesBetween(nowMs, m_lastStepMs);
-    m_lastStepMs = nowMs;
     const float x = In(kSignal);
     float y = x;
     if (IsOn(In(kEnable))) {

@@ -86,14 +86,12 @@ void CExecPIDControl::TrackManualOutput(float error, float derivative, float gai
 
 void CExecPIDControl::Step(uint32_t nowMs)
 {
-    if (nowMs == m_lastStepMs)
+    float dt = 0.0f;
+    if (!StartScan(nowMs, m_lastStepMs, dt))
         return;
-    const float dt = MinutesBetween(nowMs, m_lastStepMs);
-    m_lastStepMs = nowMs;
-    const float sp = In(kSetPoint);
     const float pv = In(kProcessValue);
     const float gain = In(kGain);
-    const float error = m_directActing ? pv - sp : sp - pv;
+    const float error = ControlError(m_directActing, In(kSetPoint), pv);
     const float td = In(kRateTime);
     const float derivative = m_derivative.Step(IsConnected(kRateTime) && td > 0.0f, td, error, pv, dt,
                                                {m_derivOnMeasure, m_directActing, m_alpha});

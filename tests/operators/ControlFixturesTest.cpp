@@ -5,14 +5,13 @@
 #include "operators/RegisterOperators.h"
 #include "platform/ArchiveException.h"
 #include "schema/SchemaDoc.h"
+#include "support/FixtureFiles.h"
 #include "support/SchemaFileBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -126,12 +125,6 @@ std::string FixturePath(const std::string& name)
     return std::string(QS_TEST_DATA_DIR) + "/operators/" + name;
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 class ControlFixtures : public ::testing::Test
 {
 protected:
@@ -140,7 +133,7 @@ protected:
     // Loads a fixture; the document's only object, or null when the file was refused.
     CDisplayOperation* Load(const std::string& name)
     {
-        const std::vector<uint8_t> bytes = ReadFile(FixturePath(name));
+        const std::vector<uint8_t> bytes = ReadFixtureBytes(FixturePath(name));
         EXPECT_FALSE(bytes.empty()) << name;
         m_doc.LoadFromBytes(bytes);
         return m_doc.GetObjectCount() == 1 ? m_doc.GetObjectAt(0)->ToDisplayOperation() : nullptr;
@@ -153,12 +146,9 @@ TEST_F(ControlFixtures, FilesMatchTheirBuilders)
     const bool write = std::getenv("QS_WRITE_OPERATOR_FIXTURES") != nullptr;
     for (const Fixture& f : Fixtures()) {
         const std::vector<uint8_t> bytes = f.make();
-        if (write) {
-            std::ofstream out(FixturePath(f.name), std::ios::binary);
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-        }
-        EXPECT_EQ(ReadFile(FixturePath(f.name)), bytes) << f.name;
+        if (write)
+            WriteFixtureBytes(FixturePath(f.name), bytes);
+        EXPECT_EQ(ReadFixtureBytes(FixturePath(f.name)), bytes) << f.name;
     }
 }
 
@@ -221,7 +211,7 @@ TEST_F(ControlFixtures, DamagedFieldsAreRefused)
 {
     for (const char* name : {"pid_v212_excessive_digits.scm", "setpoint_v212_bad_access.scm"}) {
         CSchemaDoc doc;
-        EXPECT_THROW(doc.LoadFromBytes(ReadFile(FixturePath(name))), CArchiveException) << name;
+        EXPECT_THROW(doc.LoadFromBytes(ReadFixtureBytes(FixturePath(name))), CArchiveException) << name;
         EXPECT_EQ(doc.GetObjectCount(), 0u);
     }
 }
