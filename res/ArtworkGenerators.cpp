@@ -11,7 +11,8 @@ const char* const kLabelFace = "MS Sans Serif";
 constexpr int kLabelPixels = 10;
 constexpr double kPi = 3.14159265358979;
 
-// A generator: a frame, the waveform in the upper part and the kind written below it.
+// A generator: a frame, the waveform in the upper part and the kind written below it. The
+// waveform is never mirrored: time runs left to right whichever side the output pin is on.
 struct GeneratorArt
 {
     ArtPainter& p;
@@ -47,52 +48,52 @@ struct GeneratorArt
 
 } // namespace
 
-void DrawGenImpulseArt(DrawContext& dc, const CRect& body, bool mirrored)
+void DrawGenImpulseArt(DrawContext& dc, const CRect& body, bool /*mirrored*/)
 {
-    ArtPainter p(dc, body, mirrored);
+    ArtPainter p(dc, body, false);
     GeneratorArt g{p};
     g.Frame("IMP");
     const int x = (g.Left() + g.Right()) / 2;
     p.Polyline({{g.Left(), g.Base()}, {x, g.Base()}, {x, g.Top()}, {x, g.Base()}, {g.Right(), g.Base()}});
 }
 
-void DrawGenStepArt(DrawContext& dc, const CRect& body, bool mirrored)
+void DrawGenStepArt(DrawContext& dc, const CRect& body, bool /*mirrored*/)
 {
-    ArtPainter p(dc, body, mirrored);
+    ArtPainter p(dc, body, false);
     GeneratorArt g{p};
     g.Frame("STEP");
     const int x = (g.Left() + g.Right()) / 2;
     p.Polyline({{g.Left(), g.Base()}, {x, g.Base()}, {x, g.Top()}, {g.Right(), g.Top()}});
 }
 
-void DrawGenRampArt(DrawContext& dc, const CRect& body, bool mirrored)
+void DrawGenRampArt(DrawContext& dc, const CRect& body, bool /*mirrored*/)
 {
-    ArtPainter p(dc, body, mirrored);
+    ArtPainter p(dc, body, false);
     GeneratorArt g{p};
     g.Frame("RAMP");
     const int x = g.Left() + (g.Right() - g.Left()) / 3;
     p.Polyline({{g.Left(), g.Base()}, {x, g.Base()}, {g.Right(), g.Top()}});
 }
 
-void DrawGenSinArt(DrawContext& dc, const CRect& body, bool mirrored)
+void DrawGenSinArt(DrawContext& dc, const CRect& body, bool /*mirrored*/)
 {
-    ArtPainter p(dc, body, mirrored);
+    ArtPainter p(dc, body, false);
     GeneratorArt g{p};
     g.Frame("SIN");
     g.Curve([](double u) { return std::sin(2.0 * kPi * u); }, true);
 }
 
-void DrawGenCosArt(DrawContext& dc, const CRect& body, bool mirrored)
+void DrawGenCosArt(DrawContext& dc, const CRect& body, bool /*mirrored*/)
 {
-    ArtPainter p(dc, body, mirrored);
+    ArtPainter p(dc, body, false);
     GeneratorArt g{p};
     g.Frame("COS");
     g.Curve([](double u) { return std::cos(2.0 * kPi * u); }, true);
 }
 
-void DrawRndUniformArt(DrawContext& dc, const CRect& body, bool mirrored)
+void DrawRndUniformArt(DrawContext& dc, const CRect& body, bool /*mirrored*/)
 {
-    ArtPainter p(dc, body, mirrored);
+    ArtPainter p(dc, body, false);
     GeneratorArt g{p};
     g.Frame("RND U");
     // A jagged trace between two level lines.
@@ -105,9 +106,9 @@ void DrawRndUniformArt(DrawContext& dc, const CRect& body, bool mirrored)
     p.Polyline(points);
 }
 
-void DrawRndNormalArt(DrawContext& dc, const CRect& body, bool mirrored)
+void DrawRndNormalArt(DrawContext& dc, const CRect& body, bool /*mirrored*/)
 {
-    ArtPainter p(dc, body, mirrored);
+    ArtPainter p(dc, body, false);
     GeneratorArt g{p};
     g.Frame("RND N");
     g.Curve([](double u) { return std::exp(-18.0 * (u - 0.5) * (u - 0.5)); }, false);
