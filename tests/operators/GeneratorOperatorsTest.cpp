@@ -1,13 +1,17 @@
 #include "operators/GeneratorOperators.h"
+#include "operators/MathOperators.h"
 #include "operators/RegisterOperators.h"
 #include "platform/Archive.h"
+#include "platform/ManualClockSource.h"
 #include "platform/Reporting.h"
 #include "schema/DisplayObjectFactory.h"
 #include "schema/EditController.h"
 #include "schema/SchemaDoc.h"
 #include "simulation/ExecFunctionGenerators.h"
 #include "simulation/ExecRandomGenerators.h"
+#include "simulation/ExecSchema.h"
 #include "support/ByteBuilder.h"
+#include "support/ProcessingFixtures.h"
 #include "support/RecordingDrawContext.h"
 #include "support/RecordingErrorReporter.h"
 
@@ -212,6 +216,29 @@ TEST(GeneratorOperators, DocumentKnowsWhetherItHoldsAGenerator)
     EXPECT_FALSE(doc.HasGenerators());
     doc.AddObject(Create(8452));
     EXPECT_TRUE(doc.HasGenerators());
+}
+
+TEST(GeneratorOperators, ProcessedSchemaRunsTheGeneratorFromItsStart)
+{
+    RegisterAllOperators();
+    CManualClockSource clock{28'799'500}; // the run crosses the clock's wrap
+    CScopedClockSource scoped{clock};
+    CRecordingMessageSink sink;
+    CSchemaDoc doc;
+    auto* step = AddPlacedOperator<CDisplayGenStep>(doc, CPoint{20, 20});
+    step->SetFields({.first = 0.25f, .second = -5.0f});
+    auto* abs = AddPlacedOperator<CDisplayAbsoluteValue>(doc, CPoint{200, 20});
+    ConnectOperators(doc, *step, 0, *abs, 0);
+    ASSERT_TRUE(doc.ProcessSchema(nullptr));
+    CExecSchema& image = *doc.GetExecSchema();
+    image.Image().loopTimeMs = 100;
+    std::vector<float> seen;
+    for (int scan = 0; scan < 5; ++scan) {
+        image.Step();
+        seen.push_back(abs->GetExecBlock()->GetOutputValue(0));
+    }
+    // Scans at 0.1, 0.2, 0.3, ... s after the start (the start itself steps once at 0).
+    EXPECT_EQ(seen, (std::vector<float>{0.0f, 0.0f, 5.0f, 5.0f, 5.0f}));
 }
 
 } // namespace
