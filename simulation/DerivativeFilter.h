@@ -2,7 +2,8 @@
 
 // The filtered derivative of the PID blocks, D = Td / (Td x alpha + dt) x (change + D' x alpha),
 // taken on the measurement (the process value's change, signed by the action) or on the error,
-// with the memory it keeps between scans.
+// with the memory it keeps between scans. Inline, as it runs in every PID scan; the files that
+// include it are compiled without floating-point contraction like the blocks themselves.
 class CDerivativeFilter
 {
 public:
@@ -31,3 +32,23 @@ private:
     float m_lastError = 0.0f;
     float m_term = 0.0f;
 };
+
+inline float CDerivativeFilter::Step(bool active, float rateTime, float error, float processValue, float dt,
+                                     const Settings& settings)
+{
+    float d = 0.0f;
+    if (active) {
+        const float td = rateTime;
+        const float alpha = settings.alpha;
+        if (settings.onMeasure) {
+            const float change = settings.directActing ? processValue - m_lastPV : m_lastPV - processValue;
+            m_lastPV = processValue;
+            d = td / (td * alpha + dt) * (change + m_term * alpha);
+        } else {
+            d = (error - m_lastError + m_term * alpha) * td / (td * alpha + dt);
+            m_lastError = error;
+        }
+    }
+    m_term = d;
+    return d;
+}
