@@ -96,3 +96,16 @@ inline bool CommitRange(float& minimum, float& maximum, float typedMin, float ty
     StoreChecked(maximum, typedMax, result);
     return true;
 }
+
+// Stores typed display digits within 0 to 20; outside reports 28714 ("Number of significant digits
+// must be in range: 0-20") and returns false: the classes end their checks there.
+inline bool CommitDigits(int32_t& digits, int32_t typed, PropertyApplyResult& result)
+{
+    constexpr int32_t kMaxDigits = 20;
+    if (typed < 0 || typed > kMaxDigits) {
+        ReportErrorById(control_messages::kDigitsOutOfRange);
+        return false;
+    }
+    StoreChecked(digits, typed, result);
+    return true;
+}

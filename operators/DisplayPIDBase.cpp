@@ -158,11 +158,8 @@ PropertyApplyResult CDisplayPIDBase::CommitTypedFields()
         StoreChecked(m_fields.manualResetTime, typed.manualResetTime, result);
     }
     StoreChecked(m_fields.useAlphanumerics, typed.useAlphanumerics, result);
-    if (typed.digits < 0 || typed.digits > kMaxDigits) {
-        ReportErrorById(kDigitsOutOfRange);
+    if (!CommitDigits(m_fields.digits, typed.digits, result))
         return R::invalid; // the fields after it stay as they were
-    }
-    StoreChecked(m_fields.digits, typed.digits, result);
     StoreChecked(m_fields.directActing, typed.directActing, result);
     if (m_hasDerivative) {
         StoreChecked(m_fields.derivOnMeasure, typed.derivOnMeasure, result);

@@ -115,11 +115,8 @@ PropertyApplyResult CDisplaySetpointTrack::CommitTypedFields()
         StoreChecked(m_initialValues[0], typed.initialValue, result);
     }
     StoreChecked(m_fields.increment, typed.increment, result);
-    if (typed.digits < 0 || typed.digits > kMaxDigits) {
-        ReportErrorById(kDigitsOutOfRange);
+    if (!CommitDigits(m_fields.digits, typed.digits, result))
         return R::invalid;
-    }
-    StoreChecked(m_fields.digits, typed.digits, result);
     return result;
 }
 
