@@ -1,6 +1,8 @@
 #include "operators/RegisterOperators.h"
 
+#include "operators/ControlOperatorTable.h"
 #include "operators/DisplayDelay.h"
+#include "operators/GeneratorOperators.h"
 #include "operators/LogicOperators.h"
 #include "operators/MathOperators.h"
 #include "operators/RegisterHardwareOperators.h"
@@ -29,4 +31,6 @@ void RegisterAllOperators()
     RegisterDelayOperator();
     RegisterHardwareOperators();
     RegisterProbeOperators();
+    RegisterControlOperators();
+    RegisterGeneratorOperators();
 }

@@ -68,3 +68,19 @@ void DrawNaturalLogArt(DrawContext& dc, const CRect& body, bool mirrored);
 void DrawAbsoluteValueArt(DrawContext& dc, const CRect& body, bool mirrored);
 
 void DrawDelayArt(DrawContext& dc, const CRect& body, bool mirrored);
+
+// Art of the controller blocks and the signal generators (ArtworkControl.cpp, ArtworkGenerators.cpp).
+void DrawPIDControlArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawPIControlArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawPDControlArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawPIDwExternalFeedbackArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawLeadLagArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawSetpointTrackArt(DrawContext& dc, const CRect& body, bool mirrored);
+
+void DrawGenImpulseArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawGenStepArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawGenRampArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawGenSinArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawGenCosArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawRndUniformArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawRndNormalArt(DrawContext& dc, const CRect& body, bool mirrored);

@@ -52,12 +52,12 @@ constexpr ArtworkEntry kArtwork[] = {
     Art(8217, 80, 40), // alphanumeric display
     Art(8219, 40, 40), // loop-time constant
     Art(8220, 40, 40), // reset counter
-    Art(8224, 60, 40), // PID
-    Art(8225, 60, 40), // PI
-    Art(8226, 60, 40), // PD
-    Art(8227, 60, 30), // lead-lag
-    Art(8228, 40, 40), // set-point tracking
-    Art(8229, 60, 70), // PID with external feedback
+    Art(8224, 60, 40, DrawPIDControlArt),
+    Art(8225, 60, 40, DrawPIControlArt),
+    Art(8226, 60, 40, DrawPDControlArt),
+    Art(8227, 60, 30, DrawLeadLagArt),
+    Art(8228, 40, 40, DrawSetpointTrackArt),
+    Art(8229, 60, 70, DrawPIDwExternalFeedbackArt),
     Art(8240, 40, 40), // unit conversion
     Art(8241, 40, 40), // characterizer
     Art(8242, 40, 40), // moving average
@@ -114,13 +114,13 @@ constexpr ArtworkEntry kArtwork[] = {
     Art(8343, 90, 36), // mixed broadcast
     Art(8344, 92, 36), // mixed receiver
     Art(8352, 40, 40), // event-log trigger
-    Art(8448, 40, 40), // impulse generator
-    Art(8449, 40, 40), // step generator
-    Art(8450, 40, 40), // ramp generator
-    Art(8451, 40, 40), // sine generator
-    Art(8452, 40, 40), // cosine generator
-    Art(8453, 40, 40), // uniform random
-    Art(8454, 40, 40), // normal random
+    Art(8448, 40, 40, DrawGenImpulseArt),
+    Art(8449, 40, 40, DrawGenStepArt),
+    Art(8450, 40, 40, DrawGenRampArt),
+    Art(8451, 40, 40, DrawGenSinArt),
+    Art(8452, 40, 40, DrawGenCosArt),
+    Art(8453, 40, 40, DrawRndUniformArt),
+    Art(8454, 40, 40, DrawRndNormalArt),
     Art(8704, 40, 40), // sound block
 };
 

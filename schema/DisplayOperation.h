@@ -79,6 +79,8 @@ public:
     // The execution block's output cell behind the output pin linked to the wire, or null.
     virtual ExecValueCell* GetOutputValueCell(const CDisplaySignal& wire) const;
     virtual bool IsSignalSource() const { return false; }
+    // Signal generators exist only on the PC: a schema holding one cannot be exported.
+    virtual bool IsGenerator() const { return false; }
     virtual bool CanRotatePins() const { return true; }
     virtual void ReadBackSimValue() {}
     // The class's declared properties; the base declares "Object name" and the editable counts.

@@ -204,6 +204,15 @@ int CSchemaDoc::GetMemorySize() const
     return total;
 }
 
+bool CSchemaDoc::HasGenerators() const
+{
+    for (const auto& o : m_objects) {
+        if (const CDisplayOperation* op = o->AsDisplayOperation(); op != nullptr && op->IsGenerator())
+            return true;
+    }
+    return false;
+}
+
 uint16_t CSchemaDoc::GetRequiredVersion() const
 {
     uint16_t required = 0;

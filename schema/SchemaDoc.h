@@ -177,6 +177,8 @@ public:
     uint32_t GetLoopTime() const { return m_options.m_loopSamplingTime; }
     // Sum over all operators of their controller memory plus 5.
     int GetMemorySize() const;
+    // True when any object is a signal generator (the export refuses such a schema, 28689).
+    bool HasGenerators() const;
     // The largest required controller version of all objects.
     uint16_t GetRequiredVersion() const;
 

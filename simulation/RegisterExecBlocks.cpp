@@ -1,6 +1,7 @@
 #include "simulation/RegisterExecBlocks.h"
 
 #include "simulation/ExecBlockFactory.h"
+#include "simulation/ExecControlBlocks.h"
 #include "simulation/ExecDelay.h"
 #include "simulation/ExecHardware.h"
 #include "simulation/ExecLogicGates.h"
@@ -12,4 +13,5 @@ void RegisterAllExecBlocks(CExecBlockFactory& factory)
     RegisterExecMathBlocks(factory);
     RegisterExecDelay(factory);
     RegisterHardwareBlocks(factory);
+    RegisterExecControlBlocks(factory);
 }

@@ -116,15 +116,20 @@ wxMenu* HelpMenu()
 
 struct InsertItem
 {
-    int id;
+    int id; // 0: a separator
     const char* text;
+    const char* prompt = ""; // the status-bar text
 };
 
 wxMenu* InsertMenu(std::initializer_list<InsertItem> items)
 {
     auto* menu = new wxMenu;
-    for (const auto& item : items)
-        menu->Append(item.id, item.text);
+    for (const auto& item : items) {
+        if (item.id == 0)
+            menu->AppendSeparator();
+        else
+            menu->Append(item.id, item.text, item.prompt);
+    }
     return menu;
 }
 
@@ -133,13 +138,16 @@ wxMenu* OperatorsMenu()
     auto* ops = new wxMenu;
     ops->Append(WxId(cmd::ControllerHardware), "Controller &Hardware...");
     ops->AppendSeparator();
-    ops->AppendSubMenu(InsertMenu({{710, "PID Controller"},
-                                   {711, "PI Controller"},
-                                   {712, "PD Controller"},
-                                   {713, "PID w/External Feedback"},
-                                   {714, "Lead-Lag Controller"},
-                                   {715, "Set-Point Tracking"}}),
-                       "&Control");
+    ops->AppendSubMenu(
+        InsertMenu({{710, "PID Controller", "Insert PID controller block"},
+                    {711, "PI Controller", "Insert PI controller block"},
+                    {712, "PD Controller", "Insert PD controller block"},
+                    {713, "PID w/External Feedback", "Insert PID controller block with external feedback"},
+                    {0, ""},
+                    {714, "Lead-Lag Controller", "Insert Lead-Lag controller block"},
+                    {0, ""},
+                    {715, "Set-Point Tracking", "Insert set-point tracking companion to controller blocks"}}),
+        "&Control");
     ops->AppendSubMenu(InsertMenu({{727, "Unit Conversion"},
                                    {721, "Characterizer"},
                                    {724, "Moving Average"},
@@ -212,12 +220,12 @@ wxMenu* OperatorsMenu()
 
 wxMenu* GeneratorsMenu()
 {
-    return InsertMenu({{800, "Impulse"},
-                       {801, "Step"},
-                       {802, "Ramp"},
-                       {803, "Sine"},
-                       {804, "Cosine"},
-                       {805, "Random (Uniform)"}});
+    return InsertMenu({{800, "Impulse", "Insert impulse (dirac-delta) function generator"},
+                       {801, "Step", "Insert step function generator"},
+                       {802, "Ramp", "Insert ramp function generator"},
+                       {803, "Sine", "Insert trigonometric sine generator"},
+                       {804, "Cosine", "Insert trigonometric cosine generator"},
+                       {805, "Random (Uniform)", "Insert uniform random number generator"}});
 }
 
 wxMenu* ToolsMenu()
