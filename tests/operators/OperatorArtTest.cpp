@@ -118,8 +118,9 @@ TEST(OperatorArt, LabelsAreReadableAndInsideTheBodyInEveryArrangement)
             }
         });
         // Hardware, displays, system blocks and probes turn their pins to all four sides; the
-        // logic, math and delay operators mirror.
-        EXPECT_EQ(arrangements, op->GetRotationMode() == 1 ? 4 : 2) << entry.typeCode;
+        // logic, math and delay operators mirror; a few kinds (the set-point tracker) keep theirs.
+        const int expected = !op->CanRotatePins() ? 1 : op->GetRotationMode() == 1 ? 4 : 2;
+        EXPECT_EQ(arrangements, expected) << entry.typeCode;
     }
     EXPECT_GE(drawn, static_cast<int>(labels.size()));
 }
