@@ -570,6 +570,9 @@ void CEditController::OnMouseMove(CPoint client)
             step.y = std::min(client.y - size.y + 1, kMaxAutoScrollStep);
         } else if (client.y < 0) {
             if ((m_view.IsFrameMaximized() || -client.y > m_view.CaptionHeight()) && current) {
+                // The pointer is on its way to the menus or the toolbar: nothing may go on moving
+                // while it is away.
+                StopAutoScroll();
                 Release();
                 m_capturePending = true;
                 return;
@@ -615,6 +618,10 @@ void CEditController::OnMouseMove(CPoint client)
                                std::abs(p.y - m_dragStart.y) >= m_dragThreshold))
         m_thresholdPassed = true;
     if (p.x < 0 || p.y < 0) {
+        // A drag holds the button, so the window keeps seeing the pointer; a wire being drawn
+        // does not, and its end would drift with the timer while the pointer is elsewhere.
+        if (m_drawingWire)
+            StopAutoScroll();
         Release();
         m_capturePending = true;
         return;
@@ -862,6 +869,7 @@ void CEditController::SetTool(EditTool tool)
     m_tool = tool;
     if (m_pendingFirstMove)
         return;
+    StopAutoScroll();
     m_doc.ClearMoveMarks();
     Release();
     m_drawingWire = false;

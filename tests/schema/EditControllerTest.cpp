@@ -631,6 +631,44 @@ TEST_F(EditControllerTest, AutoScrollMovesTheDraggedObjectsButNotOffTheCanvas)
     m_editor.OnLButtonUp({-30, 320});
 }
 
+// A wire end follows no timer once the pointer has left the window for the menus: nothing
+// holds the button, so the window would not see the pointer again until it comes back.
+TEST_F(EditControllerTest, AutoScrollStopsWhenThePointerLeavesWhileAWireIsDrawn)
+{
+    AddOperator(kBody);
+    m_editor.SetTool(EditTool::newSignal);
+    Click({147, 120});
+    m_editor.OnMouseMove({220, 120});
+    Click({220, 120});
+    m_editor.OnMouseMove({220, 60});
+    CDisplaySignal* w = Wires().at(0);
+    m_editor.OnMouseMove({220, -7}); // just above the window, the canvas already at its top
+    EXPECT_FALSE(m_view.m_timer);
+    EXPECT_FALSE(m_view.m_captured);
+    const CPoint end = w->GetLastMarkedPoint();
+    m_editor.OnAutoScrollTimer();
+    EXPECT_EQ(w->GetLastMarkedPoint(), end);
+
+    // Scrolled down, the band above the window scrolls; higher up the pointer is gone.
+    m_view.m_scroll = {0, 100};
+    m_editor.OnMouseMove({220, 50});
+    EXPECT_TRUE(m_view.m_captured);
+    m_editor.OnMouseMove({220, -7});
+    EXPECT_TRUE(m_view.m_timer);
+    m_editor.OnMouseMove({220, -60});
+    EXPECT_FALSE(m_view.m_timer);
+    EXPECT_FALSE(m_view.m_captured);
+    EXPECT_TRUE(m_editor.IsCapturePending());
+
+    // A tool change ends a drag and its timer.
+    m_editor.OnMouseMove({220, 50});
+    m_editor.OnMouseMove({220, -7});
+    ASSERT_TRUE(m_view.m_timer);
+    m_editor.OnCommand(cmd::ToolNewSignal);
+    EXPECT_FALSE(m_view.m_timer);
+    EXPECT_FALSE(m_editor.IsDrawingWire());
+}
+
 TEST_F(EditControllerTest, DoubleClickOnATextBlockOpensItsDialog)
 {
     auto block = std::make_unique<CDisplayTextBlock>(CPoint{200, 200});
