@@ -7,6 +7,7 @@
 #include "app/ui/AppServices.h"
 #include "app/ui/BuildCommandUi.h"
 #include "app/ui/CommProgressDialog.h"
+#include "app/ui/DocTemplateChooser.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuFactory.h"
 #include "app/ui/MessageWnd.h"
@@ -76,6 +77,26 @@ public:
     void AddFileToHistory(const wxString& file) override
     {
         CQuillstoneApp::Get().AddToRecentFiles(PathFromWx(file));
+    }
+    // Our own chooser: the toolkit's single-choice dialog allocates its list's scroll bar
+    // below the bar's minimum on GTK and warns on every File New.
+    wxDocTemplate* SelectDocumentType(wxDocTemplate** templates, int count, bool /*sort*/) override
+    {
+        std::vector<wxDocTemplate*> visible;
+        wxArrayString descriptions;
+        for (int i = 0; i < count; ++i) {
+            if (templates[i] != nullptr && templates[i]->IsVisible()) {
+                visible.push_back(templates[i]);
+                descriptions.Add(templates[i]->GetDescription());
+            }
+        }
+        if (visible.size() <= 1)
+            return visible.empty() ? nullptr : visible.front();
+        CDocTemplateChooser chooser(wxTheApp->GetTopWindow(), descriptions);
+        if (chooser.ShowModal() != wxID_OK)
+            return nullptr;
+        const int chosen = chooser.GetSelection();
+        return chosen >= 0 && static_cast<size_t>(chosen) < visible.size() ? visible[chosen] : nullptr;
     }
 };
 
