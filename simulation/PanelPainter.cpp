@@ -165,29 +165,18 @@ void PaintFrontDecorations(DrawContext& dc)
     }
 }
 
-void PaintRearDecorations(DrawContext& dc)
+void PaintRearDecorations(DrawContext& dc, const RearPanelLayout& layout)
 {
-    Fill(dc, CRect{0, 0, kRearWidth, kRearHeight}, kButtonFace);
+    Fill(dc, CRect{0, 0, layout.size.x, layout.size.y}, kButtonFace);
     dc.SetTextColour(kBlackColour);
-    dc.SetFont("Arial", 9, true);
-    dc.DrawText("Analog Inputs (mA)", CRect{5, 5, 130, 19}, TextAlign::left);
-    dc.DrawText("Digital Inputs", CRect{135, 5, 236, 19}, TextAlign::left);
-    dc.DrawText("Relay Outputs", CRect{5, 180, 90, 194}, TextAlign::left);
-    dc.DrawText("Digital Outputs", CRect{95, 180, 155, 194}, TextAlign::left);
-    dc.DrawText("Analog Outputs", CRect{158, 180, 236, 194}, TextAlign::left);
-    dc.SetFont("Arial", 9);
-    // Scale texts beside each slider, at the positions of 0, 4, 12 and 20 mA.
-    const struct
-    {
-        const char* text;
-        double fraction; // of the slider's travel from the top
-    } scale[] = {{"20", 62914.0 / 65535.0}, {"12", 37748.0 / 65535.0}, {"4", 12583.0 / 65535.0}, {"0", 0.0}};
+    dc.SetFont("Arial", RearPanelLayout::kLabelPixels, true);
+    for (size_t i = 0; i < kRearGroupLabels.size(); ++i)
+        dc.DrawText(kRearGroupLabels[i], layout.groupLabels[i], TextAlign::left);
+    dc.SetFont("Arial", RearPanelLayout::kLabelPixels);
     for (int s = 0; s < 3; ++s) {
-        const CRect r = SliderRect(s);
-        for (const auto& mark : scale) {
-            const int y = r.bottom - static_cast<int>(mark.fraction * r.Height());
-            dc.DrawText(mark.text, CRect{r.right + 1, y - 6, r.right + 15, y + 6}, TextAlign::left);
-        }
+        const auto texts = layout.ScaleTexts(s, layout.groupLabels[0].Height());
+        for (size_t i = 0; i < texts.size(); ++i)
+            dc.DrawText(kRearScaleTexts[i], texts[i], TextAlign::left);
     }
 }
 
