@@ -358,14 +358,27 @@ bool CEditController::TryConnectPin(CDisplaySignal& wire, const PinHit& hit)
     PinRecord toPin = hit.pin;
     toPin.m_link = hit.object;
     const bool orthogonal = (m_flags & kViewPerpendicular) && m_tool == EditTool::newSignal;
-    if (!wire.ConnectEnd(toPin, orthogonal))
+    // The routing may bend the wire; a connection that fails after it leaves the wire as it was.
+    CDisplaySignal before(CPoint{});
+    if (orthogonal) {
+        before.CopyFrom(wire);
+        wire.RouteEndToPin(toPin);
+    }
+    auto undo = [&] {
+        if (orthogonal)
+            wire.CopyFrom(before);
+    };
+    if (!wire.ConnectEnd(toPin, orthogonal)) {
+        undo();
         return false;
+    }
     PinRecord toWire = hit.pin;
     toWire.m_link = &wire;
     if (!hit.object->ConnectPinAt(toWire)) {
         PinRecord back = hit.pin;
         back.m_link = hit.object;
         wire.DisconnectPinAt(back);
+        undo();
         return false;
     }
     m_doc.SetProcessed(false);
