@@ -147,13 +147,14 @@ void PaintFrontDecorations(DrawContext& dc)
     const int rightEdge = BargraphRect(1).left - 2;
     const int zeroY = BargraphRect(0).bottom - 4;
     dc.SetPen(kBlackColour);
-    dc.SetFont("Arial", 9);
+    // 11 pixels: the scale's capitals-high digits stay legible (8 px) and fit between the ticks.
+    dc.SetFont("Arial", 11);
     dc.SetTextColour(kBlackColour);
     for (int step = 0; step <= 10; ++step) {
         const int y = zeroY - 24 * step;
         dc.DrawLine({leftEdge, y}, {leftEdge + 8, y});
         dc.DrawLine({rightEdge - 8, y}, {rightEdge, y});
-        dc.DrawText(std::to_string(step * 10), CRect{leftEdge + 8, y - 6, rightEdge - 8, y + 6},
+        dc.DrawText(std::to_string(step * 10), CRect{leftEdge + 8, y - 7, rightEdge - 8, y + 7},
                     TextAlign::center);
         if (step == 10)
             break;
