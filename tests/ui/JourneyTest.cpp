@@ -290,12 +290,7 @@ TEST_F(Journey, FromANewSchemaToAStoppedSimulation)
     Step("simulating");
 
     // The second slider by the user's hand: the digits follow through the refresh timer.
-    wxSlider* slider = rear->Slider(1);
-    slider->SetValue(65535);
-    wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
-    moved.SetEventObject(slider);
-    moved.SetInt(65535);
-    slider->ProcessWindowEvent(moved);
+    SlideTo(rear->Slider(1), 65535);
     EXPECT_EQ(image.analogIn[1].load(), 65535);
     ASSERT_TRUE(Env::PumpUntil([&] { return digitsShown() && TopDigits(*front) != before; }, 5000))
         << "the display did not follow the slider";
