@@ -34,6 +34,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/thread.h>
@@ -183,6 +185,15 @@ bool CQuillstoneApp::HandOverToRunningInstance(const std::vector<std::string>& a
 bool CQuillstoneApp::OnInit()
 {
     KeepLargeAllocationsInProcess();
+    // Without a session bus the toolkit's settings store (dconf) cannot save what the file
+    // dialogs remember and warns at every save; they are kept for this session instead. A
+    // backend the user chose stays.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    const bool userBus =
+        runtime != nullptr && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr && !userBus)
+        ::setenv("GSETTINGS_BACKEND", "memory", 0);
     WireServices();
     const std::vector<std::string> args = CommandLineArgs();
     if (s_hooks.m_singleInstance && HandOverToRunningInstance(args)) {
