@@ -535,6 +535,16 @@ void CDisplaySignal::DragEndOrthogonal(CPoint& pointer, bool overPin, const PinR
     if (c == e)
         return;
     const bool pending = !(m_pendingEnd == kNoPoint);
+    const CPoint pin = pinUnderPointer.Point();
+    if (overPin && !pending && (m_pins[c].m_x == pin.x || m_pins[c].m_y == pin.y)) {
+        // The pin is in line with the stroke's start: only the end goes onto it.
+        m_pendingNeighbour = m_pins[c].Point();
+        m_pendingEnd = m_pins[e].Point();
+        m_pins[e].SetPoint(pin);
+        pointer = pin;
+        RecomputeBounds();
+        return;
+    }
     if (overPin && !pending && CanMoveVertex(static_cast<int>(c))) {
         int b = -1;
         for (size_t i = m_segments.size(); i-- > 0;) {
@@ -544,7 +554,6 @@ void CDisplaySignal::DragEndOrthogonal(CPoint& pointer, bool overPin, const PinR
                 break;
             }
         }
-        const CPoint pin = pinUnderPointer.Point();
         m_pendingNeighbour = m_pins[c].Point();
         m_pendingEnd = m_pins[e].Point();
         if (b >= 0 && m_pins[static_cast<size_t>(b)].m_x == m_pins[c].m_x)
@@ -570,6 +579,52 @@ void CDisplaySignal::DragEndOrthogonal(CPoint& pointer, bool overPin, const PinR
         pointer.y = cp.y;
     else
         pointer.x = cp.x;
+}
+
+bool CDisplaySignal::RouteEndToPin(const PinRecord& pin)
+{
+    const int end = LastMarkedVertex();
+    if (end < 0)
+        return false;
+    const auto e = static_cast<uint32_t>(end);
+    uint32_t c = e;
+    for (size_t i = m_segments.size(); i-- > 0;) {
+        if (m_segments[i].Touches(e)) {
+            c = m_segments[i].OtherEnd(e);
+            break;
+        }
+    }
+    if (c == e)
+        return false;
+    const CPoint target = pin.Point();
+    auto inLine = [&] { return m_pins[c].m_x == target.x || m_pins[c].m_y == target.y; };
+    if (!inLine()) {
+        // An adjustment made for another pin goes first; then the stroke's start slides, where
+        // it may, so that the last stroke meets the pin straight.
+        CPoint pointer = target;
+        if (!(m_pendingEnd == kNoPoint))
+            DragEndOrthogonal(pointer, false, pin);
+        pointer = target;
+        DragEndOrthogonal(pointer, true, pin);
+    }
+    if (inLine()) {
+        m_pins[e].SetPoint(target);
+    } else {
+        // The stroke's start is fixed (a pin or a junction): a corner under the pin on the
+        // stroke's line, and a new stroke from it onto the pin.
+        const CPoint from = m_pins[c].Point();
+        const CPoint at = m_pins[e].Point();
+        const bool horizontal = std::llabs(int64_t{at.x} - from.x) >= std::llabs(int64_t{at.y} - from.y);
+        m_pins[e].SetPoint(horizontal ? CPoint{target.x, from.y} : CPoint{from.x, target.y});
+        m_pins[e].m_mark = 0;
+        const auto corner = e;
+        m_pins.push_back(FreeVertex(target, 1));
+        m_segments.push_back(WireSegment{corner, static_cast<uint32_t>(m_pins.size() - 1), 0});
+    }
+    m_pendingEnd = kNoPoint;
+    m_pendingNeighbour = kNoPoint;
+    RecomputeBounds();
+    return true;
 }
 
 std::unique_ptr<CDisplaySignal> CDisplaySignal::DeleteSegmentAt(CPoint point)

@@ -68,6 +68,10 @@ public:
     bool CanMoveVertex(int vertex) const;
     // Keeps the stroke being drawn straight; may move the pointer position.
     void DragEndOrthogonal(CPoint& pointer, bool overPin, const PinRecord& pinUnderPointer);
+    // Brings the end being drawn onto the pin with straight strokes only: the end alone when the
+    // pin is in line with the last stroke's start, else that start slides along its own stroke
+    // where it may (DragEndOrthogonal), else a corner is added. False when there is no stroke.
+    bool RouteEndToPin(const PinRecord& pin);
 
     // Returns the part split off into a new wire, or null.
     std::unique_ptr<CDisplaySignal> DeleteSegmentAt(CPoint point);

@@ -358,14 +358,27 @@ bool CEditController::TryConnectPin(CDisplaySignal& wire, const PinHit& hit)
     PinRecord toPin = hit.pin;
     toPin.m_link = hit.object;
     const bool orthogonal = (m_flags & kViewPerpendicular) && m_tool == EditTool::newSignal;
-    if (!wire.ConnectEnd(toPin, orthogonal))
+    // The routing may bend the wire; a connection that fails after it leaves the wire as it was.
+    CDisplaySignal before(CPoint{});
+    if (orthogonal) {
+        before.CopyFrom(wire);
+        wire.RouteEndToPin(toPin);
+    }
+    auto undo = [&] {
+        if (orthogonal)
+            wire.CopyFrom(before);
+    };
+    if (!wire.ConnectEnd(toPin, orthogonal)) {
+        undo();
         return false;
+    }
     PinRecord toWire = hit.pin;
     toWire.m_link = &wire;
     if (!hit.object->ConnectPinAt(toWire)) {
         PinRecord back = hit.pin;
         back.m_link = hit.object;
         wire.DisconnectPinAt(back);
+        undo();
         return false;
     }
     m_doc.SetProcessed(false);
@@ -570,6 +583,9 @@ void CEditController::OnMouseMove(CPoint client)
             step.y = std::min(client.y - size.y + 1, kMaxAutoScrollStep);
         } else if (client.y < 0) {
             if ((m_view.IsFrameMaximized() || -client.y > m_view.CaptionHeight()) && current) {
+                // The pointer is on its way to the menus or the toolbar: nothing may go on moving
+                // while it is away.
+                StopAutoScroll();
                 Release();
                 m_capturePending = true;
                 return;
@@ -615,6 +631,10 @@ void CEditController::OnMouseMove(CPoint client)
                                std::abs(p.y - m_dragStart.y) >= m_dragThreshold))
         m_thresholdPassed = true;
     if (p.x < 0 || p.y < 0) {
+        // A drag holds the button, so the window keeps seeing the pointer; a wire being drawn
+        // does not, and its end would drift with the timer while the pointer is elsewhere.
+        if (m_drawingWire)
+            StopAutoScroll();
         Release();
         m_capturePending = true;
         return;
@@ -862,6 +882,7 @@ void CEditController::SetTool(EditTool tool)
     m_tool = tool;
     if (m_pendingFirstMove)
         return;
+    StopAutoScroll();
     m_doc.ClearMoveMarks();
     Release();
     m_drawingWire = false;

@@ -8,11 +8,6 @@ namespace PanelGeometry {
 namespace {
 constexpr int kDigitWidth = 27;
 constexpr int kDigitHeight = 32;
-constexpr int kLampSize = 10;
-constexpr int kCheckBoxWidth = 46;
-constexpr int kCheckBoxHeight = 20;
-// GTK's vertical slider needs 24 pixels across; the faceplate's 20 would squeeze its trough.
-constexpr int kSliderWidth = 24;
 constexpr double kMilliampsPerCount = 0.00968812;
 constexpr double kCountsPerMilliamp = 3145.68;
 constexpr double kCountsAt4mA = 12268.152;
@@ -96,25 +91,6 @@ CRect TextLineRect(int line)
     return CRect{142, top, 221, top + 16};
 }
 
-CRect SliderRect(int index)
-{
-    const int left = 5 + 40 * index;
-    return CRect{left, 25, left + kSliderWidth, 160};
-}
-
-CRect CheckBoxRect(int index)
-{
-    if (index < 2) {
-        const int left = 135 + 46 * index;
-        return CRect{left, 32, left + kCheckBoxWidth, 32 + kCheckBoxHeight};
-    }
-    // DI1-DI8 in two columns below the universal inputs, in rows: 30 px below them, then 25 px.
-    const int k = index - 2;
-    const int left = 135 + 46 * (k % 2);
-    const int top = 32 + 30 + 25 * (k / 2);
-    return CRect{left, top, left + kCheckBoxWidth, top + kCheckBoxHeight};
-}
-
 std::string CheckBoxCaption(int index)
 {
     return index < 2 ? "UDI" + std::to_string(index + 1) : "DI" + std::to_string(index - 1);
@@ -123,24 +99,6 @@ std::string CheckBoxCaption(int index)
 int CheckBoxId(int index)
 {
     return index < 2 ? kFirstUnivInputId + index : kFirstDigitalInputId + index - 2;
-}
-
-CRect RelayLampRect(int index)
-{
-    const int left = 10 + 12 * index;
-    return CRect{left, 200, left + kLampSize, 200 + kLampSize};
-}
-
-CRect DigitalOutputLampRect(int index)
-{
-    const int left = 98 + 12 * index;
-    return CRect{left, 200, left + kLampSize, 200 + kLampSize};
-}
-
-CRect AnalogOutputTextRect(int index)
-{
-    const int top = 200 + 16 * index;
-    return CRect{158, top, 236, top + 14};
 }
 
 std::vector<int> SliderTickPositions()

@@ -14,8 +14,6 @@ namespace PanelGeometry {
 
 inline constexpr int kFrontWidth = 243;
 inline constexpr int kFrontHeight = 389;
-inline constexpr int kRearWidth = 240;
-inline constexpr int kRearHeight = 264;
 
 // Front-panel control ids.
 inline constexpr int kSetKeyId = 201;
@@ -63,13 +61,9 @@ CRect BargraphRect(int index); // 0 left, 1 right
 CRect DigitRect(int index);    // 0-3 top, 4-7 bottom, 8-10 right
 CRect TextLineRect(int line);  // 0 top, 1 middle, 2 bottom
 
-CRect SliderRect(int index);            // analog inputs 1-3
-CRect CheckBoxRect(int index);          // 0, 1 UDI1-2; 2-9 DI1-DI8
+// The rear panel's check boxes, 0, 1 UDI1-2; 2-9 DI1-DI8 (their places: RearPanelLayout).
 std::string CheckBoxCaption(int index); // "UDI1" ... "DI8"
 int CheckBoxId(int index);
-CRect RelayLampRect(int index);         // 0-4
-CRect DigitalOutputLampRect(int index); // 0-1
-CRect AnalogOutputTextRect(int index);  // 0-1
 
 // Slider positions of the scale ticks: 0 mA, then each whole mA from 4 to 20.
 std::vector<int> SliderTickPositions();

@@ -147,13 +147,14 @@ void PaintFrontDecorations(DrawContext& dc)
     const int rightEdge = BargraphRect(1).left - 2;
     const int zeroY = BargraphRect(0).bottom - 4;
     dc.SetPen(kBlackColour);
-    dc.SetFont("Arial", 9);
+    // 11 pixels: the scale's capitals-high digits stay legible (8 px) and fit between the ticks.
+    dc.SetFont("Arial", 11);
     dc.SetTextColour(kBlackColour);
     for (int step = 0; step <= 10; ++step) {
         const int y = zeroY - 24 * step;
         dc.DrawLine({leftEdge, y}, {leftEdge + 8, y});
         dc.DrawLine({rightEdge - 8, y}, {rightEdge, y});
-        dc.DrawText(std::to_string(step * 10), CRect{leftEdge + 8, y - 6, rightEdge - 8, y + 6},
+        dc.DrawText(std::to_string(step * 10), CRect{leftEdge + 8, y - 7, rightEdge - 8, y + 7},
                     TextAlign::center);
         if (step == 10)
             break;
@@ -165,31 +166,18 @@ void PaintFrontDecorations(DrawContext& dc)
     }
 }
 
-void PaintRearDecorations(DrawContext& dc)
+void PaintRearDecorations(DrawContext& dc, const RearPanelLayout& layout)
 {
-    Fill(dc, CRect{0, 0, kRearWidth, kRearHeight}, kButtonFace);
+    Fill(dc, CRect{0, 0, layout.size.x, layout.size.y}, kButtonFace);
     dc.SetTextColour(kBlackColour);
-    dc.SetFont("Arial", 9, true);
-    dc.DrawText("Analog Inputs (mA)", CRect{5, 5, 130, 19}, TextAlign::left);
-    dc.DrawText("Digital Inputs", CRect{135, 5, 236, 19}, TextAlign::left);
-    dc.DrawText("Relay Outputs", CRect{5, 180, 90, 194}, TextAlign::left);
-    // At its true 7-point size "Digital Outputs" is about 74 pixels wide: the two right-hand
-    // labels start a little apart so that they do not run into each other.
-    dc.DrawText("Digital Outputs", CRect{86, 180, 160, 194}, TextAlign::left);
-    dc.DrawText("Analog Outputs", CRect{163, 180, 239, 194}, TextAlign::left);
-    dc.SetFont("Arial", 9);
-    // Scale texts beside each slider, at the positions of 0, 4, 12 and 20 mA.
-    const struct
-    {
-        const char* text;
-        double fraction; // of the slider's travel from the top
-    } scale[] = {{"20", 62914.0 / 65535.0}, {"12", 37748.0 / 65535.0}, {"4", 12583.0 / 65535.0}, {"0", 0.0}};
+    dc.SetFont("Arial", RearPanelLayout::kLabelPixels, true);
+    for (size_t i = 0; i < kRearGroupLabels.size(); ++i)
+        dc.DrawText(kRearGroupLabels[i], layout.groupLabels[i], TextAlign::left);
+    dc.SetFont("Arial", RearPanelLayout::kLabelPixels);
     for (int s = 0; s < 3; ++s) {
-        const CRect r = SliderRect(s);
-        for (const auto& mark : scale) {
-            const int y = r.bottom - static_cast<int>(mark.fraction * r.Height());
-            dc.DrawText(mark.text, CRect{r.right + 1, y - 6, r.right + 15, y + 6}, TextAlign::left);
-        }
+        const auto texts = layout.ScaleTexts(s, layout.groupLabels[0].Height());
+        for (size_t i = 0; i < texts.size(); ++i)
+            dc.DrawText(kRearScaleTexts[i], texts[i], TextAlign::left);
     }
 }
 

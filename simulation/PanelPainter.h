@@ -1,6 +1,7 @@
 #pragma once
 
 #include "simulation/PanelGeometry.h"
+#include "simulation/RearPanelLayout.h"
 
 #include <array>
 #include <string>
@@ -28,7 +29,7 @@ void PaintLamp(DrawContext& dc, int w, int h, bool on, Rgb onColour, Rgb backgro
 
 // The front panel's text background, frames and the bargraph scale.
 void PaintFrontDecorations(DrawContext& dc);
-// The rear panel's group labels and slider scales.
-void PaintRearDecorations(DrawContext& dc);
+// The rear panel's background, group labels and slider scales where the layout puts them.
+void PaintRearDecorations(DrawContext& dc, const RearPanelLayout& layout);
 
 } // namespace PanelPainter

@@ -11,4 +11,10 @@ class CChildFrame : public CChildFrameBase
 {
 public:
     CChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent, bool hmi);
+
+#ifdef __WXGTK__
+    // A tab is a frame class whose widget is a plain container, not a GTK window: the top-level
+    // realisation (decorations, icons, resize grip) does not apply to it and only warns.
+    void GTKHandleRealized() override;
+#endif
 };

@@ -7,6 +7,7 @@
 #include "app/ui/AppServices.h"
 #include "app/ui/BuildCommandUi.h"
 #include "app/ui/CommProgressDialog.h"
+#include "app/ui/DocTemplateChooser.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuFactory.h"
 #include "app/ui/MessageWnd.h"
@@ -33,6 +34,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/thread.h>
@@ -77,6 +80,26 @@ public:
     void AddFileToHistory(const wxString& file) override
     {
         CQuillstoneApp::Get().AddToRecentFiles(PathFromWx(file));
+    }
+    // Our own chooser: the toolkit's single-choice dialog allocates its list's scroll bar
+    // below the bar's minimum on GTK and warns on every File New.
+    wxDocTemplate* SelectDocumentType(wxDocTemplate** templates, int count, bool /*sort*/) override
+    {
+        std::vector<wxDocTemplate*> visible;
+        wxArrayString descriptions;
+        for (int i = 0; i < count; ++i) {
+            if (templates[i] != nullptr && templates[i]->IsVisible()) {
+                visible.push_back(templates[i]);
+                descriptions.Add(templates[i]->GetDescription());
+            }
+        }
+        if (visible.size() <= 1)
+            return visible.empty() ? nullptr : visible.front();
+        CDocTemplateChooser chooser(wxTheApp->GetTopWindow(), descriptions);
+        if (chooser.ShowModal() != wxID_OK)
+            return nullptr;
+        const int chosen = chooser.GetSelection();
+        return chosen >= 0 && static_cast<size_t>(chosen) < visible.size() ? visible[chosen] : nullptr;
     }
 };
 
@@ -163,6 +186,15 @@ bool CQuillstoneApp::HandOverToRunningInstance(const std::vector<std::string>& a
 bool CQuillstoneApp::OnInit()
 {
     KeepLargeAllocationsInProcess();
+    // Without a session bus the toolkit's settings store (dconf) cannot save what the file
+    // dialogs remember and warns at every save; they are kept for this session instead. A
+    // backend the user chose stays.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    const bool userBus =
+        runtime != nullptr && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr && !userBus)
+        ::setenv("GSETTINGS_BACKEND", "memory", 0);
     WireServices();
     const std::vector<std::string> args = CommandLineArgs();
     if (s_hooks.m_singleInstance && HandOverToRunningInstance(args)) {

@@ -185,8 +185,12 @@ bool CSchemaCanvas::IsFrameMaximized() const
 
 int CSchemaCanvas::CaptionHeight() const
 {
-    const int h = wxSystemSettings::GetMetric(wxSYS_CAPTION_Y, const_cast<CSchemaCanvas*>(this));
-    return h > 0 ? h : 20;
+    // Asked of the top-level window, never of the canvas: the toolkit reads the caption from
+    // the window system, which turns the window it is given into a native one, and GTK no longer
+    // paints a child window made native behind its back (the canvas would freeze on screen).
+    wxWindow* top = wxGetTopLevelParent(const_cast<CSchemaCanvas*>(this));
+    const int h = top ? wxSystemSettings::GetMetric(wxSYS_CAPTION_Y, top) : -1;
+    return h > 0 ? h : kDefaultCaptionHeight;
 }
 
 void CSchemaCanvas::RenderTo(wxDC& dc, CPoint origin, CPoint size)

@@ -23,6 +23,8 @@ public:
     static constexpr int kAutoScrollTimerId = 3;
     static constexpr int kAutoScrollPeriodMs = 250;
     static constexpr int kScrollUnit = 10;
+    // Where the window system does not tell the caption height (no window manager).
+    static constexpr int kDefaultCaptionHeight = 20;
 
     // clipboard null: the system clipboard.
     CSchemaCanvas(wxWindow* parent, CSchemaDoc& document, const EditControllerSettings& settings,

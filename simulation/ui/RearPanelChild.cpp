@@ -6,6 +6,7 @@
 #include "simulation/PanelPainter.h"
 #include "simulation/ui/LedLamp.h"
 
+#include <algorithm>
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
 #include <wx/panel.h>
@@ -14,58 +15,88 @@
 
 using namespace PanelGeometry;
 
-namespace {
-wxPoint At(const CRect& r)
-{
-    return wxPoint(r.left, r.top);
-}
-wxSize Size(const CRect& r)
-{
-    return wxSize(r.Width(), r.Height());
-}
-} // namespace
-
 CRearPanelChild::CRearPanelChild(wxWindow* parent, const wxString& documentTitle,
                                  std::function<void()> onClosed)
     : wxFrame(parent, wxID_ANY, TitleFor(documentTitle), wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
       m_onClosed(std::move(onClosed))
 {
-    m_panel = new wxPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(kRearWidth, kRearHeight));
+    m_panel = new wxPanel(this, wxID_ANY);
     m_panel->SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_panel->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(m_panel);
         WxDrawContext adapter(dc);
-        PanelPainter::PaintRearDecorations(adapter);
+        PanelPainter::PaintRearDecorations(adapter, m_layout);
     });
-    const wxFont small = CDrawCache::MakeFont("Arial", 9, false);
+    const wxFont label = CDrawCache::MakeFont("Arial", RearPanelLayout::kLabelPixels, false);
     for (int i = 0; i < 3; ++i) {
         // Inverse: 20 mA at the top, as the scale beside it reads.
-        m_sliders[i] = new wxSlider(m_panel, kFirstSliderId + i, 0, 0, kSliderMaximum, At(SliderRect(i)),
-                                    Size(SliderRect(i)), wxSL_VERTICAL | wxSL_INVERSE);
+        m_sliders[i] = new wxSlider(m_panel, kFirstSliderId + i, 0, 0, kSliderMaximum, wxDefaultPosition,
+                                    wxDefaultSize, wxSL_VERTICAL | wxSL_INVERSE);
         m_sliders[i]->Bind(wxEVT_SLIDER, &CRearPanelChild::OnInputChanged, this);
     }
     for (int i = 0; i < 10; ++i) {
-        m_checkBoxes[i] = new wxCheckBox(m_panel, CheckBoxId(i), CheckBoxCaption(i), At(CheckBoxRect(i)),
-                                         Size(CheckBoxRect(i)));
-        m_checkBoxes[i]->SetFont(small);
+        m_checkBoxes[i] = new wxCheckBox(m_panel, CheckBoxId(i), CheckBoxCaption(i));
+        m_checkBoxes[i]->SetFont(label);
         m_checkBoxes[i]->Bind(wxEVT_CHECKBOX, &CRearPanelChild::OnInputChanged, this);
     }
     for (int i = 0; i < 5; ++i)
-        m_relayLamps[i] = new CLedLamp(m_panel, kFirstRelayLampId + i, RelayLampRect(i), kGreenColour);
+        m_relayLamps[i] = new CLedLamp(m_panel, kFirstRelayLampId + i, CRect{}, kGreenColour);
     for (int i = 0; i < 2; ++i) {
-        m_outputLamps[i] =
-            new CLedLamp(m_panel, kFirstDigitalOutputLampId + i, DigitalOutputLampRect(i), kRedColour);
+        m_outputLamps[i] = new CLedLamp(m_panel, kFirstDigitalOutputLampId + i, CRect{}, kRedColour);
         m_aoShown[i] = PanelGeometry::AnalogOutputText(i, 0);
-        m_aoTexts[i] =
-            new wxStaticText(m_panel, kFirstAnalogOutputId + i, m_aoShown[i], At(AnalogOutputTextRect(i)),
-                             Size(AnalogOutputTextRect(i)), wxST_NO_AUTORESIZE);
-        m_aoTexts[i]->SetFont(small);
+        m_aoTexts[i] = new wxStaticText(m_panel, kFirstAnalogOutputId + i, m_aoShown[i], wxDefaultPosition,
+                                        wxDefaultSize, wxST_NO_AUTORESIZE);
+        m_aoTexts[i]->SetFont(label);
     }
-    SetClientSize(kRearWidth, kRearHeight);
-    SetMinClientSize(wxSize(kRearWidth, kRearHeight));
-    SetMaxClientSize(wxSize(kRearWidth, kRearHeight));
+    m_layout = RearPanelLayout::Compute(MeasureControls());
+    auto place = [](wxWindow* control, const CRect& r) {
+        control->SetSize(r.left, r.top, r.Width(), r.Height());
+    };
+    for (int i = 0; i < 3; ++i)
+        place(m_sliders[i], m_layout.sliders[i]);
+    for (int i = 0; i < 10; ++i)
+        place(m_checkBoxes[i], m_layout.checkBoxes[i]);
+    for (int i = 0; i < 5; ++i)
+        place(m_relayLamps[i], m_layout.relayLamps[i]);
+    for (int i = 0; i < 2; ++i) {
+        place(m_outputLamps[i], m_layout.outputLamps[i]);
+        place(m_aoTexts[i], m_layout.analogOutputs[i]);
+    }
+    const wxSize size(m_layout.size.x, m_layout.size.y);
+    m_panel->SetSize(size);
+    SetClientSize(size);
+    SetMinClientSize(size);
+    SetMaxClientSize(size);
     Bind(wxEVT_CLOSE_WINDOW, &CRearPanelChild::OnClose, this);
+}
+
+RearPanelMetrics CRearPanelChild::MeasureControls() const
+{
+    RearPanelMetrics m;
+    // The faceplate's sizes are the least each control gets; the toolkit may need more.
+    for (const wxSlider* slider : m_sliders)
+        m.sliderWidth = std::max(m.sliderWidth, slider->GetBestSize().x);
+    // GTK's round knob, with its margin, keeps about half the control's width from either end.
+    m.sliderInset = m.sliderWidth / 2 - 4;
+    for (const wxCheckBox* box : m_checkBoxes) {
+        const wxSize best = box->GetBestSize();
+        m.checkBox = CPoint{std::max(m.checkBox.x, best.x), std::max(m.checkBox.y, best.y)};
+    }
+    const wxFont label = CDrawCache::MakeFont("Arial", RearPanelLayout::kLabelPixels, false);
+    const wxFont bold = CDrawCache::MakeFont("Arial", RearPanelLayout::kLabelPixels, true);
+    int w = 0, h = 0;
+    m_panel->GetTextExtent("20", &w, &h, nullptr, nullptr, &label);
+    m.scaleTextWidth = std::max(m.scaleTextWidth, w + 1);
+    m.textHeight = std::max(m.textHeight, h);
+    // The widest reading a count can give.
+    m_panel->GetTextExtent(PanelGeometry::AnalogOutputText(0, 65535), &w, &h, nullptr, nullptr, &label);
+    m.analogOutput = CPoint{std::max(m.analogOutput.x, w + 2), std::max(m.analogOutput.y, h)};
+    for (size_t i = 0; i < kRearGroupLabels.size(); ++i) {
+        m_panel->GetTextExtent(kRearGroupLabels[i], &w, &h, nullptr, nullptr, &bold);
+        m.groupLabelWidths[i] = std::max(m.groupLabelWidths[i], w + 2);
+    }
+    return m;
 }
 
 void CRearPanelChild::LoadFromImage()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulation/RearPanelLayout.h"
+
 #include <array>
 #include <functional>
 #include <string>
@@ -36,14 +38,17 @@ public:
     CLedLamp* RelayLamp(int index) const { return m_relayLamps[static_cast<size_t>(index)]; }
     CLedLamp* OutputLamp(int index) const { return m_outputLamps[static_cast<size_t>(index)]; }
     const std::string& AnalogOutputText(int index) const { return m_aoShown[static_cast<size_t>(index)]; }
+    const RearPanelLayout& Layout() const { return m_layout; }
 
 private:
     void OnInputChanged(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void WriteInputs();
+    RearPanelMetrics MeasureControls() const;
 
     std::function<void()> m_onClosed;
     ControllerImage* m_image = nullptr;
+    RearPanelLayout m_layout;
     wxPanel* m_panel = nullptr;
     std::array<wxSlider*, 3> m_sliders{};
     std::array<wxCheckBox*, 10> m_checkBoxes{}; // UDI1, UDI2, DI1-DI8

@@ -631,6 +631,130 @@ TEST_F(EditControllerTest, AutoScrollMovesTheDraggedObjectsButNotOffTheCanvas)
     m_editor.OnLButtonUp({-30, 320});
 }
 
+// A wire end follows no timer once the pointer has left the window for the menus: nothing
+// holds the button, so the window would not see the pointer again until it comes back.
+TEST_F(EditControllerTest, AutoScrollStopsWhenThePointerLeavesWhileAWireIsDrawn)
+{
+    AddOperator(kBody);
+    m_editor.SetTool(EditTool::newSignal);
+    Click({147, 120});
+    m_editor.OnMouseMove({220, 120});
+    Click({220, 120});
+    m_editor.OnMouseMove({220, 60});
+    CDisplaySignal* w = Wires().at(0);
+    m_editor.OnMouseMove({220, -7}); // just above the window, the canvas already at its top
+    EXPECT_FALSE(m_view.m_timer);
+    EXPECT_FALSE(m_view.m_captured);
+    const CPoint end = w->GetLastMarkedPoint();
+    m_editor.OnAutoScrollTimer();
+    EXPECT_EQ(w->GetLastMarkedPoint(), end);
+
+    // Scrolled down, the band above the window scrolls; higher up the pointer is gone.
+    m_view.m_scroll = {0, 100};
+    m_editor.OnMouseMove({220, 50});
+    EXPECT_TRUE(m_view.m_captured);
+    m_editor.OnMouseMove({220, -7});
+    EXPECT_TRUE(m_view.m_timer);
+    m_editor.OnMouseMove({220, -60});
+    EXPECT_FALSE(m_view.m_timer);
+    EXPECT_FALSE(m_view.m_captured);
+    EXPECT_TRUE(m_editor.IsCapturePending());
+
+    // A tool change ends a drag and its timer.
+    m_editor.OnMouseMove({220, 50});
+    m_editor.OnMouseMove({220, -7});
+    ASSERT_TRUE(m_view.m_timer);
+    m_editor.OnCommand(cmd::ToolNewSignal);
+    EXPECT_FALSE(m_view.m_timer);
+    EXPECT_FALSE(m_editor.IsDrawingWire());
+}
+
+// Perpendicular mode: a click on an input pin anywhere around the end of the stroke connects,
+// with straight strokes only. The stroke starts at the output pin (which cannot move: a corner
+// is added) or at a bend whose own stroke is vertical (the bend slides to the pin's row).
+struct PerpendicularCase
+{
+    const char* name;
+    bool afterBend;
+    CPoint pin; // where the second operator's first input lies
+};
+
+class PerpendicularConnectTest : public EditorFixture, public ::testing::WithParamInterface<PerpendicularCase>
+{
+protected:
+    void SetUp() override { RegisterAllOperators(); }
+};
+
+TEST_P(PerpendicularConnectTest, ClickOnAnInputPinConnectsWithStraightStrokes)
+{
+    const PerpendicularCase& c = GetParam();
+    CTestOperator* a = AddOperator(kBody); // output at (147, 120)
+    CTestOperator* b = AddOperator({c.pin.x + 8, c.pin.y - 10});
+    ASSERT_EQ(b->Pins()[0].Point(), c.pin);
+    m_editor.SetFlags(kViewPerpendicular | kViewSignalHotSpots);
+    m_editor.SetTool(EditTool::newSignal);
+    Click({147, 120});
+    if (c.afterBend) {
+        m_editor.OnMouseMove({200, 120});
+        Click({200, 120});
+        m_editor.OnMouseMove({200, 200});
+        Click({200, 200});
+    }
+    // The pointer wanders towards the pin, passes over it and clicks a pixel off its centre.
+    const CPoint near{c.pin.x - 30, c.pin.y + 9};
+    m_editor.OnMouseMove(near);
+    m_editor.OnMouseMove({c.pin.x - 1, c.pin.y});
+    m_editor.OnMouseMove({c.pin.x + 1, c.pin.y + 1});
+    Click({c.pin.x + 1, c.pin.y + 1});
+
+    EXPECT_FALSE(m_editor.IsDrawingWire());
+    const auto wires = Wires();
+    ASSERT_EQ(wires.size(), 1u);
+    CDisplaySignal* w = wires[0];
+    EXPECT_EQ(b->Pins()[0].m_link, w);
+    EXPECT_EQ(a->Pins()[2].m_link, w);
+    EXPECT_TRUE(w->AreLinksMutual());
+    for (const WireSegment& s : w->Segments()) {
+        const CPoint p = w->Pins()[s.m_first].Point();
+        const CPoint q = w->Pins()[s.m_second].Point();
+        EXPECT_TRUE(p.x == q.x || p.y == q.y) << "slanted stroke";
+        EXPECT_FALSE(p == q) << "stroke of no length";
+    }
+    EXPECT_EQ(m_view.m_beeps, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(AroundTheEnd, PerpendicularConnectTest,
+                         ::testing::Values(PerpendicularCase{"inLineFromThePin", false, {300, 120}},
+                                           PerpendicularCase{"threePixelsOffFromThePin", false, {300, 123}},
+                                           PerpendicularCase{"diagonalBelowFromThePin", false, {300, 180}},
+                                           PerpendicularCase{"diagonalAboveFromThePin", false, {300, 60}},
+                                           PerpendicularCase{"inLineAfterABend", true, {300, 200}},
+                                           PerpendicularCase{"twoPixelsOffAfterABend", true, {300, 198}},
+                                           PerpendicularCase{"diagonalAfterABend", true, {300, 260}},
+                                           PerpendicularCase{"diagonalBehindTheBend", true, {150, 300}}),
+                         [](const ::testing::TestParamInfo<PerpendicularCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A pin that refuses the wire leaves the wire as it was, without the corner the routing added.
+TEST_F(EditControllerTest, PerpendicularRoutingIsUndoneWhenThePinRefuses)
+{
+    AddOperator(kBody);
+    CTestOperator* b = AddOperator({308, 170}); // first input at (300, 180)
+    b->Pins()[0].m_link = b;                    // already taken
+    m_editor.SetFlags(kViewPerpendicular);
+    m_editor.SetTool(EditTool::newSignal);
+    Click({147, 120});
+    m_editor.OnMouseMove({300, 180});
+    CDisplaySignal* w = Wires().at(0);
+    const size_t vertices = w->Pins().size();
+    Click({300, 180});
+    EXPECT_TRUE(m_editor.IsDrawingWire());
+    EXPECT_EQ(w->Pins().size(), vertices);
+    EXPECT_EQ(w->Segments().size(), vertices - 1);
+    b->Pins()[0].m_link = nullptr;
+}
+
 TEST_F(EditControllerTest, DoubleClickOnATextBlockOpensItsDialog)
 {
     auto block = std::make_unique<CDisplayTextBlock>(CPoint{200, 200});

@@ -1,6 +1,7 @@
 #include "simulation/PanelGeometry.h"
 #include "simulation/ControllerImage.h"
 #include "simulation/PanelPainter.h"
+#include "simulation/RearPanelLayout.h"
 #include "support/RecordingDrawContext.h"
 
 #include <gtest/gtest.h>
@@ -122,34 +123,78 @@ TEST(PanelLayout, ControlsSitWhereTheFaceplateHasThem)
     EXPECT_EQ(DigitRect(10), (CRect{195, 234, 222, 266}));
     EXPECT_EQ(TextLineRect(2), (CRect{142, 62, 221, 78}));
     EXPECT_EQ(BargraphRect(1), (CRect{96, 58, 116, 306}));
-    EXPECT_EQ(SliderRect(2), (CRect{85, 25, 109, 160}));
-    EXPECT_EQ(CheckBoxRect(1).left, 181);
     EXPECT_EQ(CheckBoxCaption(0), "UDI1");
     EXPECT_EQ(CheckBoxCaption(9), "DI8");
     EXPECT_EQ(CheckBoxId(1), 331);
     EXPECT_EQ(CheckBoxId(2), 320);
-    EXPECT_EQ(RelayLampRect(4).left, 58);
-    EXPECT_EQ(DigitalOutputLampRect(1).left, 110);
-    EXPECT_EQ(AnalogOutputTextRect(1).top, 216);
+}
 
-    // No two rear controls overlap, and all stay inside the fixed window.
+// Every rear control where the layout puts it: no two overlap (a slider's scale texts included)
+// and each is inside the window.
+void ExpectRearLayoutSound(const RearPanelLayout& l, const RearPanelMetrics& m)
+{
     std::vector<CRect> rear;
-    for (int i = 0; i < 3; ++i)
-        rear.push_back(SliderRect(i));
-    for (int i = 0; i < 10; ++i)
-        rear.push_back(CheckBoxRect(i));
-    for (int i = 0; i < 5; ++i)
-        rear.push_back(RelayLampRect(i));
-    for (int i = 0; i < 2; ++i) {
-        rear.push_back(DigitalOutputLampRect(i));
-        rear.push_back(AnalogOutputTextRect(i));
+    for (int i = 0; i < 3; ++i) {
+        rear.push_back(l.sliders[i]);
+        const CRect text = l.ScaleTexts(i, m.textHeight)[0];
+        rear.push_back(CRect{text.left, l.sliders[i].top, text.right, l.sliders[i].bottom});
     }
+    rear.insert(rear.end(), l.checkBoxes.begin(), l.checkBoxes.end());
+    rear.insert(rear.end(), l.relayLamps.begin(), l.relayLamps.end());
+    rear.insert(rear.end(), l.outputLamps.begin(), l.outputLamps.end());
+    rear.insert(rear.end(), l.analogOutputs.begin(), l.analogOutputs.end());
+    rear.insert(rear.end(), l.groupLabels.begin(), l.groupLabels.end());
     for (size_t i = 0; i < rear.size(); ++i) {
-        EXPECT_LE(rear[i].right, kRearWidth);
-        EXPECT_LE(rear[i].bottom, kRearHeight);
+        EXPECT_GE(rear[i].left, 0);
+        EXPECT_LE(rear[i].right, l.size.x);
+        EXPECT_LE(rear[i].bottom, l.size.y);
         for (size_t j = i + 1; j < rear.size(); ++j)
             EXPECT_FALSE(rear[i].Intersects(rear[j])) << i << " and " << j;
     }
+    for (const CRect& r : l.sliders)
+        EXPECT_GE(r.Width(), m.sliderWidth);
+    for (const CRect& r : l.checkBoxes) {
+        EXPECT_GE(r.Width(), m.checkBox.x);
+        EXPECT_GE(r.Height(), m.checkBox.y);
+    }
+    for (const CRect& r : l.analogOutputs)
+        EXPECT_GE(r.Width(), m.analogOutput.x);
+}
+
+TEST(PanelLayout, RearPanelAtTheFaceplatesSizesIsTheFaceplate)
+{
+    const RearPanelMetrics faceplate;
+    const RearPanelLayout l = RearPanelLayout::Compute(faceplate);
+    EXPECT_EQ(l.sliders[0], (CRect{5, 25, 25, 160}));
+    EXPECT_EQ(l.sliders[2], (CRect{85, 25, 105, 160}));
+    EXPECT_EQ(l.checkBoxes[0], (CRect{135, 32, 181, 52}));
+    EXPECT_EQ(l.checkBoxes[1].left, 181);
+    EXPECT_EQ(l.checkBoxes[2].top, 62);
+    EXPECT_EQ(l.checkBoxes[4].top, 87);
+    EXPECT_EQ(l.relayLamps[0], (CRect{10, 200, 20, 210}));
+    EXPECT_EQ(l.relayLamps[4].left, 58);
+    EXPECT_EQ(l.outputLamps[0].left, 98);
+    EXPECT_EQ(l.outputLamps[1].left, 110);
+    EXPECT_EQ(l.analogOutputs[0], (CRect{158, 200, 236, 214}));
+    EXPECT_EQ(l.analogOutputs[1].top, 216);
+    EXPECT_EQ(l.size, (CPoint{240, 264}));
+    ExpectRearLayoutSound(l, faceplate);
+}
+
+// A toolkit whose slider needs 34 pixels across (GTK's) and larger check boxes and texts: the
+// columns move apart and the window grows; nothing is squeezed below its need.
+TEST(PanelLayout, RearPanelMakesRoomForLargerControls)
+{
+    RearPanelMetrics m;
+    m.sliderWidth = 34;
+    m.checkBox = {64, 24};
+    m.textHeight = 15;
+    m.scaleTextWidth = 17;
+    m.analogOutput = {96, 15};
+    m.groupLabelWidths = {140, 100, 98, 104, 104};
+    const RearPanelLayout l = RearPanelLayout::Compute(m);
+    ExpectRearLayoutSound(l, m);
+    EXPECT_GT(l.size.x, 240);
 }
 
 TEST(PanelLayout, SliderTicksAndOutputReadings)
@@ -198,7 +243,7 @@ TEST(PanelDecorations, ScaleAndLabels)
     EXPECT_EQ(front.LinesStartingWith("DrawLine (36,").size(), 11u + 40u);
 
     RecordingDrawContext rear;
-    PanelPainter::PaintRearDecorations(rear);
+    PanelPainter::PaintRearDecorations(rear, RearPanelLayout::Compute(RearPanelMetrics{}));
     for (const char* label :
          {"Analog Inputs (mA)", "Digital Inputs", "Relay Outputs", "Digital Outputs", "Analog Outputs"})
         EXPECT_EQ(rear.LinesStartingWith(std::string("DrawText \"") + label + "\"").size(), 1u) << label;

@@ -1,3 +1,4 @@
+#include "UiCommands.h"
 #include "UiTestEnvironment.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QuillstoneApp.h"
@@ -44,12 +45,7 @@ TEST(PanelWindows, RearSliderDrivesTheInputAndFrontKeysSetTheKeyCode)
     rear->ExchangeWithImage();
 
     // Slider 1 to 12 mA: the analog input block on that terminal reads the middle of its scale.
-    wxSlider* slider = rear->Slider(0);
-    slider->SetValue(37748);
-    wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
-    moved.SetEventObject(slider);
-    moved.SetInt(37748);
-    slider->ProcessWindowEvent(moved);
+    SlideTo(rear->Slider(0), 37748);
     EXPECT_EQ(image.analogIn[0].load(), 37748);
     CExecAnalogInput input(0x600, 0.0f, 100.0f);
     input.AttachImage(&image);

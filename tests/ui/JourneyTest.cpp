@@ -1,0 +1,320 @@
+// A new user's first session, walked with the program's own windows and commands: a new schema,
+// two analog inputs, an addition, a numeric display and a probe inserted and wired with the
+// mouse, a property changed, saved, reopened, processed, simulated with both panels, a slider
+// moved, the display read, a probe graph opened, stopped. A screenshot of each step goes into
+// the build folder's "screenshots" folder, and GTK may warn about nothing on the way.
+#include "GtkLogCapture.h"
+#include "ScreenCapture.h"
+#include "UiCommands.h"
+#include "UiTestEnvironment.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/QuillstoneApp.h"
+#include "app/ui/SchemaDocument.h"
+#include "app/ui/SchemaView.h"
+#include "operators/DisplayHardwareDisplays.h"
+#include "operators/DisplayHardwareTerminals.h"
+#include "operators/DisplayProbe.h"
+#include "operators/MathOperators.h"
+#include "platform/ui/WxCommandIds.h"
+#include "schema/DisplaySignal.h"
+#include "schema/HardwareSelection.h"
+#include "schema/SchemaDoc.h"
+#include "schema/ui/PropertyDialog.h"
+#include "schema/ui/SchemaCanvas.h"
+#include "simulation/ControllerImage.h"
+#include "simulation/ExecSchema.h"
+#include "simulation/ui/FrontPanelChild.h"
+#include "simulation/ui/GraphChild.h"
+#include "simulation/ui/RearPanelChild.h"
+#include "simulation/ui/SevenSegmentDigit.h"
+
+#include <gtest/gtest.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+using Env = UiTestEnvironment;
+
+constexpr int kAnalogInput1Slot = 1;
+constexpr int kAnalogInput2Slot = 2;
+constexpr int kNumericDisplay1Slot = 25; // after 3 AI, 2 UDI, 8 DI, 2 AO, 2 DO, 5 relays, 2 bargraphs
+constexpr int kInsertAddition = 740;
+constexpr int kInsertAnalogProbe = 701;
+
+class Journey : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CQuillstoneApp& app = CQuillstoneApp::Get();
+        if (!app.MainFrame() || !app.DocManager())
+            GTEST_SKIP() << "the application was closed by an earlier test";
+        m_captureWorks = GtkLogCapture::Install();
+        GtkLogCapture::Take();
+        app.MainFrame()->SetSize(0, 0, 1100, 800);
+        app.MainFrame()->Raise();
+    }
+    void TearDown() override
+    {
+        if (m_document) {
+            m_document->Modify(false);
+            m_document->Close();
+            m_document->DeleteAllViews();
+            Env::Pump(50);
+        }
+    }
+
+    void Step(const std::string& name)
+    {
+        Env::Pump(250);
+        char number[16];
+        std::snprintf(number, sizeof number, "%02d", ++m_step);
+        ScreenCapture::SaveScreen(std::string("journey_") + number + "_" + name);
+    }
+    void Adopt(wxDocument* document)
+    {
+        m_document = static_cast<CSchemaDocument*>(document);
+        ASSERT_NE(m_document, nullptr);
+        m_view = dynamic_cast<CSchemaView*>(m_document->GetFirstView());
+        ASSERT_NE(m_view, nullptr);
+        m_canvas = m_view->Canvas();
+        m_frame = m_view->GetFrame();
+    }
+    CSchemaDoc& Model() { return m_document->Model(); }
+
+    // Mouse events as the canvas receives them from the toolkit, at document points.
+    void Mouse(wxEventType type, CPoint at)
+    {
+        const wxPoint p = m_canvas->CalcScrolledPosition(wxPoint(at.x, at.y));
+        wxMouseEvent event(type);
+        event.SetPosition(p);
+        event.SetEventObject(m_canvas);
+        event.SetId(m_canvas->GetId());
+        event.m_leftDown = type == wxEVT_LEFT_DOWN;
+        m_canvas->GetEventHandler()->ProcessEvent(event);
+    }
+    void MoveTo(CPoint at) { Mouse(wxEVT_MOTION, at); }
+    void Click(CPoint at)
+    {
+        Mouse(wxEVT_LEFT_DOWN, at);
+        Mouse(wxEVT_LEFT_UP, at);
+    }
+    // An insert lands under the pointer at its first move; a click puts it down.
+    template <class T> T* PlaceInserted(size_t countBefore, CPoint at)
+    {
+        EXPECT_EQ(Model().GetObjectCount(), countBefore + 1);
+        MoveTo(at);
+        Click(at);
+        auto* inserted = dynamic_cast<T*>(Model().GetObjectAt(countBefore));
+        EXPECT_NE(inserted, nullptr);
+        return inserted;
+    }
+    template <class T> T* InsertHardware(int slot, CPoint at)
+    {
+        const size_t before = Model().GetObjectCount();
+        std::unique_ptr<CDisplayObject> object = CreateObjectForHardwareSlot(Model(), slot);
+        EXPECT_NE(object, nullptr);
+        m_canvas->Controller().InsertObject(std::move(object), CPoint{0, 0});
+        return PlaceInserted<T>(before, at);
+    }
+    template <class T> T* InsertFromMenu(int command, CPoint at)
+    {
+        const size_t before = Model().GetObjectCount();
+        Command(m_frame, WxId(command));
+        return PlaceInserted<T>(before, at);
+    }
+    // A wire drawn with the New Signal tool from one pin to another, with one bend between.
+    void Wire(const CDisplayObject& from, size_t fromPin, const CDisplayObject& to, size_t toPin)
+    {
+        Command(m_frame, WxId(cmd::ToolNewSignal));
+        const CPoint a = from.Pins()[fromPin].Point();
+        const CPoint b = to.Pins()[toPin].Point();
+        const CPoint bend{(a.x + b.x) / 2, a.y};
+        Click(a);
+        MoveTo(bend);
+        Click(bend);
+        MoveTo(CPoint{bend.x, b.y});
+        Click(CPoint{bend.x, b.y});
+        MoveTo(b);
+        Click(b);
+        EXPECT_FALSE(m_canvas->Controller().IsDrawingWire());
+        Command(m_frame, WxId(cmd::ToolSelect));
+    }
+    static bool Linked(const CDisplayObject& a, size_t pinA, const CDisplayObject& b, size_t pinB)
+    {
+        const CDisplayObject* wire = a.Pins()[pinA].m_link;
+        return wire != nullptr && wire == b.Pins()[pinB].m_link;
+    }
+
+    CSchemaDocument* m_document = nullptr;
+    CSchemaView* m_view = nullptr;
+    CSchemaCanvas* m_canvas = nullptr;
+    wxWindow* m_frame = nullptr;
+    bool m_captureWorks = false;
+    int m_step = 0;
+};
+
+CPropertyDialog* OpenPropertyDialog()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<CPropertyDialog*>(w); d && d->IsShown())
+            return d;
+    return nullptr;
+}
+
+CGraphChild* OpenGraphWindow()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* graph = dynamic_cast<CGraphChild*>(w); graph && !graph->IsBeingDeleted())
+            return graph;
+    return nullptr;
+}
+
+std::array<uint8_t, 4> TopDigits(const CFrontPanelChild& front)
+{
+    std::array<uint8_t, 4> codes{};
+    for (int i = 0; i < 4; ++i)
+        codes[static_cast<size_t>(i)] = front.Digit(i)->State().Code();
+    return codes;
+}
+
+TEST_F(Journey, FromANewSchemaToAStoppedSimulation)
+{
+    CQuillstoneApp& app = CQuillstoneApp::Get();
+    Adopt(app.NewDocumentOf(app.SchemaTemplate()));
+    Step("new_schema");
+    EXPECT_EQ(Model().GetObjectCount(), 0u);
+
+    auto* ai1 = InsertHardware<CDisplayAnalogInput>(kAnalogInput1Slot, CPoint{120, 100});
+    auto* ai2 = InsertHardware<CDisplayAnalogInput>(kAnalogInput2Slot, CPoint{120, 260});
+    auto* sum = InsertFromMenu<CDisplayAddition>(kInsertAddition, CPoint{330, 180});
+    auto* shown = InsertHardware<CDisplayNumeric>(kNumericDisplay1Slot, CPoint{540, 180});
+    auto* probe = InsertFromMenu<CDisplayAnalogProbe>(kInsertAnalogProbe, CPoint{540, 340});
+    ASSERT_TRUE(ai1 && ai2 && sum && shown && probe);
+    EXPECT_EQ(Model().GetObjectCount(), 5u);
+    EXPECT_TRUE(m_document->IsModified());
+    Step("inserted");
+
+    Wire(*ai1, 0, *sum, 0);
+    Wire(*ai2, 0, *sum, 1);
+    Wire(*sum, 2, *shown, 0);
+    // The probe branches off the addition's output: the click on the linked output pin lands on
+    // the wire's vertex there.
+    Wire(*sum, 2, *probe, 0);
+    EXPECT_TRUE(Linked(*ai1, 0, *sum, 0));
+    EXPECT_TRUE(Linked(*ai2, 0, *sum, 1));
+    EXPECT_TRUE(Linked(*sum, 2, *shown, 0));
+    EXPECT_TRUE(Linked(*sum, 2, *probe, 0));
+    Step("wired");
+
+    // The addition is named in its property dialog, opened by a double click.
+    const CRect b = sum->Bounds();
+    const CPoint middle{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    Click(middle);
+    Mouse(wxEVT_LEFT_DOWN, middle);
+    Mouse(wxEVT_LEFT_DCLICK, middle);
+    Mouse(wxEVT_LEFT_UP, middle);
+    wxWeakRef<CPropertyDialog> dialog = OpenPropertyDialog();
+    ASSERT_TRUE(dialog);
+    Step("property_dialog");
+    auto* name = dynamic_cast<wxTextCtrl*>(dialog->PropertyControl(0));
+    ASSERT_NE(name, nullptr);
+    name->SetValue("Sum");
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(dialog.get());
+    dialog->GetEventHandler()->ProcessEvent(ok);
+    EXPECT_TRUE(Env::PumpUntil([&] { return !dialog; }, 2000));
+    EXPECT_EQ(sum->GetName(), "Sum");
+
+    // Saved, closed, reopened: the same five operators, the name and the wires.
+    const std::string path = Env::Path("journey.scm");
+    ASSERT_TRUE(m_document->OnSaveDocument(wxString::FromUTF8(path)));
+    EXPECT_FALSE(m_document->IsModified());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    Step("saved");
+    m_document->Close();
+    m_document->DeleteAllViews();
+    m_document = nullptr;
+    Env::Pump(50);
+    Adopt(app.DocManager()->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT));
+    size_t operators = 0, wires = 0;
+    CDisplayAddition* reopenedSum = nullptr;
+    CDisplayProbe* reopenedProbe = nullptr;
+    for (const auto& o : Model().Objects()) {
+        if (o->AsDisplaySignal()) {
+            ++wires;
+            continue;
+        }
+        ++operators;
+        if (auto* a = dynamic_cast<CDisplayAddition*>(o.get()))
+            reopenedSum = a;
+        if (auto* p = dynamic_cast<CDisplayProbe*>(o.get()))
+            reopenedProbe = p;
+    }
+    EXPECT_EQ(operators, 5u);
+    EXPECT_EQ(wires, 3u);
+    ASSERT_NE(reopenedSum, nullptr);
+    ASSERT_NE(reopenedProbe, nullptr);
+    EXPECT_EQ(reopenedSum->GetName(), "Sum");
+    Step("reopened");
+
+    Command(m_frame, WxId(cmd::Process));
+    EXPECT_TRUE(Model().IsProcessed());
+    Step("processed");
+
+    Command(m_frame, WxId(cmd::FrontPanel));
+    Command(m_frame, WxId(cmd::RearPanel));
+    CFrontPanelChild* front = m_view->FrontPanel();
+    CRearPanelChild* rear = m_view->RearPanel();
+    ASSERT_TRUE(front && rear);
+    front->Move(1120, 0);
+    rear->Move(1120, 420);
+    rear->Slider(0)->SetValue(37748); // 12 mA
+    Command(m_frame, WxId(cmd::StartSimulation));
+    ASSERT_EQ(m_view->SimulationRun().GetState(), SimulationState::running);
+    ControllerImage& image = Model().GetExecSchema()->Image();
+    EXPECT_EQ(image.analogIn[0].load(), 37748);
+    const auto digitsShown = [&] {
+        for (size_t i = 0; i < 4; ++i)
+            if (front->Digit(static_cast<int>(i))->State().Code() != (image.digits[i].load() & 0x7F))
+                return false;
+        return front->Digit(0)->State().Enabled();
+    };
+    ASSERT_TRUE(Env::PumpUntil(digitsShown, 5000)) << "the display does not show the run";
+    const std::array<uint8_t, 4> before = TopDigits(*front);
+    Step("simulating");
+
+    // The second slider by the user's hand: the digits follow through the refresh timer.
+    SlideTo(rear->Slider(1), 65535);
+    EXPECT_EQ(image.analogIn[1].load(), 65535);
+    ASSERT_TRUE(Env::PumpUntil([&] { return digitsShown() && TopDigits(*front) != before; }, 5000))
+        << "the display did not follow the slider";
+    Step("slider_moved");
+
+    // A right double click on the probe opens its graph window.
+    const CRect pb = reopenedProbe->Bounds();
+    Mouse(wxEVT_RIGHT_DCLICK, CPoint{(pb.left + pb.right) / 2, (pb.top + pb.bottom) / 2});
+    ASSERT_TRUE(Env::PumpUntil([] { return OpenGraphWindow() != nullptr; }, 2000)) << "no graph window";
+    OpenGraphWindow()->Move(400, 420);
+    Env::Pump(500);
+    Step("probe_graph");
+
+    Command(m_frame, WxId(cmd::StopSimulation));
+    EXPECT_EQ(m_view->SimulationRun().GetState(), SimulationState::stopped);
+    EXPECT_EQ(front->GetImage(), nullptr);
+    EXPECT_EQ(rear->GetImage(), nullptr);
+    Step("stopped");
+
+    if (m_captureWorks) {
+        EXPECT_EQ(GtkLogCapture::Take(), std::vector<std::string>{});
+    }
+    if (CGraphChild* graph = OpenGraphWindow())
+        graph->Close(true);
+}
+
+} // namespace
