@@ -1,6 +1,9 @@
 #include "operators/RegisterOperators.h"
 
+#include "operators/ComparatorOperators.h"
+#include "operators/ConditioningOperators.h"
 #include "operators/DisplayDelay.h"
+#include "operators/DisplayEventLogTrigger.h"
 #include "operators/LogicOperators.h"
 #include "operators/MathOperators.h"
 #include "operators/RegisterHardwareOperators.h"
@@ -21,6 +24,21 @@ void RegisterDelayOperator()
     RegisterOperatorDescriptors(DelayOperatorDescriptors());
 }
 
+void RegisterComparatorOperators()
+{
+    RegisterOperatorDescriptors(ComparatorOperatorDescriptors());
+}
+
+void RegisterEventLogTrigger()
+{
+    RegisterOperatorDescriptors(EventLogTriggerDescriptors());
+}
+
+void RegisterConditioningOperators()
+{
+    RegisterOperatorDescriptors(ConditioningOperatorDescriptors());
+}
+
 void RegisterAllOperators()
 {
     RegisterAllSchemaObjects();
@@ -29,4 +47,7 @@ void RegisterAllOperators()
     RegisterDelayOperator();
     RegisterHardwareOperators();
     RegisterProbeOperators();
+    RegisterComparatorOperators();
+    RegisterEventLogTrigger();
+    RegisterConditioningOperators();
 }

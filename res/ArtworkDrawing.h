@@ -68,3 +68,24 @@ void DrawNaturalLogArt(DrawContext& dc, const CRect& body, bool mirrored);
 void DrawAbsoluteValueArt(DrawContext& dc, const CRect& body, bool mirrored);
 
 void DrawDelayArt(DrawContext& dc, const CRect& body, bool mirrored);
+
+// Art of the comparator, alarm and event-log operators (ArtworkComparators.cpp).
+void DrawHighLowAlarmArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawThresholdArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawCompEqualArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawCompNotEqualArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawCompGreaterArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawCompGEQArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawCompLessArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawCompLEQArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawEventLogTriggerArt(DrawContext& dc, const CRect& body, bool mirrored);
+
+// Art of the signal-conditioning operators (ArtworkConditioning.cpp).
+void DrawUnitConversionArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawCharacterizerArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawMovingAverageArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawTrackHoldArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawLimiterArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawRateLimitArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawBiasArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawGainArt(DrawContext& dc, const CRect& body, bool mirrored);

@@ -1,6 +1,8 @@
 #include "simulation/RegisterExecBlocks.h"
 
 #include "simulation/ExecBlockFactory.h"
+#include "simulation/ExecComparisonBlocks.h"
+#include "simulation/ExecConditioningBlocks.h"
 #include "simulation/ExecDelay.h"
 #include "simulation/ExecHardware.h"
 #include "simulation/ExecLogicGates.h"
@@ -12,4 +14,6 @@ void RegisterAllExecBlocks(CExecBlockFactory& factory)
     RegisterExecMathBlocks(factory);
     RegisterExecDelay(factory);
     RegisterHardwareBlocks(factory);
+    RegisterExecComparisonBlocks(factory);
+    RegisterExecConditioningBlocks(factory);
 }
