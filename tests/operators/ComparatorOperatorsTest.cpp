@@ -1,0 +1,347 @@
+#include "operators/ComparatorOperators.h"
+#include "operators/RegisterOperators.h"
+#include "platform/Archive.h"
+#include "platform/ManualClockSource.h"
+#include "schema/SchemaDoc.h"
+#include "simulation/ExecComparisonBlocks.h"
+#include "support/ByteBuilder.h"
+#include "support/ProcessingFixtures.h"
+#include "support/PropertyEdits.h"
+#include "support/SchemaFileBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<CDisplayOperation> Make(int code)
+{
+    RegisterComparatorOperators();
+    auto object = CreateDisplayObject(code, {});
+    return std::unique_ptr<CDisplayOperation>(object.release()->ToDisplayOperation());
+}
+
+std::vector<uint8_t> Stored(CDisplayOperation& op)
+{
+    CArchive ar;
+    op.Serialize(ar);
+    return ar.TakeBuffer();
+}
+
+void Load(CDisplayOperation& op, const std::vector<uint8_t>& bytes, uint32_t version = 212)
+{
+    CArchive ar(bytes);
+    ar.SetObjectSchema(version);
+    op.Serialize(ar);
+    EXPECT_TRUE(ar.AtEnd());
+}
+
+} // namespace
+
+TEST(ComparatorOperators, TableRows)
+{
+    struct Row
+    {
+        int code;
+        const char* name;
+        int help;
+        int lines;
+        OutlineKind outline;
+        int inputs;
+    };
+    const Row rows[] = {
+        {8256, "High/Low Alarm", 152, 5, OutlineKind::rectangle, 1},
+        {8263, "Thresholding", 210, 6, OutlineKind::rectangle, 1},
+        {8257, "Equality", 121, 4, OutlineKind::triangle, 2},
+        {8258, "Inequality", 126, 4, OutlineKind::triangle, 2},
+        {8259, "Greater", 122, 4, OutlineKind::triangle, 2},
+        {8260, "Greater-Equal", 123, 4, OutlineKind::triangle, 2},
+        {8261, "Less", 124, 4, OutlineKind::triangle, 2},
+        {8262, "Less-Equal", 125, 4, OutlineKind::triangle, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto op = Make(r.code);
+        ASSERT_NE(op, nullptr);
+        op->PlaceAt({100, 100});
+        EXPECT_EQ(op->GetTypeName(), r.name);
+        EXPECT_EQ(op->Descriptor().statusTextId, r.code);
+        EXPECT_EQ(op->GetHelpContextId(), r.help);
+        EXPECT_EQ(op->GetMemorySize(), 9);
+        EXPECT_EQ(op->GetRequiredVersion(), 100);
+        EXPECT_EQ(op->GetListingLineCount(), r.lines);
+        EXPECT_EQ(static_cast<int>(op->GetPropertyListing().size()), r.lines);
+        EXPECT_EQ(op->GetOutlineKind(), r.outline);
+        EXPECT_EQ(op->GetRotationMode(), 0);
+        EXPECT_EQ(op->GetInputCount(), r.inputs);
+        EXPECT_FALSE(op->AreInputsEditable());
+        EXPECT_EQ(op->InitialValues(), std::vector<float>{0.0f});
+    }
+}
+
+// Inputs analog on the left (one in the middle, or two at a quarter and three quarters), the
+// output digital on the right in the middle; mirroring swaps the sides.
+TEST(ComparatorOperators, PinLayoutNormalAndMirrored)
+{
+    struct Case
+    {
+        int code;
+        std::vector<int32_t> inputYs;
+    };
+    const Case cases[] = {{8256, {120}}, {8263, {120}}, {8259, {110, 130}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto op = Make(c.code);
+        op->PlaceAt({100, 100});
+        EXPECT_EQ(op->Bounds(), (CRect{90, 100, 150, 140}));
+        for (bool mirrored : {false, true}) {
+            const auto& pins = op->Pins();
+            ASSERT_EQ(pins.size(), c.inputYs.size() + 1);
+            for (size_t i = 0; i < c.inputYs.size(); ++i) {
+                EXPECT_EQ(pins[i].Point(), (CPoint{mirrored ? 147 : 92, c.inputYs[i]})) << i;
+                EXPECT_EQ(pins[i].m_signalType, SIGNAL_ANALOG);
+                EXPECT_EQ(pins[i].m_direction, PIN_INPUT);
+            }
+            const PinRecord& out = pins.back();
+            EXPECT_EQ(out.Point(), (CPoint{mirrored ? 92 : 147, 120}));
+            EXPECT_EQ(out.m_signalType, SIGNAL_DIGITAL);
+            EXPECT_EQ(out.m_pinIndex, c.inputYs.size());
+            EXPECT_EQ(out.m_side, mirrored ? SIDE_LEFT : SIDE_RIGHT);
+            op->RotatePins();
+            EXPECT_EQ(op->IsFlipped(), !mirrored);
+        }
+    }
+}
+
+// What each OK reports, returns and leaves applied.
+TEST(ComparatorOperators, ApplyRules)
+{
+    using Check = std::function<void(const CDisplayOperation&)>;
+    auto alarm = [](float lo, float hi, float hyst) -> Check {
+        return [=](const CDisplayOperation& base) {
+            const auto& op = static_cast<const CDisplayHighLowAlarm&>(base);
+            EXPECT_EQ(op.m_lowAlarm, lo);
+            EXPECT_EQ(op.m_highAlarm, hi);
+            EXPECT_EQ(op.m_hysteresisSec, hyst);
+        };
+    };
+    auto threshold = [](float lo, float hi, float loDelay, float hiDelay) -> Check {
+        return [=](const CDisplayOperation& base) {
+            const auto& op = static_cast<const CDisplayThreshold&>(base);
+            EXPECT_EQ(op.m_lowThreshold, lo);
+            EXPECT_EQ(op.m_highThreshold, hi);
+            EXPECT_EQ(op.m_lowDelaySec, loDelay);
+            EXPECT_EQ(op.m_highDelaySec, hiDelay);
+        };
+    };
+    auto comparator = [](float db, float delay) -> Check {
+        return [=](const CDisplayOperation& base) {
+            const auto& op = static_cast<const CDisplayComparator&>(base);
+            EXPECT_EQ(op.m_deadBand, db);
+            EXPECT_EQ(op.m_switchDelaySec, delay);
+        };
+    };
+    struct Case
+    {
+        int code;
+        std::vector<PropertyEdit> edits;
+        PropertyApplyResult result;
+        std::vector<int> ids;
+        Check check;
+        const char* name = "";
+    };
+    using R = PropertyApplyResult;
+    const std::vector<Case> cases = {
+        {8256, {{"Low alarm", 10.0}, {"High alarm", 90.0}}, R::changed, {}, alarm(10, 90, 1)},
+        {8256, {{"High alarm", -5.0}}, R::invalid, {28691}, alarm(0, 0, 1)},
+        {8256,
+         {{"Object name", std::string("A1")}, {"Low alarm", 5.0}, {"Hysteresis (sec)", 2.0}},
+         R::invalid,
+         {28691},
+         alarm(0, 0, 2),
+         "A1"},
+        {8256, {{"Hysteresis (sec)", 28800.0}}, R::changed, {}, alarm(0, 0, 28800)},
+        {8256, {{"Hysteresis (sec)", 28800.5}}, R::invalid, {28723}, alarm(0, 0, 1)},
+        {8256, {{"Hysteresis (sec)", -0.001}}, R::invalid, {28708}, alarm(0, 0, 1)},
+        {8256, {{"Hysteresis (sec)", 1.0}}, R::unchanged, {}, alarm(0, 0, 1)},
+        {8263, {{"High delay (sec)", 40000.0}}, R::changed, {}, threshold(0, 0, 0, 40000)},
+        {8263, {{"Low delay (sec)", 40000.0}}, R::invalid, {28723}, threshold(0, 0, 0, 0)},
+        {8263,
+         {{"Low delay (sec)", -1.0}, {"High delay (sec)", -1.0}},
+         R::invalid,
+         {28702, 28702},
+         threshold(0, 0, 0, 0)},
+        {8263,
+         {{"Low threshold", 50.0}, {"High threshold", 40.0}},
+         R::invalid,
+         {28691},
+         threshold(0, 0, 0, 0)},
+        {8263, {{"Low threshold", 20.0}, {"High threshold", 80.0}}, R::changed, {}, threshold(20, 80, 0, 0)},
+        {8259, {{"Dead band", -0.5}}, R::invalid, {28701}, comparator(1, 0.5f)},
+        {8259,
+         {{"Dead band", 0.0}, {"Switch delay (sec)", 28801.0}},
+         R::invalid,
+         {28723},
+         comparator(0, 0.5f)},
+        {8262, {{"Switch delay (sec)", -1.0}}, R::invalid, {28702}, comparator(1, 0.5f)},
+        {8257, {{"Switch delay (sec)", 28800.0}}, R::changed, {}, comparator(1, 28800)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.code << " " << c.edits.front().label);
+        CRecordingErrorReporter reporter;
+        auto op = Make(c.code);
+        PropertyList list = op->BuildProperties();
+        EnterEdits(list, c.edits);
+        EXPECT_EQ(op->ApplyProperties(list), c.result);
+        EXPECT_EQ(reporter.m_ids, c.ids);
+        EXPECT_EQ(op->GetName(), c.name);
+        c.check(*op);
+    }
+}
+
+TEST(ComparatorOperators, InitialStateAndListing)
+{
+    auto op = Make(8256);
+    PropertyList list = op->BuildProperties();
+    EnterEdits(list, {{"Object name", std::string("AL")},
+                      {"Initial state", 1},
+                      {"Low alarm", 10.0},
+                      {"High alarm", 90.5},
+                      {"Hysteresis (sec)", 0.25}});
+    EXPECT_EQ(op->ApplyProperties(list), PropertyApplyResult::changed);
+    EXPECT_EQ(op->InitialValues(), std::vector<float>{1.0f});
+    EXPECT_EQ(op->GetPropertyListing(),
+              (std::vector<std::string>{"Object name: AL", "Initial state:  High", "Low alarm:  10",
+                                        "High alarm:  90.5", "Hysteresis (sec):  0.25"}));
+    auto threshold = Make(8263);
+    EXPECT_EQ(
+        threshold->GetPropertyListing(),
+        (std::vector<std::string>{"Object name: ", "Initial state:  Low", "Low threshold:  0",
+                                  "High threshold:  0", "Low delay (sec):  0", "High delay (sec):  0"}));
+    auto less = Make(8261);
+    EXPECT_EQ(less->GetPropertyListing(),
+              (std::vector<std::string>{"Object name: ", "Initial state:  Low", "Dead band:  1",
+                                        "Switch delay (sec):  0.5"}));
+}
+
+TEST(ComparatorOperators, StoredFieldsGoldenBytesAndRoundTrip)
+{
+    auto base = [](float initial, const std::string& name) {
+        ByteBuilder b;
+        b.f32(initial).counted32(name).u32(0);
+        return b;
+    };
+    auto alarm = Make(8256);
+    auto& a = static_cast<CDisplayHighLowAlarm&>(*alarm);
+    a.SetName("AL");
+    a.InitialValues() = {1.0f};
+    a.m_lowAlarm = -3.5f;
+    a.m_highAlarm = 7.0f;
+    a.m_hysteresisSec = 2.0f;
+    EXPECT_EQ(Stored(a), base(1.0f, "AL").f32(2.0f).f32(-3.5f).f32(7.0f).bytes());
+
+    auto threshold = Make(8263);
+    auto& t = static_cast<CDisplayThreshold&>(*threshold);
+    t.m_lowThreshold = 1;
+    t.m_highThreshold = 2;
+    t.m_lowDelaySec = 3;
+    t.m_highDelaySec = 4;
+    EXPECT_EQ(Stored(t), base(0.0f, "").f32(1).f32(2).f32(3).f32(4).bytes());
+
+    auto greater = Make(8259);
+    EXPECT_EQ(Stored(*greater), base(0.0f, "").f32(1.0f).f32(0.5f).bytes());
+
+    for (CDisplayOperation* op : {alarm.get(), threshold.get(), greater.get()}) {
+        auto back = Make(op->GetTypeId());
+        Load(*back, Stored(*op));
+        EXPECT_EQ(Stored(*back), Stored(*op)) << op->GetTypeId();
+        auto copy = Make(op->GetTypeId());
+        copy->CopyFrom(*op);
+        EXPECT_EQ(Stored(*copy), Stored(*op)) << op->GetTypeId();
+    }
+}
+
+TEST(ComparatorOperators, AlarmOfAVersion93FileKeepsTheDefaultHysteresis)
+{
+    RegisterAllOperators();
+    SchemaFileBuilder b(93);
+    b.Header().WithOptions({}).Count(1).ObjectHeader(8256, 1, 1, 0, 0).Pins({}).Marker();
+    b.OperatorFields({0.0f}, "OLD");
+    b.Raw().f32(10.0f).f32(90.0f);
+    b.Marker().MenuList({}).MenuList({});
+    CSchemaDoc doc;
+    doc.LoadFromBytes(b.Bytes());
+    const auto* alarm = dynamic_cast<const CDisplayHighLowAlarm*>(doc.GetObjectAt(0));
+    ASSERT_NE(alarm, nullptr);
+    EXPECT_EQ(alarm->m_hysteresisSec, 1.0f);
+    EXPECT_EQ(alarm->m_lowAlarm, 10.0f);
+    EXPECT_EQ(alarm->m_highAlarm, 90.0f);
+    EXPECT_EQ(alarm->GetName(), "OLD");
+}
+
+TEST(ComparatorOperators, BlocksCarryTheParameters)
+{
+    auto alarm = Make(8256);
+    auto& a = static_cast<CDisplayHighLowAlarm&>(*alarm);
+    a.m_lowAlarm = 1;
+    a.m_highAlarm = 2;
+    a.m_hysteresisSec = 3;
+    a.InitialValues() = {1.0f};
+    auto block = a.CreateSimObject();
+    const auto* ab = dynamic_cast<const CExecHighLowAlarm*>(block.get());
+    ASSERT_NE(ab, nullptr);
+    EXPECT_EQ(a.GetExecBlock(), block.get());
+    EXPECT_EQ(ab->GetInitialValue(0), 1.0f);
+    EXPECT_EQ(ab->m_lowAlarm, 1);
+    EXPECT_EQ(ab->m_highAlarm, 2);
+    EXPECT_EQ(ab->m_delaySec, 3);
+
+    auto threshold = Make(8263);
+    auto& t = static_cast<CDisplayThreshold&>(*threshold);
+    t.m_lowThreshold = 1;
+    t.m_highThreshold = 2;
+    t.m_lowDelaySec = 3;
+    t.m_highDelaySec = 4;
+    auto tblock = t.CreateSimObject();
+    const auto* tb = dynamic_cast<const CExecThreshold*>(tblock.get());
+    ASSERT_NE(tb, nullptr);
+    EXPECT_EQ(tb->m_lowThreshold, 1);
+    EXPECT_EQ(tb->m_highThreshold, 2);
+    EXPECT_EQ(tb->m_lowDelaySec, 3);
+    EXPECT_EQ(tb->m_highDelaySec, 4);
+
+    const std::pair<int, uint16_t> kinds[] = {{8257, 4161}, {8258, 4162}, {8259, 4163},
+                                              {8260, 4164}, {8261, 4165}, {8262, 4166}};
+    for (const auto& [code, execType] : kinds) {
+        auto op = Make(code);
+        auto& c = static_cast<CDisplayComparator&>(*op);
+        c.m_deadBand = 0.25f;
+        c.m_switchDelaySec = 7;
+        auto cblock = c.CreateSimObject();
+        EXPECT_EQ(cblock->GetTypeCode(), execType);
+        const auto* cb = dynamic_cast<const CExecComparator*>(cblock.get());
+        ASSERT_NE(cb, nullptr);
+        EXPECT_EQ(cb->m_deadBand, 0.25f);
+        EXPECT_EQ(cb->m_delaySec, 7);
+    }
+}
+
+TEST(ComparatorOperators, ComparatorWithOneWireFailsProcessing)
+{
+    RegisterAllOperators();
+    CManualClockSource clock{1000};
+    CScopedClockSource scope{clock};
+    CRecordingMessageSink sink;
+    CSchemaDoc doc;
+    auto* greater = AddPlacedOperator<CDisplayCompGreater>(doc, CPoint{300, 100});
+    auto* source = AddPlacedOperator<CTestSourceOperator>(doc, CPoint{20, 100}, 1.0f);
+    ConnectOperators(doc, *source, 0, *greater, 0);
+    EXPECT_FALSE(doc.ProcessSchema(nullptr));
+    const std::vector<int> ids = sink.Ids();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), 28931), ids.end());
+    EXPECT_EQ(greater->CheckConnections(), 28931);
+}
