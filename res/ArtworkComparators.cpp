@@ -2,29 +2,37 @@
 
 #include <algorithm>
 
-namespace {
-
-// Labels are at least 10 pixels high at the table's body sizes.
-int LabelHeight(ArtPainter& p)
+int ArtLabelHeight(ArtPainter& p)
 {
     return std::max(10, p.H() / 4);
 }
 
-// A comparator: the triangle with its relation written across the widest part. The relation is
-// text, so it reads the same way when the operator is mirrored.
-void ComparatorArt(DrawContext& dc, const CRect& body, bool mirrored, const char* relation)
+void DrawTriangleSymbol(ArtPainter& p, const char* symbol)
 {
-    ArtPainter p(dc, body, mirrored);
     const int w = p.W();
     const int h = p.H();
     p.Polygon({{0, 0}, {0, h - 1}, {w - 1, h / 2}});
     const int lh = std::max(12, h / 3);
     p.Dc().SetFont("MS Sans Serif", lh, true);
     const int left = p.SpanLeft(1, w * 3 / 4);
-    p.TextAsPlaced(relation, left, h / 2 - lh / 2, left + w * 3 / 4 - 1, h / 2 - lh / 2 + lh,
+    p.TextAsPlaced(symbol, left, h / 2 - lh / 2, left + w * 3 / 4 - 1, h / 2 - lh / 2 + lh,
                    TextAlign::center);
 }
 
+void DrawLabelledBox(ArtPainter& p, const char* label)
+{
+    p.Rectangle(0, 0, p.W(), p.H());
+    const int lh = ArtLabelHeight(p);
+    p.Dc().SetFont("MS Sans Serif", lh, true);
+    p.Text(label, 1, 2, p.W() - 1, 2 + lh, TextAlign::center);
+}
+
+namespace {
+void ComparatorArt(DrawContext& dc, const CRect& body, bool mirrored, const char* relation)
+{
+    ArtPainter p(dc, body, mirrored);
+    DrawTriangleSymbol(p, relation);
+}
 } // namespace
 
 void DrawHighLowAlarmArt(DrawContext& dc, const CRect& body, bool mirrored)
@@ -32,10 +40,7 @@ void DrawHighLowAlarmArt(DrawContext& dc, const CRect& body, bool mirrored)
     ArtPainter p(dc, body, mirrored);
     const int w = p.W();
     const int h = p.H();
-    p.Rectangle(0, 0, w, h);
-    const int lh = LabelHeight(p);
-    p.Dc().SetFont("MS Sans Serif", lh, true);
-    p.Text("H/L", 1, 2, w - 1, 2 + lh, TextAlign::center);
+    DrawLabelledBox(p, "H/L");
     // The band between the two alarm levels, and a signal leaving it.
     const int top = h / 2;
     const int bottom = h - 5;
@@ -53,10 +58,7 @@ void DrawThresholdArt(DrawContext& dc, const CRect& body, bool mirrored)
     ArtPainter p(dc, body, mirrored);
     const int w = p.W();
     const int h = p.H();
-    p.Rectangle(0, 0, w, h);
-    const int lh = LabelHeight(p);
-    p.Dc().SetFont("MS Sans Serif", lh, true);
-    p.Text("THR", 1, 2, w - 1, 2 + lh, TextAlign::center);
+    DrawLabelledBox(p, "THR");
     // The hysteresis loop: rises at the high threshold, falls at the low one.
     const int x0 = w / 6;
     const int lo = w * 2 / 5;
@@ -103,10 +105,7 @@ void DrawEventLogTriggerArt(DrawContext& dc, const CRect& body, bool mirrored)
     ArtPainter p(dc, body, mirrored);
     const int w = p.W();
     const int h = p.H();
-    p.Rectangle(0, 0, w, h);
-    const int lh = LabelHeight(p);
-    p.Dc().SetFont("MS Sans Serif", lh, true);
-    p.Text("LOG", 1, 2, w - 1, 2 + lh, TextAlign::center);
+    DrawLabelledBox(p, "LOG");
     // The rising edge that records the event.
     const int y0 = h - 6;
     const int y1 = h / 2 + 1;

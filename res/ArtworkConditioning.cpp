@@ -1,42 +1,10 @@
 #include "res/ArtworkDrawing.h"
 
-#include <algorithm>
-
-namespace {
-
-int LabelHeight(ArtPainter& p)
-{
-    return std::max(10, p.H() / 4);
-}
-
-// A rectangle with a label along its top.
-void LabelledBox(ArtPainter& p, const char* label)
-{
-    p.Rectangle(0, 0, p.W(), p.H());
-    const int lh = LabelHeight(p);
-    p.Dc().SetFont("MS Sans Serif", lh, true);
-    p.Text(label, 1, 2, p.W() - 1, 2 + lh, TextAlign::center);
-}
-
-// A triangle with a symbol written where it is widest.
-void TriangleWithText(ArtPainter& p, const char* text)
-{
-    const int w = p.W();
-    const int h = p.H();
-    p.Polygon({{0, 0}, {0, h - 1}, {w - 1, h / 2}});
-    const int lh = std::max(12, h / 3);
-    p.Dc().SetFont("MS Sans Serif", lh, true);
-    const int left = p.SpanLeft(1, w * 3 / 4);
-    p.TextAsPlaced(text, left, h / 2 - lh / 2, left + w * 3 / 4 - 1, h / 2 - lh / 2 + lh, TextAlign::center);
-}
-
-} // namespace
-
 void DrawUnitConversionArt(DrawContext& dc, const CRect& body, bool mirrored)
 {
     ArtPainter p(dc, body, mirrored);
-    LabelledBox(p, "UNIT");
-    const int lh = LabelHeight(p);
+    DrawLabelledBox(p, "UNIT");
+    const int lh = ArtLabelHeight(p);
     p.Text("kx+b", 1, p.H() / 2, p.W() - 1, p.H() / 2 + lh, TextAlign::center);
 }
 
@@ -57,7 +25,7 @@ void DrawCharacterizerArt(DrawContext& dc, const CRect& body, bool mirrored)
 void DrawMovingAverageArt(DrawContext& dc, const CRect& body, bool mirrored)
 {
     ArtPainter p(dc, body, mirrored);
-    LabelledBox(p, "AVG");
+    DrawLabelledBox(p, "AVG");
     const int w = p.W();
     const int h = p.H();
     // A jagged signal and its smooth mean.
@@ -73,7 +41,7 @@ void DrawMovingAverageArt(DrawContext& dc, const CRect& body, bool mirrored)
 void DrawTrackHoldArt(DrawContext& dc, const CRect& body, bool mirrored)
 {
     ArtPainter p(dc, body, mirrored);
-    LabelledBox(p, "T/H");
+    DrawLabelledBox(p, "T/H");
     const int w = p.W();
     const int h = p.H();
     // A signal followed, then held level.
@@ -83,7 +51,7 @@ void DrawTrackHoldArt(DrawContext& dc, const CRect& body, bool mirrored)
 void DrawLimiterArt(DrawContext& dc, const CRect& body, bool mirrored)
 {
     ArtPainter p(dc, body, mirrored);
-    LabelledBox(p, "LIM");
+    DrawLabelledBox(p, "LIM");
     const int w = p.W();
     const int h = p.H();
     // The saturation curve: flat, rising, flat.
@@ -93,7 +61,7 @@ void DrawLimiterArt(DrawContext& dc, const CRect& body, bool mirrored)
 void DrawRateLimitArt(DrawContext& dc, const CRect& body, bool mirrored)
 {
     ArtPainter p(dc, body, mirrored);
-    LabelledBox(p, "RATE");
+    DrawLabelledBox(p, "RATE");
     const int w = p.W();
     const int h = p.H();
     // A step met by a limited ramp.
@@ -104,11 +72,11 @@ void DrawRateLimitArt(DrawContext& dc, const CRect& body, bool mirrored)
 void DrawBiasArt(DrawContext& dc, const CRect& body, bool mirrored)
 {
     ArtPainter p(dc, body, mirrored);
-    TriangleWithText(p, "+b");
+    DrawTriangleSymbol(p, "+b");
 }
 
 void DrawGainArt(DrawContext& dc, const CRect& body, bool mirrored)
 {
     ArtPainter p(dc, body, mirrored);
-    TriangleWithText(p, "K");
+    DrawTriangleSymbol(p, "K");
 }

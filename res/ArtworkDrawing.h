@@ -69,6 +69,14 @@ void DrawAbsoluteValueArt(DrawContext& dc, const CRect& body, bool mirrored);
 
 void DrawDelayArt(DrawContext& dc, const CRect& body, bool mirrored);
 
+// Label text of the comparison and conditioning art: at least 10 pixels high.
+int ArtLabelHeight(ArtPainter& p);
+// The body's rectangle with a label along its top.
+void DrawLabelledBox(ArtPainter& p, const char* label);
+// A triangle pointing right with a symbol written across its widest part; the symbol is text,
+// so it reads the same way when the picture is mirrored.
+void DrawTriangleSymbol(ArtPainter& p, const char* symbol);
+
 // Art of the comparator, alarm and event-log operators (ArtworkComparators.cpp).
 void DrawHighLowAlarmArt(DrawContext& dc, const CRect& body, bool mirrored);
 void DrawThresholdArt(DrawContext& dc, const CRect& body, bool mirrored);

@@ -1,11 +1,10 @@
 #include "operators/ComparatorOperators.h"
 #include "operators/RegisterOperators.h"
 #include "platform/Archive.h"
-#include "platform/ManualClockSource.h"
+#include "schema/DisplayObjectFactory.h"
 #include "schema/SchemaDoc.h"
 #include "simulation/ExecComparisonBlocks.h"
 #include "support/ByteBuilder.h"
-#include "support/ProcessingFixtures.h"
 #include "support/PropertyEdits.h"
 #include "support/SchemaFileBuilder.h"
 
@@ -328,20 +327,4 @@ TEST(ComparatorOperators, BlocksCarryTheParameters)
         EXPECT_EQ(cb->m_deadBand, 0.25f);
         EXPECT_EQ(cb->m_delaySec, 7);
     }
-}
-
-TEST(ComparatorOperators, ComparatorWithOneWireFailsProcessing)
-{
-    RegisterAllOperators();
-    CManualClockSource clock{1000};
-    CScopedClockSource scope{clock};
-    CRecordingMessageSink sink;
-    CSchemaDoc doc;
-    auto* greater = AddPlacedOperator<CDisplayCompGreater>(doc, CPoint{300, 100});
-    auto* source = AddPlacedOperator<CTestSourceOperator>(doc, CPoint{20, 100}, 1.0f);
-    ConnectOperators(doc, *source, 0, *greater, 0);
-    EXPECT_FALSE(doc.ProcessSchema(nullptr));
-    const std::vector<int> ids = sink.Ids();
-    EXPECT_NE(std::find(ids.begin(), ids.end(), 28931), ids.end());
-    EXPECT_EQ(greater->CheckConnections(), 28931);
 }

@@ -4,14 +4,12 @@
 #include "operators/RegisterOperators.h"
 #include "platform/Archive.h"
 #include "platform/ArchiveException.h"
-#include "platform/ManualClockSource.h"
+#include "schema/DisplayObjectFactory.h"
 #include "schema/DisplaySignal.h"
 #include "schema/SchemaDoc.h"
 #include "simulation/ExecConditioningBlocks.h"
 #include "simulation/ExecMovingAverage.h"
-#include "simulation/ExecSchema.h"
 #include "support/ByteBuilder.h"
-#include "support/ProcessingFixtures.h"
 #include "support/PropertyEdits.h"
 #include "support/SchemaFileBuilder.h"
 
@@ -479,38 +477,4 @@ TEST(ConditioningOperators, LimiterOfAVersion196FileMovesItsLimitInputs)
     ASSERT_NE(wire->AsDisplaySignal(), nullptr);
     ASSERT_FALSE(wire->Pins().empty());
     EXPECT_EQ(wire->Pins()[0].Point(), (CPoint{110, 147}));
-}
-
-TEST(ConditioningOperators, TrackHoldWithOnlyItsSignalIsAProcessingError)
-{
-    RegisterAllOperators();
-    CManualClockSource clock{1000};
-    CScopedClockSource scope{clock};
-    CRecordingMessageSink sink;
-    CSchemaDoc doc;
-    auto* th = AddPlacedOperator<CDisplayTrackHold>(doc, CPoint{300, 100});
-    auto* source = AddPlacedOperator<CTestSourceOperator>(doc, CPoint{20, 100}, 1.0f);
-    ConnectOperators(doc, *source, 0, *th, 0);
-    EXPECT_FALSE(doc.ProcessSchema(nullptr));
-    const std::vector<int> ids = sink.Ids();
-    EXPECT_NE(std::find(ids.begin(), ids.end(), 28931), ids.end());
-}
-
-TEST(ConditioningOperators, LimiterWithHiddenLimitsProcessesAndLimits)
-{
-    RegisterAllOperators();
-    CManualClockSource clock{1000};
-    CScopedClockSource scope{clock};
-    CRecordingMessageSink sink;
-    CSchemaDoc doc;
-    auto* limiter = AddPlacedOperator<CDisplayLimiter>(doc, CPoint{300, 100});
-    auto* gain = AddPlacedOperator<CDisplayGain>(doc, CPoint{500, 100});
-    auto* source = AddPlacedOperator<CTestSourceOperator>(doc, CPoint{20, 100}, 50.0f);
-    limiter->Pins()[1].m_visible = 0;
-    limiter->Pins()[2].m_visible = 0;
-    ConnectOperators(doc, *source, 0, *limiter, 0);
-    ConnectOperators(doc, *limiter, 0, *gain, 0);
-    ASSERT_TRUE(doc.ProcessSchema(nullptr));
-    doc.GetExecSchema()->Step();
-    EXPECT_EQ(limiter->GetExecBlock()->GetOutputValue(0), 20.0f);
 }

@@ -36,27 +36,6 @@ void Link(CExecBlock& to, uint32_t input, CExecBlock& from)
     to.ConnectInput(from.GetOutputCell(0), input);
 }
 
-std::vector<uint8_t> Write(const CExecSchema& s)
-{
-    CArchive ar;
-    WriteExecSchema(ar, s);
-    return ar.TakeBuffer();
-}
-
-std::pair<std::unique_ptr<CExecSchema>, CArchiveException::Cause> Read(const std::vector<uint8_t>& bytes,
-                                                                       uint16_t v)
-{
-    auto s = std::make_unique<CExecSchema>(0, 0);
-    s->Image().controllerVersion = v;
-    CArchive ar(bytes);
-    try {
-        ReadExecSchema(ar, *s, Factory());
-    } catch (const CArchiveException& e) {
-        return {std::move(s), e.m_cause};
-    }
-    return {std::move(s), CArchiveException::none};
-}
-
 // Blocks handed over in reverse, so that the ordering has to put them in chain order.
 std::unique_ptr<CExecSchema> Chain(std::vector<CExecBlock*> blocks, uint16_t v)
 {
@@ -202,7 +181,7 @@ TEST(ComparisonConditioningImage, ReadWriteGivesTheSameBytes)
 {
     for (const uint16_t v : kVersions) {
         for (const std::vector<uint8_t>& image : {ExpectedComparison(v), ExpectedConditioning(v)}) {
-            auto [s, cause] = Read(image, v);
+            auto [s, cause] = Read(image, v, Factory());
             ASSERT_EQ(cause, CArchiveException::none) << v;
             EXPECT_EQ(Write(*s), image) << v;
         }
@@ -211,7 +190,7 @@ TEST(ComparisonConditioningImage, ReadWriteGivesTheSameBytes)
 
 TEST(ComparisonConditioningImage, OlderControllerLimiterReadsWithItsSignalOnly)
 {
-    auto [s, cause] = Read(ExpectedConditioning(173), 173);
+    auto [s, cause] = Read(ExpectedConditioning(173), 173, Factory());
     ASSERT_EQ(cause, CArchiveException::none);
     for (uint32_t i : {5u, 6u}) {
         const CExecBlock* block = s->GetBlock(i);
@@ -233,7 +212,7 @@ TEST(ComparisonConditioningImage, MovingAverageWindowOutsideItsRangeIsRefused)
         {0xFFFF, CArchiveException::badIndex},
     };
     for (const auto& c : cases) {
-        auto [s, cause] = Read(ExpectedConditioning(30000, c.window), 30000);
+        auto [s, cause] = Read(ExpectedConditioning(30000, c.window), 30000, Factory());
         EXPECT_EQ(cause, c.cause) << c.window;
         if (cause == CArchiveException::none) {
             s->Image().loopTimeMs = 0;
