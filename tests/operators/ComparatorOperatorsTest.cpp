@@ -5,6 +5,7 @@
 #include "schema/SchemaDoc.h"
 #include "simulation/ExecComparisonBlocks.h"
 #include "support/ByteBuilder.h"
+#include "support/OperatorTestSupport.h"
 #include "support/PropertyEdits.h"
 #include "support/SchemaFileBuilder.h"
 
@@ -20,64 +21,28 @@ namespace {
 std::unique_ptr<CDisplayOperation> Make(int code)
 {
     RegisterComparatorOperators();
-    auto object = CreateDisplayObject(code, {});
-    return std::unique_ptr<CDisplayOperation>(object.release()->ToDisplayOperation());
-}
-
-std::vector<uint8_t> Stored(CDisplayOperation& op)
-{
-    CArchive ar;
-    op.Serialize(ar);
-    return ar.TakeBuffer();
-}
-
-void Load(CDisplayOperation& op, const std::vector<uint8_t>& bytes, uint32_t version = 212)
-{
-    CArchive ar(bytes);
-    ar.SetObjectSchema(version);
-    op.Serialize(ar);
-    EXPECT_TRUE(ar.AtEnd());
+    return MakeOperator(code);
 }
 
 } // namespace
 
 TEST(ComparatorOperators, TableRows)
 {
-    struct Row
-    {
-        int code;
-        const char* name;
-        int help;
-        int lines;
-        OutlineKind outline;
-        int inputs;
+    const OperatorRowExpectation rows[] = {
+        {8256, "High/Low Alarm", 152, 9, 5, OutlineKind::rectangle, 1},
+        {8263, "Thresholding", 210, 9, 6, OutlineKind::rectangle, 1},
+        {8257, "Equality", 121, 9, 4, OutlineKind::triangle, 2},
+        {8258, "Inequality", 126, 9, 4, OutlineKind::triangle, 2},
+        {8259, "Greater", 122, 9, 4, OutlineKind::triangle, 2},
+        {8260, "Greater-Equal", 123, 9, 4, OutlineKind::triangle, 2},
+        {8261, "Less", 124, 9, 4, OutlineKind::triangle, 2},
+        {8262, "Less-Equal", 125, 9, 4, OutlineKind::triangle, 2},
     };
-    const Row rows[] = {
-        {8256, "High/Low Alarm", 152, 5, OutlineKind::rectangle, 1},
-        {8263, "Thresholding", 210, 6, OutlineKind::rectangle, 1},
-        {8257, "Equality", 121, 4, OutlineKind::triangle, 2},
-        {8258, "Inequality", 126, 4, OutlineKind::triangle, 2},
-        {8259, "Greater", 122, 4, OutlineKind::triangle, 2},
-        {8260, "Greater-Equal", 123, 4, OutlineKind::triangle, 2},
-        {8261, "Less", 124, 4, OutlineKind::triangle, 2},
-        {8262, "Less-Equal", 125, 4, OutlineKind::triangle, 2},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
+    for (const OperatorRowExpectation& r : rows) {
         auto op = Make(r.code);
-        ASSERT_NE(op, nullptr);
+        ASSERT_NE(op, nullptr) << r.name;
         op->PlaceAt({100, 100});
-        EXPECT_EQ(op->GetTypeName(), r.name);
-        EXPECT_EQ(op->Descriptor().statusTextId, r.code);
-        EXPECT_EQ(op->GetHelpContextId(), r.help);
-        EXPECT_EQ(op->GetMemorySize(), 9);
-        EXPECT_EQ(op->GetRequiredVersion(), 100);
-        EXPECT_EQ(op->GetListingLineCount(), r.lines);
-        EXPECT_EQ(static_cast<int>(op->GetPropertyListing().size()), r.lines);
-        EXPECT_EQ(op->GetOutlineKind(), r.outline);
-        EXPECT_EQ(op->GetRotationMode(), 0);
-        EXPECT_EQ(op->GetInputCount(), r.inputs);
-        EXPECT_FALSE(op->AreInputsEditable());
+        ExpectOperatorRow(*op, r);
         EXPECT_EQ(op->InitialValues(), std::vector<float>{0.0f});
     }
 }
@@ -241,7 +206,7 @@ TEST(ComparatorOperators, StoredFieldsGoldenBytesAndRoundTrip)
     a.m_lowAlarm = -3.5f;
     a.m_highAlarm = 7.0f;
     a.m_hysteresisSec = 2.0f;
-    EXPECT_EQ(Stored(a), base(1.0f, "AL").f32(2.0f).f32(-3.5f).f32(7.0f).bytes());
+    EXPECT_EQ(StoredFields(a), base(1.0f, "AL").f32(2.0f).f32(-3.5f).f32(7.0f).bytes());
 
     auto threshold = Make(8263);
     auto& t = static_cast<CDisplayThreshold&>(*threshold);
@@ -249,18 +214,18 @@ TEST(ComparatorOperators, StoredFieldsGoldenBytesAndRoundTrip)
     t.m_highThreshold = 2;
     t.m_lowDelaySec = 3;
     t.m_highDelaySec = 4;
-    EXPECT_EQ(Stored(t), base(0.0f, "").f32(1).f32(2).f32(3).f32(4).bytes());
+    EXPECT_EQ(StoredFields(t), base(0.0f, "").f32(1).f32(2).f32(3).f32(4).bytes());
 
     auto greater = Make(8259);
-    EXPECT_EQ(Stored(*greater), base(0.0f, "").f32(1.0f).f32(0.5f).bytes());
+    EXPECT_EQ(StoredFields(*greater), base(0.0f, "").f32(1.0f).f32(0.5f).bytes());
 
     for (CDisplayOperation* op : {alarm.get(), threshold.get(), greater.get()}) {
         auto back = Make(op->GetTypeId());
-        Load(*back, Stored(*op));
-        EXPECT_EQ(Stored(*back), Stored(*op)) << op->GetTypeId();
+        LoadFields(*back, StoredFields(*op));
+        EXPECT_EQ(StoredFields(*back), StoredFields(*op)) << op->GetTypeId();
         auto copy = Make(op->GetTypeId());
         copy->CopyFrom(*op);
-        EXPECT_EQ(Stored(*copy), Stored(*op)) << op->GetTypeId();
+        EXPECT_EQ(StoredFields(*copy), StoredFields(*op)) << op->GetTypeId();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "simulation/ExecConditioningBlocks.h"
 #include "simulation/ExecMovingAverage.h"
 #include "support/ByteBuilder.h"
+#include "support/OperatorTestSupport.h"
 #include "support/PropertyEdits.h"
 #include "support/SchemaFileBuilder.h"
 
@@ -26,27 +27,12 @@ namespace {
 std::unique_ptr<CDisplayOperation> Make(int code)
 {
     RegisterConditioningOperators();
-    auto object = CreateDisplayObject(code, {});
-    return std::unique_ptr<CDisplayOperation>(object.release()->ToDisplayOperation());
+    return MakeOperator(code);
 }
 
 template <class T> T& As(const std::unique_ptr<CDisplayOperation>& op)
 {
     return static_cast<T&>(*op);
-}
-
-std::vector<uint8_t> Stored(CDisplayOperation& op)
-{
-    CArchive ar;
-    op.Serialize(ar);
-    return ar.TakeBuffer();
-}
-
-void Load(CDisplayOperation& op, const std::vector<uint8_t>& bytes)
-{
-    CArchive ar(bytes);
-    ar.SetObjectSchema(212);
-    op.Serialize(ar);
 }
 
 // The operator base's stored part: one initial value, the name, the flipped word.
@@ -65,17 +51,7 @@ constexpr uint32_t kOutRight = PIN_OUTPUT | SIGNAL_ANALOG | SIDE_RIGHT;
 
 TEST(ConditioningOperators, TableRows)
 {
-    struct Row
-    {
-        int code;
-        const char* name;
-        int help;
-        int memory;
-        int lines;
-        OutlineKind outline;
-        int inputs;
-    };
-    const Row rows[] = {
+    const OperatorRowExpectation rows[] = {
         {8240, "Unit Conversion", 220, 3, 7, OutlineKind::rectangle, 1},
         {8241, "Characterizer", 120, 46, 22, OutlineKind::rectangle, 1},
         {8242, "Moving Average", 160, 66, 2, OutlineKind::rectangle, 1},
@@ -85,22 +61,11 @@ TEST(ConditioningOperators, TableRows)
         {8246, "Bias", 111, 1, 2, OutlineKind::triangle, 1},
         {8247, "Gain", 151, 1, 2, OutlineKind::triangle, 1},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
+    for (const OperatorRowExpectation& r : rows) {
         auto op = Make(r.code);
-        ASSERT_NE(op, nullptr);
+        ASSERT_NE(op, nullptr) << r.name;
         op->PlaceAt({100, 100});
-        EXPECT_EQ(op->GetTypeName(), r.name);
-        EXPECT_EQ(op->Descriptor().statusTextId, r.code);
-        EXPECT_EQ(op->GetHelpContextId(), r.help);
-        EXPECT_EQ(op->GetMemorySize(), r.memory);
-        EXPECT_EQ(op->GetRequiredVersion(), 100);
-        EXPECT_EQ(op->GetListingLineCount(), r.lines);
-        EXPECT_EQ(static_cast<int>(op->GetPropertyListing().size()), r.lines);
-        EXPECT_EQ(op->GetOutlineKind(), r.outline);
-        EXPECT_EQ(op->GetRotationMode(), 0);
-        EXPECT_EQ(op->GetInputCount(), r.inputs);
-        EXPECT_FALSE(op->AreInputsEditable());
+        ExpectOperatorRow(*op, r);
     }
     auto average = Make(8242);
     PropertyList list = average->BuildProperties();
@@ -345,15 +310,15 @@ TEST(ConditioningOperators, StoredFieldsGoldenBytesAndRoundTrip)
     for (const auto& [code, bytes] : cases) {
         SCOPED_TRACE(code);
         auto op = code == 8240 ? std::move(unit) : Make(code);
-        EXPECT_EQ(Stored(*op), bytes);
+        EXPECT_EQ(StoredFields(*op), bytes);
         // Read back (with other values first, so that every field is really read) and copied.
         auto back = Make(code);
         back->SetName("other");
-        Load(*back, bytes);
-        EXPECT_EQ(Stored(*back), bytes);
+        LoadFields(*back, bytes);
+        EXPECT_EQ(StoredFields(*back), bytes);
         auto copy = Make(code);
         copy->CopyFrom(*back);
-        EXPECT_EQ(Stored(*copy), bytes);
+        EXPECT_EQ(StoredFields(*copy), bytes);
     }
 }
 

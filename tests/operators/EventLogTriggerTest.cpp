@@ -6,6 +6,7 @@
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/RegisterExecBlocks.h"
 #include "support/ByteBuilder.h"
+#include "support/OperatorTestSupport.h"
 #include "support/PropertyEdits.h"
 
 #include <gtest/gtest.h>
@@ -46,28 +47,20 @@ public:
     uint32_t m_delayMs = 0;
 };
 
-std::vector<uint8_t> Stored(CDisplayOperation& op)
-{
-    CArchive ar;
-    op.Serialize(ar);
-    return ar.TakeBuffer();
-}
-
 } // namespace
 
 TEST_F(EventLogTrigger, RowAndPins)
 {
     CDisplayEventLogTrigger trigger;
     trigger.PlaceAt({100, 100});
-    EXPECT_EQ(trigger.GetTypeId(), 8352);
-    EXPECT_EQ(trigger.GetTypeName(), "Event Log Trigger");
-    EXPECT_EQ(trigger.Descriptor().statusTextId, 8352);
-    EXPECT_EQ(trigger.GetMemorySize(), 1);
-    EXPECT_EQ(trigger.GetHelpContextId(), 0);
-    EXPECT_EQ(trigger.GetRequiredVersion(), 100);
-    EXPECT_EQ(trigger.GetListingLineCount(), 2);
-    EXPECT_EQ(trigger.GetRotationMode(), 1);
-    EXPECT_EQ(trigger.GetInputCount(), 1);
+    ExpectOperatorRow(trigger, {.code = 8352,
+                                .name = "Event Log Trigger",
+                                .help = 0,
+                                .memory = 1,
+                                .lines = 2,
+                                .outline = OutlineKind::rectangle,
+                                .inputs = 1,
+                                .rotationMode = 1});
     EXPECT_EQ(trigger.GetOutputCount(), 0);
     EXPECT_EQ(trigger.GetTriggerDelayMs(), 100u);
     ASSERT_EQ(trigger.Pins().size(), 1u);
@@ -128,14 +121,14 @@ TEST_F(EventLogTrigger, StoredFieldsAndRoundTrip)
     CDisplayEventLogTrigger trigger;
     trigger.SetName("DOOR");
     trigger.SetTriggerDelayMs(250);
-    const std::vector<uint8_t> bytes = Stored(trigger);
+    const std::vector<uint8_t> bytes = StoredFields(trigger);
     EXPECT_EQ(bytes, ByteBuilder().counted32("DOOR").u32(0).u32(trigger.GetUniqueId()).u32(250).bytes());
     CDisplayEventLogTrigger back;
     CArchive ar(bytes);
     ar.SetObjectSchema(212);
     back.Serialize(ar);
     EXPECT_EQ(back.GetUniqueId(), trigger.GetUniqueId());
-    EXPECT_EQ(Stored(back), bytes);
+    EXPECT_EQ(StoredFields(back), bytes);
 }
 
 // Every trigger is a distinct event source: new ones, copies and pasted ones each take an id.
