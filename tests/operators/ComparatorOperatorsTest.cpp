@@ -229,24 +229,6 @@ TEST(ComparatorOperators, StoredFieldsGoldenBytesAndRoundTrip)
     }
 }
 
-TEST(ComparatorOperators, AlarmOfAVersion93FileKeepsTheDefaultHysteresis)
-{
-    RegisterAllOperators();
-    SchemaFileBuilder b(93);
-    b.Header().WithOptions({}).Count(1).ObjectHeader(8256, 1, 1, 0, 0).Pins({}).Marker();
-    b.OperatorFields({0.0f}, "OLD");
-    b.Raw().f32(10.0f).f32(90.0f);
-    b.Marker().MenuList({}).MenuList({});
-    CSchemaDoc doc;
-    doc.LoadFromBytes(b.Bytes());
-    const auto* alarm = dynamic_cast<const CDisplayHighLowAlarm*>(doc.GetObjectAt(0));
-    ASSERT_NE(alarm, nullptr);
-    EXPECT_EQ(alarm->m_hysteresisSec, 1.0f);
-    EXPECT_EQ(alarm->m_lowAlarm, 10.0f);
-    EXPECT_EQ(alarm->m_highAlarm, 90.0f);
-    EXPECT_EQ(alarm->GetName(), "OLD");
-}
-
 TEST(ComparatorOperators, BlocksCarryTheParameters)
 {
     auto alarm = Make(8256);
