@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -218,6 +222,35 @@ TEST(ComparisonConditioningImage, MovingAverageWindowOutsideItsRangeIsRefused)
             s->Image().loopTimeMs = 0;
             s->Start();
             s->Step();
+        }
+    }
+}
+
+// The images above are the exec-image fuzz corpus's seeds for these families, each after the byte
+// that picks the harness's controller version (index 5 is 150, 8 the newest); the stored seeds
+// must stay what the builder makes (QS_WRITE_IMAGE_SEEDS=1 writes them again).
+TEST(ComparisonConditioningImage, FuzzSeedsMatchTheBuilder)
+{
+    const bool write = std::getenv("QS_WRITE_IMAGE_SEEDS") != nullptr;
+    const std::pair<uint8_t, uint16_t> versions[] = {{5, 150}, {8, 30000}};
+    for (const auto& [index, v] : versions) {
+        const std::pair<std::string, std::vector<uint8_t>> seeds[] = {
+            {"seed_comparison_" + std::to_string(v), ExpectedComparison(v)},
+            {"seed_conditioning_" + std::to_string(v), ExpectedConditioning(v)},
+        };
+        for (auto [name, bytes] : seeds) {
+            bytes.insert(bytes.begin(), index);
+            const std::string path = std::string(QS_SOURCE_DIR) + "/fuzz/corpus/exec_image/" + name;
+            if (write) {
+                std::ofstream out(path, std::ios::binary);
+                out.write(reinterpret_cast<const char*>(bytes.data()),
+                          static_cast<std::streamsize>(bytes.size()));
+            }
+            std::ifstream in(path, std::ios::binary);
+            EXPECT_EQ(
+                std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+                bytes)
+                << name;
         }
     }
 }
