@@ -326,14 +326,12 @@ TEST(ConditioningOperators, DamagedStoredFieldsAreRefused)
 {
     for (uint32_t n : {0u, 51u, 0xFFFFFFFFu}) {
         auto op = Make(8242);
-        CArchive ar(Base().u32(n).bytes());
-        ar.SetObjectSchema(212);
-        EXPECT_THROW(op->Serialize(ar), CArchiveException) << n;
+        EXPECT_THROW(LoadFields(*op, Base().u32(n).bytes()), CArchiveException) << n;
     }
     auto unit = Make(8240);
-    CArchive ar(Base().f32(1).f32(0).f32(0).f32(1).u32(2).raw("mA").u32(1000).raw("x").bytes());
-    ar.SetObjectSchema(212);
-    EXPECT_THROW(unit->Serialize(ar), CArchiveException);
+    EXPECT_THROW(
+        LoadFields(*unit, Base().f32(1).f32(0).f32(0).f32(1).u32(2).raw("mA").u32(1000).raw("x").bytes()),
+        CArchiveException);
 }
 
 TEST(ConditioningOperators, BlocksCarryTheParameters)
