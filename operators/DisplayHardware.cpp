@@ -1,5 +1,7 @@
 #include "operators/DisplayHardware.h"
 
+#include "operators/OperatorPropertyRules.h"
+
 #include "platform/Archive.h"
 #include "platform/Reporting.h"
 #include "res/ArtworkBlock.h"
@@ -12,7 +14,6 @@
 namespace {
 constexpr int kTimeNegativeMessage = 28702;
 constexpr int kTimeTooLongMessage = 28723;
-constexpr int kConnectedPinHiddenMessage = 28725;
 // Files up to this version stored no initial state for digital inputs and no hysteresis for
 // universal digital inputs.
 constexpr uint32_t kLastVersionWithoutDigitalFields = 100;
@@ -176,15 +177,7 @@ PropertyApplyResult CDisplayHardware::SetPinShown(size_t index, bool shown)
 {
     if (index >= m_pins.size())
         return PropertyApplyResult::unchanged;
-    PinRecord& pin = m_pins[index];
-    if (pin.IsVisible() == shown)
-        return PropertyApplyResult::unchanged;
-    if (!shown && pin.m_link != nullptr) {
-        ReportErrorById(kConnectedPinHiddenMessage);
-        return PropertyApplyResult::invalid;
-    }
-    pin.m_visible = shown ? 1 : 0;
-    return PropertyApplyResult::changed;
+    return property_rules::StorePinShown(m_pins[index], shown);
 }
 
 void CDisplayHardware::DrawStripText(DrawContext& dc, CPoint scrollOrigin, const std::string& text,

@@ -3,6 +3,9 @@
 #include "operators/ControlOperatorTable.h"
 #include "operators/DisplayDelay.h"
 #include "operators/GeneratorOperators.h"
+#include "operators/ComparatorOperators.h"
+#include "operators/ConditioningOperators.h"
+#include "operators/DisplayEventLogTrigger.h"
 #include "operators/LogicOperators.h"
 #include "operators/MathOperators.h"
 #include "operators/RegisterHardwareOperators.h"
@@ -23,6 +26,21 @@ void RegisterDelayOperator()
     RegisterOperatorDescriptors(DelayOperatorDescriptors());
 }
 
+void RegisterComparatorOperators()
+{
+    RegisterOperatorDescriptors(ComparatorOperatorDescriptors());
+}
+
+void RegisterEventLogTrigger()
+{
+    RegisterOperatorDescriptors(EventLogTriggerDescriptors());
+}
+
+void RegisterConditioningOperators()
+{
+    RegisterOperatorDescriptors(ConditioningOperatorDescriptors());
+}
+
 void RegisterAllOperators()
 {
     RegisterAllSchemaObjects();
@@ -33,4 +51,7 @@ void RegisterAllOperators()
     RegisterProbeOperators();
     RegisterControlOperators();
     RegisterGeneratorOperators();
+    RegisterComparatorOperators();
+    RegisterEventLogTrigger();
+    RegisterConditioningOperators();
 }

@@ -9,3 +9,6 @@ void RegisterAllOperators();
 void RegisterLogicOperators();
 void RegisterMathOperators();
 void RegisterDelayOperator();
+void RegisterComparatorOperators();
+void RegisterEventLogTrigger();
+void RegisterConditioningOperators();

@@ -84,3 +84,29 @@ void DrawGenSinArt(DrawContext& dc, const CRect& body, bool mirrored);
 void DrawGenCosArt(DrawContext& dc, const CRect& body, bool mirrored);
 void DrawRndUniformArt(DrawContext& dc, const CRect& body, bool mirrored);
 void DrawRndNormalArt(DrawContext& dc, const CRect& body, bool mirrored);
+// Label text of the comparison and conditioning art: at least 10 pixels high.
+int ArtLabelHeight(ArtPainter& p);
+// The body's rectangle with a label along its top.
+void DrawLabelledBox(ArtPainter& p, const char* label);
+// A triangle pointing right with a symbol written across its widest part; the symbol is text,
+// so it reads the same way when the picture is mirrored.
+void DrawTriangleSymbol(ArtPainter& p, const char* symbol);
+// Art of the comparator, alarm and event-log operators (ArtworkComparators.cpp).
+void DrawHighLowAlarmArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawThresholdArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawCompEqualArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawCompNotEqualArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawCompGreaterArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawCompGEQArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawCompLessArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawCompLEQArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawEventLogTriggerArt(DrawContext& dc, const CRect& body, bool mirrored);
+// Art of the signal-conditioning operators (ArtworkConditioning.cpp).
+void DrawUnitConversionArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawCharacterizerArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawMovingAverageArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawTrackHoldArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawLimiterArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawRateLimitArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawBiasArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawGainArt(DrawContext& dc, const CRect& body, bool mirrored);

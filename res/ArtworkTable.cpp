@@ -58,22 +58,22 @@ constexpr ArtworkEntry kArtwork[] = {
     Art(8227, 60, 30, DrawLeadLagArt),
     Art(8228, 40, 40, DrawSetpointTrackArt),
     Art(8229, 60, 70, DrawPIDwExternalFeedbackArt),
-    Art(8240, 40, 40), // unit conversion
-    Art(8241, 40, 40), // characterizer
-    Art(8242, 40, 40), // moving average
-    Art(8243, 40, 40), // track and hold
-    Art(8244, 40, 40), // limiter
-    Art(8245, 40, 40), // rate limiter
-    Art(8246, 40, 40), // bias
-    Art(8247, 40, 40), // gain
-    Art(8256, 40, 40), // high/low alarm
-    Art(8257, 40, 40), // equality
-    Art(8258, 40, 40), // inequality
-    Art(8259, 40, 40), // greater
-    Art(8260, 40, 40), // greater-equal
-    Art(8261, 40, 40), // less
-    Art(8262, 40, 40), // less-equal
-    Art(8263, 40, 40), // thresholding
+    Art(8240, 40, 40, DrawUnitConversionArt), // unit conversion
+    Art(8241, 40, 40, DrawCharacterizerArt), // characterizer
+    Art(8242, 40, 40, DrawMovingAverageArt), // moving average
+    Art(8243, 40, 40, DrawTrackHoldArt), // track and hold
+    Art(8244, 40, 40, DrawLimiterArt), // limiter
+    Art(8245, 40, 40, DrawRateLimitArt), // rate limiter
+    Art(8246, 40, 40, DrawBiasArt), // bias
+    Art(8247, 40, 40, DrawGainArt), // gain
+    Art(8256, 40, 40, DrawHighLowAlarmArt), // high/low alarm
+    Art(8257, 40, 40, DrawCompEqualArt), // equality
+    Art(8258, 40, 40, DrawCompNotEqualArt), // inequality
+    Art(8259, 40, 40, DrawCompGreaterArt), // greater
+    Art(8260, 40, 40, DrawCompGEQArt), // greater-equal
+    Art(8261, 40, 40, DrawCompLessArt), // less
+    Art(8262, 40, 40, DrawCompLEQArt), // less-equal
+    Art(8263, 40, 40, DrawThresholdArt), // thresholding
     Art(8272, 40, 40, DrawAdditionArt),
     Art(8273, 40, 40, DrawSubtractionArt),
     Art(8274, 40, 40, DrawMultiplicationArt),
@@ -113,7 +113,7 @@ constexpr ArtworkEntry kArtwork[] = {
     Art(8342, 92, 36), // remote digital constant
     Art(8343, 90, 36), // mixed broadcast
     Art(8344, 92, 36), // mixed receiver
-    Art(8352, 40, 40), // event-log trigger
+    Art(8352, 40, 40, DrawEventLogTriggerArt), // event-log trigger
     Art(8448, 40, 40, DrawGenImpulseArt),
     Art(8449, 40, 40, DrawGenStepArt),
     Art(8450, 40, 40, DrawGenRampArt),

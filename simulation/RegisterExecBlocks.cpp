@@ -2,6 +2,8 @@
 
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/ExecControlBlocks.h"
+#include "simulation/ExecComparisonBlocks.h"
+#include "simulation/ExecConditioningBlocks.h"
 #include "simulation/ExecDelay.h"
 #include "simulation/ExecHardware.h"
 #include "simulation/ExecLogicGates.h"
@@ -14,4 +16,6 @@ void RegisterAllExecBlocks(CExecBlockFactory& factory)
     RegisterExecDelay(factory);
     RegisterHardwareBlocks(factory);
     RegisterExecControlBlocks(factory);
+    RegisterExecComparisonBlocks(factory);
+    RegisterExecConditioningBlocks(factory);
 }

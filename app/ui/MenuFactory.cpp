@@ -165,7 +165,7 @@ wxMenu* OperatorsMenu()
                                    {735, "Greater-Equal"},
                                    {736, "Less"},
                                    {737, "Less-Equal"}}),
-                       "C&omparators and Alarms");
+                       "S&ignal Comparators");
     ops->AppendSubMenu(InsertMenu({{740, "Addition"},
                                    {741, "Subtraction"},
                                    {742, "Multiplication"},

@@ -493,7 +493,7 @@ TEST_F(EditControllerTest, InsertPlacesTheOperatorUnderThePointerAtTheFirstMove)
 
 TEST_F(EditControllerTest, InsertOfAFamilyNotBuiltDoesNothing)
 {
-    for (int command : {703, 706, 790}) {
+    for (int command : {703, 706, 780}) {
         SCOPED_TRACE(command);
         EXPECT_FALSE(m_editor.GetCommandState(command).enabled);
         EXPECT_FALSE(m_editor.InsertOperator(command, {10, 10}));

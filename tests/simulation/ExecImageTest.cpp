@@ -10,6 +10,7 @@
 #include "simulation/ExecSchema.h"
 #include "simulation/RegisterExecBlocks.h"
 #include "support/ByteBuilder.h"
+#include "support/ExecImageBytes.h"
 #include "support/ExecTestBlocks.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace {
+using namespace exec_image_bytes;
+
 // Each optional field's first version and the one below it.
 const uint16_t kVersions[] = {103, 104, 109, 110, 149, 150, 179, 180, 30000};
 
@@ -43,29 +46,6 @@ CExecBlockFactory& Factory()
 void Link(CExecBlock& to, uint32_t input, CExecBlock& from, uint32_t output = 0)
 {
     to.ConnectInput(from.GetOutputCell(output), input);
-}
-
-void SetOptions(CExecSchema& s, uint16_t version)
-{
-    ControllerImage& im = s.Image();
-    im.controllerVersion = version;
-    im.loopTimeMs = 250;
-    im.setActivationMs = 1500;
-    im.setTimeoutMs = 10000;
-    im.setRepeatDelayMs = 600;
-    im.setRepeatMs = 150;
-    im.amRepeatDelayMs = 700;
-    im.amRepeatMs = 160;
-    im.displayUpdateMs = 300;
-    im.showAMState = 1;
-    im.textBrightness = 12;
-    s.SetStationType(0, kStationTypeSlave);
-    s.SetStationType(1, kStationTypeMaster);
-    s.SetStationId(0, 5);
-    s.SetStationId(1, 9);
-    s.SetRS485Present(true);
-    s.SetEngineeringPassword("4711");
-    s.SetCommPasswordRecord(std::string("\x85pw"));
 }
 
 // Two wire cells, then: addition (inputs unconnected), multiplication of the sum by itself,
@@ -113,36 +93,6 @@ std::unique_ptr<CExecSchema> LogicChain(uint16_t version)
     return s;
 }
 
-// The fields around the blocks, from the image layout.
-ByteBuilder Head(uint16_t v, uint16_t blocks, uint16_t cells)
-{
-    ByteBuilder b;
-    b.u16(212);
-    if (v >= 150)
-        b.u16(33).u16(32).u16(5).u16(9).u16(1);
-    b.u16(blocks).u16(cells);
-    return b;
-}
-
-void Options(ByteBuilder& b, uint16_t v)
-{
-    b.u32(250);
-    if (v >= 104)
-        b.u32(1500);
-    b.u32(10000).u32(600).u32(150);
-    if (v >= 110)
-        b.u32(700).u32(160);
-    b.u32(300).u16(1).u16(12);
-}
-
-void Passwords(ByteBuilder& b, uint16_t v)
-{
-    if (v >= 110)
-        b.counted16("4711");
-    if (v >= 180)
-        b.counted16("\x85pw");
-}
-
 std::vector<uint8_t> ExpectedArithmetic(uint16_t v, uint16_t cells = 5)
 {
     ByteBuilder b = Head(v, 3, cells);
@@ -169,28 +119,6 @@ std::vector<uint8_t> ExpectedLogic(uint16_t v)
     b.u16(0).u16(0);
     Passwords(b, v);
     return b.bytes();
-}
-
-std::vector<uint8_t> Write(const CExecSchema& s)
-{
-    CArchive ar;
-    WriteExecSchema(ar, s);
-    return ar.TakeBuffer();
-}
-
-// Reads bytes into a fresh compiled schema for version v; the error cause, or none.
-std::pair<std::unique_ptr<CExecSchema>, CArchiveException::Cause> Read(const std::vector<uint8_t>& bytes,
-                                                                       uint16_t v)
-{
-    auto s = std::make_unique<CExecSchema>(0, 0);
-    s->Image().controllerVersion = v;
-    CArchive ar(bytes);
-    try {
-        ReadExecSchema(ar, *s, Factory());
-    } catch (const CArchiveException& e) {
-        return {std::move(s), e.m_cause};
-    }
-    return {std::move(s), CArchiveException::none};
 }
 
 // A schema with the two test menu entries, a delay and a multi-output link, for round trips.
@@ -244,7 +172,7 @@ TEST(ExecImageGolden, ReadBackWritesTheSameBytes)
             {ExpectedArithmetic(v, 3), ExpectedArithmetic(v, 3)},
         };
         for (const auto& [image, rewritten] : cases) {
-            auto [s, cause] = Read(image, v);
+            auto [s, cause] = Read(image, v, Factory());
             ASSERT_EQ(cause, CArchiveException::none) << v;
             EXPECT_EQ(Write(*s), rewritten) << v;
             EXPECT_FALSE(s->IsStarted());
@@ -254,7 +182,7 @@ TEST(ExecImageGolden, ReadBackWritesTheSameBytes)
 
 TEST(ExecImageRead, ReadBackSchemaComputesLikeTheOriginal)
 {
-    auto [s, cause] = Read(ExpectedArithmetic(30000), 30000);
+    auto [s, cause] = Read(ExpectedArithmetic(30000), 30000, Factory());
     ASSERT_EQ(cause, CArchiveException::none);
     ASSERT_EQ(s->GetBlockCount(), 3u);
     s->Start(); // add = 0, mul = 0 * 0, abs = 0
@@ -283,7 +211,7 @@ TEST(ExecImageRead, OptionalFieldsTakeTheirDefaults)
         {30000, 1500, 700, 160, true, true, true},
     };
     for (const auto& c : cases) {
-        auto [s, cause] = Read(ExpectedLogic(c.v), c.v);
+        auto [s, cause] = Read(ExpectedLogic(c.v), c.v, Factory());
         ASSERT_EQ(cause, CArchiveException::none) << c.v;
         const ControllerImage& im = s->Image();
         EXPECT_EQ(im.loopTimeMs, 250u);
@@ -302,7 +230,7 @@ TEST(ExecImageRead, OptionalFieldsTakeTheirDefaults)
 
     auto low = LogicChain(30000);
     low->Image().setActivationMs = 50;
-    auto [back, cause] = Read(Write(*low), 30000);
+    auto [back, cause] = Read(Write(*low), 30000, Factory());
     ASSERT_EQ(cause, CArchiveException::none);
     EXPECT_EQ(back->Image().setActivationMs, 100u);
 }
@@ -312,7 +240,7 @@ TEST(ExecImageRead, PasswordsAndMenuEntriesRoundTrip)
     for (const uint16_t v : kVersions) {
         auto original = MenuSchema(v);
         const auto bytes = Write(*original);
-        auto [s, cause] = Read(bytes, v);
+        auto [s, cause] = Read(bytes, v, Factory());
         ASSERT_EQ(cause, CArchiveException::none) << v;
         EXPECT_EQ(Write(*s), bytes) << v;
         ASSERT_EQ(s->GetConstantCount(), 2u);
@@ -337,7 +265,7 @@ TEST(ExecImageRead, PasswordsAndMenuEntriesRoundTrip)
     const auto bytes = Write(*none);
     ASSERT_GE(bytes.size(), 4u);
     EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()), (std::vector<uint8_t>{0, 0, 0, 0}));
-    auto [back, cause] = Read(bytes, 30000);
+    auto [back, cause] = Read(bytes, 30000, Factory());
     EXPECT_EQ(cause, CArchiveException::none);
     EXPECT_FALSE(back->GetEngineeringPassword());
 }
@@ -348,7 +276,7 @@ TEST(ExecImageRead, UnfilledMenuEntryIsLeftOutOfTheImage)
     CExecBlock* constant = s->GetConstantEntry(1);
     s->SetConstantListSize(3);
     s->SetConstantEntry(constant, 1);
-    auto [back, cause] = Read(Write(*s), 30000);
+    auto [back, cause] = Read(Write(*s), 30000, Factory());
     ASSERT_EQ(cause, CArchiveException::none);
     ASSERT_EQ(back->GetConstantCount(), 1u);
     EXPECT_EQ(*back->GetConstantName(0), "SETPT");
@@ -381,7 +309,7 @@ TEST(ExecImageDamaged, RandomlyDamagedImagesNeverCrash)
         const int flips = 1 + static_cast<int>(rng() % 4);
         for (int f = 0; f < flips; ++f)
             bytes[rng() % bytes.size()] = static_cast<uint8_t>(rng());
-        auto [s, cause] = Read(bytes, 30000);
+        auto [s, cause] = Read(bytes, 30000, Factory());
         if (cause != CArchiveException::none) {
             ++refused;
             continue;
@@ -399,7 +327,7 @@ TEST(ExecImageDamaged, CutInsideTheLinksKeepsTheBlocksAndTheLinksRead)
     // Up to the AND's first link (NOT: 1 word; AND: block 0 output 0).
     const size_t linksStart = 2 + 10 + 4 + 12 + 12;
     const std::vector<uint8_t> cut(full.begin(), full.begin() + linksStart + 2 + 4);
-    auto [s, cause] = Read(cut, 30000);
+    auto [s, cause] = Read(cut, 30000, Factory());
     EXPECT_EQ(cause, CArchiveException::endOfFile);
     ASSERT_EQ(s->GetBlockCount(), 3u);
     EXPECT_EQ(s->GetBlock(1)->GetInputLink(0), s->GetBlock(0)->GetOutputCell(0));
@@ -458,15 +386,15 @@ TEST(ExecImageDamaged, BadCountsIndexesAndTypesAreRefused)
         {"A/M entry of a gate", patch(setCountAt + 2, {1, 2}, true), CArchiveException::badIndex},
         {"negative A/M count", patch(setCountAt + 2, {0x8001}), CArchiveException::badIndex},
     };
-    ASSERT_EQ(Read(good, v).second, CArchiveException::none);
+    ASSERT_EQ(Read(good, v, Factory()).second, CArchiveException::none);
     for (const auto& c : cases) {
-        auto [s, cause] = Read(c.bytes, v);
+        auto [s, cause] = Read(c.bytes, v, Factory());
         EXPECT_EQ(cause, c.cause) << c.what;
     }
 
     // A SET entry of a constant is accepted where the gate was refused.
     auto menu = MenuSchema(v);
-    EXPECT_EQ(Read(Write(*menu), v).second, CArchiveException::none);
+    EXPECT_EQ(Read(Write(*menu), v, Factory()).second, CArchiveException::none);
 }
 
 TEST(ExecImageDamaged, NegativePasswordLengthMeansNone)
@@ -474,7 +402,7 @@ TEST(ExecImageDamaged, NegativePasswordLengthMeansNone)
     ByteBuilder b = Head(180, 0, 0);
     Options(b, 180);
     b.u16(0).u16(0).u16(0xFFFF).u16(0);
-    auto [s, cause] = Read(b.bytes(), 180);
+    auto [s, cause] = Read(b.bytes(), 180, Factory());
     EXPECT_EQ(cause, CArchiveException::none);
     EXPECT_FALSE(s->GetEngineeringPassword());
     EXPECT_FALSE(s->GetCommPasswordRecord());
@@ -518,7 +446,7 @@ TEST(ExecImageVersions, OlderControllerGetsFewerLinksOfAGrownBlock)
         Passwords(b, v);
         EXPECT_EQ(Write(*s), b.bytes()) << v;
 
-        auto [back, cause] = Read(b.bytes(), v);
+        auto [back, cause] = Read(b.bytes(), v, Factory());
         ASSERT_EQ(cause, CArchiveException::none) << v;
         ASSERT_EQ(back->GetBlockCount(), 3u);
         const auto* readLine = dynamic_cast<const CExecAlphaNumeric*>(back->GetBlock(2));
@@ -542,7 +470,7 @@ TEST(ExecImageRead, ProbeBecomesAStubWithItsStoredInputs)
     b.u16(0).u16(0);
     Passwords(b, 30000);
 
-    auto [s, cause] = Read(b.bytes(), 30000);
+    auto [s, cause] = Read(b.bytes(), 30000, Factory());
     ASSERT_EQ(cause, CArchiveException::none);
     ASSERT_EQ(s->GetBlockCount(), 2u);
     const CExecBlock* stub = s->GetBlock(1);
@@ -582,7 +510,7 @@ TEST(ExecImageDamaged, DelayCountBeyondWhatTheOperatorMakesIsRefused)
         {0xFFFF, CArchiveException::badIndex},
     };
     for (const auto& c : cases) {
-        auto [s, cause] = Read(image(c.samples), v);
+        auto [s, cause] = Read(image(c.samples), v, Factory());
         EXPECT_EQ(cause, c.cause) << c.samples;
         if (cause == CArchiveException::none) {
             EXPECT_EQ(static_cast<const CExecDelay*>(s->GetBlock(0))->GetDelaySamples(), c.samples);
