@@ -1,6 +1,7 @@
 #include "operators/RegisterOperators.h"
 
 #include "operators/DisplayDelay.h"
+#include "operators/GeneralOperators.h"
 #include "operators/LogicOperators.h"
 #include "operators/MathOperators.h"
 #include "operators/RegisterHardwareOperators.h"
@@ -21,12 +22,18 @@ void RegisterDelayOperator()
     RegisterOperatorDescriptors(DelayOperatorDescriptors());
 }
 
+void RegisterGeneralOperators()
+{
+    RegisterOperatorDescriptors(GeneralOperatorDescriptors());
+}
+
 void RegisterAllOperators()
 {
     RegisterAllSchemaObjects();
     RegisterLogicOperators();
     RegisterMathOperators();
     RegisterDelayOperator();
+    RegisterGeneralOperators();
     RegisterHardwareOperators();
     RegisterProbeOperators();
 }

@@ -9,3 +9,5 @@ void RegisterAllOperators();
 void RegisterLogicOperators();
 void RegisterMathOperators();
 void RegisterDelayOperator();
+// The general-purpose operators beside the delay.
+void RegisterGeneralOperators();

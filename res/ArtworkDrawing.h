@@ -68,3 +68,18 @@ void DrawNaturalLogArt(DrawContext& dc, const CRect& body, bool mirrored);
 void DrawAbsoluteValueArt(DrawContext& dc, const CRect& body, bool mirrored);
 
 void DrawDelayArt(DrawContext& dc, const CRect& body, bool mirrored);
+
+// Art of the general-purpose operators beside the delay (ArtworkGeneralOperators.cpp).
+void DrawABSwitchArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawADConvertArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawDAConvertArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawDecimalToBinaryArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawBinaryToDecimalArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawCounterArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawDemuxArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawMuxArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawEdgeTriggerArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawPWMSignalArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawRampProfileArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawSigSelectArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawTimerArt(DrawContext& dc, const CRect& body, bool mirrored);

@@ -377,6 +377,17 @@ int CDisplayOperation::CheckConnections() const
         return bothLinked ? 0 : kUnconnectedInputsError;
     }
     const size_t n = std::min<size_t>(m_inputCount, m_pins.size());
+    const ConnectionRule rule = Descriptor().connection;
+    if (rule == ConnectionRule::allInputs || rule == ConnectionRule::leadingInputs) {
+        const size_t required =
+            rule == ConnectionRule::allInputs ? m_inputCount : Descriptor().requiredInputs;
+        // Pins a damaged file left out count as unlinked.
+        if (required > n)
+            return kUnconnectedInputsError;
+        for (size_t i = 0; i < required; ++i)
+            if (m_pins[i].m_link == nullptr)
+                return kUnconnectedInputsError;
+    }
     size_t linked = 0;
     bool visibleUnlinked = false;
     bool anyVisible = false;

@@ -2,6 +2,7 @@
 
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/ExecDelay.h"
+#include "simulation/ExecGeneralBlocks.h"
 #include "simulation/ExecHardware.h"
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
@@ -11,5 +12,6 @@ void RegisterAllExecBlocks(CExecBlockFactory& factory)
     RegisterExecLogicBlocks(factory);
     RegisterExecMathBlocks(factory);
     RegisterExecDelay(factory);
+    RegisterExecGeneralBlocks(factory);
     RegisterHardwareBlocks(factory);
 }
