@@ -10,6 +10,7 @@
 #include "simulation/ExecSchema.h"
 #include "simulation/RegisterExecBlocks.h"
 #include "support/ByteBuilder.h"
+#include "support/ExecImageLayout.h"
 #include "support/ExecTestBlocks.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace exec_image;
 
 namespace {
 // Each optional field's first version and the one below it.
@@ -43,29 +46,6 @@ CExecBlockFactory& Factory()
 void Link(CExecBlock& to, uint32_t input, CExecBlock& from, uint32_t output = 0)
 {
     to.ConnectInput(from.GetOutputCell(output), input);
-}
-
-void SetOptions(CExecSchema& s, uint16_t version)
-{
-    ControllerImage& im = s.Image();
-    im.controllerVersion = version;
-    im.loopTimeMs = 250;
-    im.setActivationMs = 1500;
-    im.setTimeoutMs = 10000;
-    im.setRepeatDelayMs = 600;
-    im.setRepeatMs = 150;
-    im.amRepeatDelayMs = 700;
-    im.amRepeatMs = 160;
-    im.displayUpdateMs = 300;
-    im.showAMState = 1;
-    im.textBrightness = 12;
-    s.SetStationType(0, kStationTypeSlave);
-    s.SetStationType(1, kStationTypeMaster);
-    s.SetStationId(0, 5);
-    s.SetStationId(1, 9);
-    s.SetRS485Present(true);
-    s.SetEngineeringPassword("4711");
-    s.SetCommPasswordRecord(std::string("\x85pw"));
 }
 
 // Two wire cells, then: addition (inputs unconnected), multiplication of the sum by itself,
@@ -111,36 +91,6 @@ std::unique_ptr<CExecSchema> LogicChain(uint16_t version)
     s->OrderBlocks();
     SetOptions(*s, version);
     return s;
-}
-
-// The fields around the blocks, from the image layout.
-ByteBuilder Head(uint16_t v, uint16_t blocks, uint16_t cells)
-{
-    ByteBuilder b;
-    b.u16(212);
-    if (v >= 150)
-        b.u16(33).u16(32).u16(5).u16(9).u16(1);
-    b.u16(blocks).u16(cells);
-    return b;
-}
-
-void Options(ByteBuilder& b, uint16_t v)
-{
-    b.u32(250);
-    if (v >= 104)
-        b.u32(1500);
-    b.u32(10000).u32(600).u32(150);
-    if (v >= 110)
-        b.u32(700).u32(160);
-    b.u32(300).u16(1).u16(12);
-}
-
-void Passwords(ByteBuilder& b, uint16_t v)
-{
-    if (v >= 110)
-        b.counted16("4711");
-    if (v >= 180)
-        b.counted16("\x85pw");
 }
 
 std::vector<uint8_t> ExpectedArithmetic(uint16_t v, uint16_t cells = 5)
