@@ -37,6 +37,7 @@ public:
 
     // The eight inputs spread evenly over the side: input i at (i + 1) / 9 of its height.
     int LayOutInputPins(uint16_t side) override;
+    bool FitsBodyByBaseLayout() const override { return false; }
     int LayOutOutputPins(uint16_t side) override;
     void Serialize(CArchive& ar) override;
     std::unique_ptr<CExecBlock> CreateSimObject() override;

@@ -25,6 +25,7 @@ public:
     CDisplayRampProfile();
 
     int LayOutInputPins(uint16_t side) override;
+    bool FitsBodyByBaseLayout() const override { return false; }
     int LayOutOutputPins(uint16_t side) override;
     void Serialize(CArchive& ar) override;
     // Files of version 109 and earlier hold two inputs: they are read with the object's own pin

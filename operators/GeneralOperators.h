@@ -20,6 +20,7 @@ public:
     static constexpr int kTypeCode = 8314;
     CDisplayABSwitch();
     int LayOutInputPins(uint16_t side) override;
+    bool FitsBodyByBaseLayout() const override { return false; }
     int LayOutOutputPins(uint16_t side) override;
     // Inputs go between left + bottom and right + bottom, judged by input 1's side.
     uint16_t GetNextPinSide(int which) const override;
@@ -44,6 +45,7 @@ public:
     static constexpr int kTypeCode = 8305;
     CDisplayDemux();
     int LayOutInputPins(uint16_t side) override;
+    bool FitsBodyByBaseLayout() const override { return false; }
     int LayOutOutputPins(uint16_t side) override;
     // Judged by the data input's side.
     uint16_t GetNextPinSide(int which) const override;
@@ -56,6 +58,7 @@ public:
     static constexpr int kTypeCode = 8306;
     CDisplayMux();
     int LayOutInputPins(uint16_t side) override;
+    bool FitsBodyByBaseLayout() const override { return false; }
     int LayOutOutputPins(uint16_t side) override;
     // Judged by the first data input's side.
     uint16_t GetNextPinSide(int which) const override;

@@ -64,9 +64,8 @@ void DrawABSwitchArt(DrawContext& dc, const CRect& body, bool mirrored)
     p.Polygon({{0, 0}, {0, h - 1}, {w - 1, h / 2}});
     LeftLabel(p, "A", h / 4, 9);
     LeftLabel(p, "B", 3 * h / 4, 9);
-    // The switch's blade from the output towards A, and the select input below it.
+    // The switch's blade from the output towards A.
     p.Line(w / 2 + 2, h / 2, w / 3, h / 4 + 3);
-    p.Line(w / 3 + 3, h - 8, w / 3 + 3, h / 2 + 3);
 }
 
 void DrawADConvertArt(DrawContext& dc, const CRect& body, bool mirrored)
@@ -203,11 +202,17 @@ void DrawRampProfileArt(DrawContext& dc, const CRect& body, bool mirrored)
 
 void DrawSigSelectArt(DrawContext& dc, const CRect& body, bool mirrored)
 {
-    // The selector writes "HIGH" or "LOW" over the triangle itself (its extras).
+    // The selector writes "HIGH" or "LOW" over the triangle's left part itself (its extras); the
+    // picture marks the choice with an up-and-down arrow near the apex.
     ArtPainter p(dc, body, mirrored);
-    p.Polygon({{0, 0}, {0, p.H() - 1}, {p.W() - 1, p.H() / 2}});
-    Centred(p, "MAX", p.W() / 4 + 2, p.H() / 2 - 10, p.W() / 2);
-    Centred(p, "MIN", p.W() / 4 + 2, p.H() / 2 + 10, p.W() / 2);
+    const int w = p.W();
+    const int h = p.H();
+    p.Polygon({{0, 0}, {0, h - 1}, {w - 1, h / 2}});
+    const int x = w * 4 / 5 - 1;
+    const int r = std::max(3, h / 12);
+    p.Line(x, h / 2 - r, x, h / 2 + r);
+    p.Polyline({{x - 2, h / 2 - r + 2}, {x, h / 2 - r}, {x + 2, h / 2 - r + 2}});
+    p.Polyline({{x - 2, h / 2 + r - 2}, {x, h / 2 + r}, {x + 2, h / 2 + r - 2}});
 }
 
 void DrawTimerArt(DrawContext& dc, const CRect& body, bool mirrored)

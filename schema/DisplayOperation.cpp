@@ -305,8 +305,10 @@ bool CDisplayOperation::FitBodyToPins()
         else
             needW = std::max(needW, length - leftMargin - rightMargin);
     };
-    fitGroup(0, m_inputCount, true);
-    fitGroup(m_inputCount, m_outputCount, false);
+    if (FitsBodyByBaseLayout()) {
+        fitGroup(0, m_inputCount, true);
+        fitGroup(m_inputCount, m_outputCount, false);
+    }
     // Pins from a damaged file must not make an absurd body.
     constexpr int64_t kLargestBody = 4096;
     needW = std::min(needW, std::max<int64_t>(kLargestBody, body.x));

@@ -274,5 +274,10 @@ TEST(GeneralOperatorsFixtures, EveryClassLoadsStablyAndTheDocumentNeedsItsNewest
     for (size_t i = 0; i < doc.GetObjectCount(); ++i)
         required = std::max(required, doc.GetObjectAt(i)->GetRequiredVersion());
     EXPECT_EQ(required, 206);
+    // Pins where the classes lay them out leave every body at the table's size.
+    for (size_t i = 0; i < doc.GetObjectCount(); ++i) {
+        const CDisplayOperation* op = doc.GetObjectAt(i)->AsDisplayOperation();
+        EXPECT_EQ(op->BodySize(), op->GetBodySize()) << op->GetTypeName();
+    }
 }
 } // namespace
