@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace exec_image;
@@ -200,5 +204,28 @@ TEST(GeneralBlocksImage, ByteSizedFieldsTakeTheirLowByte)
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->GetMinCount(), 5);
     EXPECT_EQ(counter->GetMaxCount(), 9);
+}
+// The execution-image fuzz target reads its first byte as the index of the controller version
+// (179, 180 and 30000 are its entries 6, 7 and 8), the image after it. The seeds are the golden
+// images; run with QS_WRITE_SCHEMA_FIXTURES=1 to write them again after the images change.
+TEST(GeneralBlocksImage, FuzzSeedsAreTheGoldenImages)
+{
+    const std::pair<uint16_t, uint8_t> seeds[] = {{179, 6}, {180, 7}, {30000, 8}};
+    for (const auto& [v, index] : seeds) {
+        std::vector<uint8_t> bytes{index};
+        const std::vector<uint8_t> image = ExpectedImage(v);
+        bytes.insert(bytes.end(), image.begin(), image.end());
+        const std::string path =
+            std::string(QS_SOURCE_DIR) + "/fuzz/corpus/exec_image/seed_general_" + std::to_string(v);
+        if (std::getenv("QS_WRITE_SCHEMA_FIXTURES") != nullptr) {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        }
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                  bytes)
+            << path;
+    }
 }
 } // namespace
