@@ -8,36 +8,48 @@
 
 namespace {
 constexpr int kMinAboveMaxMessage = 28691;
-// Files before this version hold four obsolete bytes ahead of the decimal-to-binary range.
 constexpr uint32_t kFirstVersionWithoutPadding = 198;
+} // namespace
 
-// The rule both conversions share.
-PropertyApplyResult ApplyBinaryRange(float& minimum, float& maximum, double newMin, double newMax)
+void CDisplayBitRangeOperation::Serialize(CArchive& ar)
 {
-    if (newMax < newMin) {
+    CDisplayOperation::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteFloat(m_minimum);
+        ar.WriteFloat(m_maximum);
+        return;
+    }
+    if (m_paddedInOldFiles && ar.GetObjectSchema() < kFirstVersionWithoutPadding)
+        ar.ReadU32();
+    const float minimum = ar.ReadFloat();
+    const float maximum = ar.ReadFloat();
+    m_minimum = minimum;
+    m_maximum = maximum;
+}
+
+CDisplayOperation& CDisplayBitRangeOperation::CopyFrom(const CDisplayOperation& other)
+{
+    CDisplayOperation::CopyFrom(other);
+    if (const auto* same = dynamic_cast<const CDisplayBitRangeOperation*>(&other)) {
+        m_minimum = same->m_minimum;
+        m_maximum = same->m_maximum;
+    }
+    return *this;
+}
+
+PropertyApplyResult CDisplayBitRangeOperation::ApplyRange(double minimum, double maximum)
+{
+    if (maximum < minimum) {
         ReportErrorById(kMinAboveMaxMessage);
         return PropertyApplyResult::invalid;
     }
-    const PropertyApplyResult a = StoreIfDifferent(minimum, static_cast<float>(newMin));
-    return Combine(a, StoreIfDifferent(maximum, static_cast<float>(newMax)));
+    const PropertyApplyResult a = StoreIfDifferent(m_minimum, static_cast<float>(minimum));
+    return Combine(a, StoreIfDifferent(m_maximum, static_cast<float>(maximum)));
 }
 
-void SerializeBinaryRange(CArchive& ar, float& minimum, float& maximum)
+const IOperatorProperties& CDisplayBitRangeOperation::Properties() const
 {
-    if (ar.IsStoring()) {
-        ar.WriteFloat(minimum);
-        ar.WriteFloat(maximum);
-        return;
-    }
-    const float readMin = ar.ReadFloat();
-    const float readMax = ar.ReadFloat();
-    minimum = readMin;
-    maximum = readMax;
-}
-
-// "Object name", "Minimum (0) value" and "Maximum (255) value", applied together.
-template <class Op> const IOperatorProperties& BinaryRangeProperties()
-{
+    using Op = CDisplayBitRangeOperation;
     using Row = OperatorProperty<Op>;
     static const OperatorPropertyTable<Op> table{
         NameProperty<Op>(),
@@ -47,15 +59,17 @@ template <class Op> const IOperatorProperties& BinaryRangeProperties()
             .precision = 6,
             .upperLabel = "Maximum (255) value",
             .upperListing = "Maximum (255) value:  ",
-            .getNumber = [](const Op& op) { return static_cast<double>(op.GetMinimum()); },
-            .getUpper = [](const Op& op) { return static_cast<double>(op.GetMaximum()); },
+            .getNumber = [](const Op& op) { return static_cast<double>(op.m_minimum); },
+            .getUpper = [](const Op& op) { return static_cast<double>(op.m_maximum); },
             .setRange = [](Op& op, double lower, double upper) { return op.ApplyRange(lower, upper); }},
     };
     return table;
 }
-} // namespace
 
-CDisplayDecimalToBinary::CDisplayDecimalToBinary() : CDisplayOperation(GeneralOperatorRow(kTypeCode), 1) {}
+CDisplayDecimalToBinary::CDisplayDecimalToBinary()
+    : CDisplayBitRangeOperation(GeneralOperatorRow(kTypeCode), 1, true)
+{
+}
 
 int CDisplayDecimalToBinary::LayOutInputPins(uint16_t side)
 {
@@ -64,35 +78,10 @@ int CDisplayDecimalToBinary::LayOutInputPins(uint16_t side)
     return n;
 }
 
-void CDisplayDecimalToBinary::Serialize(CArchive& ar)
+CDisplayBinaryToDecimal::CDisplayBinaryToDecimal()
+    : CDisplayBitRangeOperation(GeneralOperatorRow(kTypeCode), 8, false)
 {
-    CDisplayOperation::Serialize(ar);
-    if (ar.IsLoading() && ar.GetObjectSchema() < kFirstVersionWithoutPadding)
-        ar.ReadU32();
-    SerializeBinaryRange(ar, m_minimum, m_maximum);
 }
-
-CDisplayOperation& CDisplayDecimalToBinary::CopyFrom(const CDisplayOperation& other)
-{
-    CDisplayOperation::CopyFrom(other);
-    if (const auto* same = dynamic_cast<const CDisplayDecimalToBinary*>(&other)) {
-        m_minimum = same->m_minimum;
-        m_maximum = same->m_maximum;
-    }
-    return *this;
-}
-
-const IOperatorProperties& CDisplayDecimalToBinary::Properties() const
-{
-    return BinaryRangeProperties<CDisplayDecimalToBinary>();
-}
-
-PropertyApplyResult CDisplayDecimalToBinary::ApplyRange(double minimum, double maximum)
-{
-    return ApplyBinaryRange(m_minimum, m_maximum, minimum, maximum);
-}
-
-CDisplayBinaryToDecimal::CDisplayBinaryToDecimal() : CDisplayOperation(GeneralOperatorRow(kTypeCode), 8) {}
 
 int CDisplayBinaryToDecimal::LayOutInputPins(uint16_t side)
 {
@@ -109,30 +98,4 @@ int CDisplayBinaryToDecimal::LayOutOutputPins(uint16_t side)
     const int n = CDisplayOperation::LayOutOutputPins(side);
     general_pins::Retype(m_pins, m_inputCount, 1, SIGNAL_ANALOG);
     return n;
-}
-
-void CDisplayBinaryToDecimal::Serialize(CArchive& ar)
-{
-    CDisplayOperation::Serialize(ar);
-    SerializeBinaryRange(ar, m_minimum, m_maximum);
-}
-
-CDisplayOperation& CDisplayBinaryToDecimal::CopyFrom(const CDisplayOperation& other)
-{
-    CDisplayOperation::CopyFrom(other);
-    if (const auto* same = dynamic_cast<const CDisplayBinaryToDecimal*>(&other)) {
-        m_minimum = same->m_minimum;
-        m_maximum = same->m_maximum;
-    }
-    return *this;
-}
-
-const IOperatorProperties& CDisplayBinaryToDecimal::Properties() const
-{
-    return BinaryRangeProperties<CDisplayBinaryToDecimal>();
-}
-
-PropertyApplyResult CDisplayBinaryToDecimal::ApplyRange(double minimum, double maximum)
-{
-    return ApplyBinaryRange(m_minimum, m_maximum, minimum, maximum);
 }

@@ -3,20 +3,16 @@
 #include "schema/DisplayOperation.h"
 
 // The conversions between an analog value and eight bits. Both map the range from minimum (bit
-// pattern 0) to maximum (pattern 255) and share one property set.
-
-class CDisplayDecimalToBinary : public CDisplayOperation
+// pattern 0) to maximum (pattern 255) and share that one property set, kept in their common base.
+class CDisplayBitRangeOperation : public CDisplayOperation
 {
 public:
-    static constexpr int kTypeCode = 8312;
-    CDisplayDecimalToBinary();
-
-    int LayOutInputPins(uint16_t side) override;
-    // Files before version 198 hold four obsolete bytes ahead of the range.
+    // Files before version 198 hold four obsolete bytes ahead of the range of the classes that
+    // say so.
     void Serialize(CArchive& ar) override;
-    std::unique_ptr<CExecBlock> CreateSimObject() override;
     using CDisplayOperation::CopyFrom;
     CDisplayOperation& CopyFrom(const CDisplayOperation& other) override;
+    // "Object name", "Minimum (0) value" and "Maximum (255) value", applied together.
     const IOperatorProperties& Properties() const override;
 
     float GetMinimum() const { return m_minimum; }
@@ -24,12 +20,30 @@ public:
     // The property rule: a maximum below the minimum reports 28691 and stores nothing.
     PropertyApplyResult ApplyRange(double minimum, double maximum);
 
-private:
+protected:
+    CDisplayBitRangeOperation(const OperatorDescriptor& descriptor, uint32_t inputs, bool paddedInOldFiles)
+        : CDisplayOperation(descriptor, inputs), m_paddedInOldFiles(paddedInOldFiles)
+    {
+    }
+
     float m_minimum = 0.0f;
     float m_maximum = 255.0f;
+
+private:
+    bool m_paddedInOldFiles;
 };
 
-class CDisplayBinaryToDecimal : public CDisplayOperation
+class CDisplayDecimalToBinary : public CDisplayBitRangeOperation
+{
+public:
+    static constexpr int kTypeCode = 8312;
+    CDisplayDecimalToBinary();
+
+    int LayOutInputPins(uint16_t side) override;
+    std::unique_ptr<CExecBlock> CreateSimObject() override;
+};
+
+class CDisplayBinaryToDecimal : public CDisplayBitRangeOperation
 {
 public:
     static constexpr int kTypeCode = 8313;
@@ -39,17 +53,5 @@ public:
     int LayOutInputPins(uint16_t side) override;
     bool FitsBodyByBaseLayout() const override { return false; }
     int LayOutOutputPins(uint16_t side) override;
-    void Serialize(CArchive& ar) override;
     std::unique_ptr<CExecBlock> CreateSimObject() override;
-    using CDisplayOperation::CopyFrom;
-    CDisplayOperation& CopyFrom(const CDisplayOperation& other) override;
-    const IOperatorProperties& Properties() const override;
-
-    float GetMinimum() const { return m_minimum; }
-    float GetMaximum() const { return m_maximum; }
-    PropertyApplyResult ApplyRange(double minimum, double maximum);
-
-private:
-    float m_minimum = 0.0f;
-    float m_maximum = 255.0f;
 };

@@ -31,25 +31,27 @@ CDisplayRampProfile::CDisplayRampProfile()
 
 int CDisplayRampProfile::LayOutInputPins(uint16_t side)
 {
-    using namespace general_pins;
-    const CRect& b = m_bounds;
-    const int32_t h = b.bottom - b.top;
-    const int32_t x = SideX(b, side);
-    Place(m_pins, 0, {x, b.top + h / 4}, PIN_INPUT, SIGNAL_ANALOG, side);
-    Place(m_pins, 1, {x, b.top + 3 * h / 4}, PIN_INPUT, SIGNAL_DIGITAL, side);
-    Place(m_pins, 2, {x, b.top + h / 2}, PIN_INPUT, SIGNAL_ANALOG, side);
+    // Tracking value and run as the outputs stand, the start value between them.
+    PlacePinPair(0, PIN_INPUT, side);
+    general_pins::Place(m_pins, 2,
+                        {general_pins::SideX(m_bounds, side), m_bounds.top + m_bounds.Height() / 2},
+                        PIN_INPUT, SIGNAL_ANALOG, side);
     return 3;
 }
 
 int CDisplayRampProfile::LayOutOutputPins(uint16_t side)
 {
-    using namespace general_pins;
+    PlacePinPair(m_inputCount, PIN_OUTPUT, side);
+    return 2;
+}
+
+void CDisplayRampProfile::PlacePinPair(size_t first, uint16_t direction, uint16_t side)
+{
     const CRect& b = m_bounds;
     const int32_t h = b.bottom - b.top;
-    const int32_t x = SideX(b, side);
-    Place(m_pins, 3, {x, b.top + h / 4}, PIN_OUTPUT, SIGNAL_ANALOG, side);
-    Place(m_pins, 4, {x, b.top + 3 * h / 4}, PIN_OUTPUT, SIGNAL_DIGITAL, side);
-    return 2;
+    const int32_t x = general_pins::SideX(b, side);
+    general_pins::Place(m_pins, first, {x, b.top + h / 4}, direction, SIGNAL_ANALOG, side);
+    general_pins::Place(m_pins, first + 1, {x, b.top + 3 * h / 4}, direction, SIGNAL_DIGITAL, side);
 }
 
 void CDisplayRampProfile::Serialize(CArchive& ar)

@@ -52,5 +52,8 @@ public:
     PropertyApplyResult ApplyPoints(const std::array<const std::string*, kPoints>& entries);
 
 private:
+    // An analog pin at a quarter of the height and a digital one at three quarters.
+    void PlacePinPair(size_t first, uint16_t direction, uint16_t side);
+
     Points m_points;
 };

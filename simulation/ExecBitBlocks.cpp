@@ -17,12 +17,19 @@ template <class ValueAt> uint8_t SpellByte(ValueAt valueAt)
     return static_cast<uint8_t>(bits & 0xFF);
 }
 
-void WriteRange(CArchive& ar, float minValue, float maxValue)
+} // namespace
+
+void WriteExecBitRange(CArchive& ar, float minValue, float maxValue)
 {
     ar.WriteFloat(minValue);
     ar.WriteFloat(maxValue);
 }
-} // namespace
+
+void ReadExecBitRange(CArchive& ar, float& minValue, float& maxValue)
+{
+    minValue = ar.ReadFloat();
+    maxValue = ar.ReadFloat();
+}
 
 void CExecDecimalToBinary::Step(uint32_t /*nowMs*/)
 {
@@ -38,19 +45,6 @@ void CExecDecimalToBinary::Step(uint32_t /*nowMs*/)
         SetOutFlag(i, ((d >> i) & 1u) != 0);
 }
 
-void CExecDecimalToBinary::Write(CArchive& ar, uint16_t producerVersion, uint16_t controllerVersion) const
-{
-    CExecBlock::Write(ar, producerVersion, controllerVersion);
-    WriteRange(ar, m_minValue, m_maxValue);
-}
-
-void CExecDecimalToBinary::Read(CArchive& ar, uint16_t producerVersion, uint16_t controllerVersion)
-{
-    CExecBlock::Read(ar, producerVersion, controllerVersion);
-    m_minValue = ar.ReadFloat();
-    m_maxValue = ar.ReadFloat();
-}
-
 void CExecBinaryToDecimal::Step(uint32_t /*nowMs*/)
 {
     const uint8_t bits = SpellByte([this](uint32_t i) { return In(i); });
@@ -58,19 +52,6 @@ void CExecBinaryToDecimal::Step(uint32_t /*nowMs*/)
     // precision, so the full pattern gives the maximum.
     const float share = static_cast<float>(bits) * kOneOver255;
     SetOut(0, m_minValue + (m_maxValue - m_minValue) * share);
-}
-
-void CExecBinaryToDecimal::Write(CArchive& ar, uint16_t producerVersion, uint16_t controllerVersion) const
-{
-    CExecBlock::Write(ar, producerVersion, controllerVersion);
-    WriteRange(ar, m_minValue, m_maxValue);
-}
-
-void CExecBinaryToDecimal::Read(CArchive& ar, uint16_t producerVersion, uint16_t controllerVersion)
-{
-    CExecBlock::Read(ar, producerVersion, controllerVersion);
-    m_minValue = ar.ReadFloat();
-    m_maxValue = ar.ReadFloat();
 }
 
 void CExecCounter::Reset(uint32_t nowMs)

@@ -5,10 +5,10 @@
 #include "operators/DisplayRampProfile.h"
 #include "operators/DisplaySigSelect.h"
 #include "operators/RegisterOperators.h"
-#include "platform/Reporting.h"
 #include "schema/DisplayObjectFactory.h"
 #include "schema/EditController.h"
 #include "schema/SchemaDoc.h"
+#include "support/RecordingReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +20,6 @@
 #include <vector>
 
 namespace {
-
-class RecordingReporter : public IErrorReporter
-{
-public:
-    RecordingReporter() { SetErrorReporter(this); }
-    ~RecordingReporter() override { SetErrorReporter(nullptr); }
-    void ReportErrorById(int id) override { ids.push_back(id); }
-    std::vector<int> ids;
-};
 
 constexpr uint16_t A = SIGNAL_ANALOG;
 constexpr uint16_t D = SIGNAL_DIGITAL;

@@ -121,13 +121,6 @@ std::vector<uint8_t> ExpectedLogic(uint16_t v)
     return b.bytes();
 }
 
-std::vector<uint8_t> Write(const CExecSchema& s)
-{
-    CArchive ar;
-    WriteExecSchema(ar, s);
-    return ar.TakeBuffer();
-}
-
 // Reads bytes into a fresh compiled schema for version v; the error cause, or none.
 std::pair<std::unique_ptr<CExecSchema>, CArchiveException::Cause> Read(const std::vector<uint8_t>& bytes,
                                                                        uint16_t v)
@@ -178,8 +171,8 @@ std::unique_ptr<CExecSchema> MenuSchema(uint16_t v)
 TEST(ExecImageGolden, ChainsAtEveryVersionCondition)
 {
     for (const uint16_t v : kVersions) {
-        EXPECT_EQ(Write(*ArithmeticChain(v)), ExpectedArithmetic(v)) << "arithmetic, version " << v;
-        EXPECT_EQ(Write(*LogicChain(v)), ExpectedLogic(v)) << "logic, version " << v;
+        EXPECT_EQ(WriteImage(*ArithmeticChain(v)), ExpectedArithmetic(v)) << "arithmetic, version " << v;
+        EXPECT_EQ(WriteImage(*LogicChain(v)), ExpectedLogic(v)) << "logic, version " << v;
     }
 }
 
@@ -196,7 +189,7 @@ TEST(ExecImageGolden, ReadBackWritesTheSameBytes)
         for (const auto& [image, rewritten] : cases) {
             auto [s, cause] = Read(image, v);
             ASSERT_EQ(cause, CArchiveException::none) << v;
-            EXPECT_EQ(Write(*s), rewritten) << v;
+            EXPECT_EQ(WriteImage(*s), rewritten) << v;
             EXPECT_FALSE(s->IsStarted());
         }
     }
@@ -252,7 +245,7 @@ TEST(ExecImageRead, OptionalFieldsTakeTheirDefaults)
 
     auto low = LogicChain(30000);
     low->Image().setActivationMs = 50;
-    auto [back, cause] = Read(Write(*low), 30000);
+    auto [back, cause] = Read(WriteImage(*low), 30000);
     ASSERT_EQ(cause, CArchiveException::none);
     EXPECT_EQ(back->Image().setActivationMs, 100u);
 }
@@ -261,10 +254,10 @@ TEST(ExecImageRead, PasswordsAndMenuEntriesRoundTrip)
 {
     for (const uint16_t v : kVersions) {
         auto original = MenuSchema(v);
-        const auto bytes = Write(*original);
+        const auto bytes = WriteImage(*original);
         auto [s, cause] = Read(bytes, v);
         ASSERT_EQ(cause, CArchiveException::none) << v;
-        EXPECT_EQ(Write(*s), bytes) << v;
+        EXPECT_EQ(WriteImage(*s), bytes) << v;
         ASSERT_EQ(s->GetConstantCount(), 2u);
         EXPECT_EQ(s->GetOperatorConstantCount(), 1u);
         EXPECT_EQ(*s->GetConstantName(1), "SETPT");
@@ -284,7 +277,7 @@ TEST(ExecImageRead, PasswordsAndMenuEntriesRoundTrip)
     auto none = LogicChain(30000);
     none->SetEngineeringPassword(std::nullopt);
     none->SetCommPasswordRecord(std::nullopt);
-    const auto bytes = Write(*none);
+    const auto bytes = WriteImage(*none);
     ASSERT_GE(bytes.size(), 4u);
     EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()), (std::vector<uint8_t>{0, 0, 0, 0}));
     auto [back, cause] = Read(bytes, 30000);
@@ -298,7 +291,7 @@ TEST(ExecImageRead, UnfilledMenuEntryIsLeftOutOfTheImage)
     CExecBlock* constant = s->GetConstantEntry(1);
     s->SetConstantListSize(3);
     s->SetConstantEntry(constant, 1);
-    auto [back, cause] = Read(Write(*s), 30000);
+    auto [back, cause] = Read(WriteImage(*s), 30000);
     ASSERT_EQ(cause, CArchiveException::none);
     ASSERT_EQ(back->GetConstantCount(), 1u);
     EXPECT_EQ(*back->GetConstantName(0), "SETPT");
@@ -307,7 +300,7 @@ TEST(ExecImageRead, UnfilledMenuEntryIsLeftOutOfTheImage)
 TEST(ExecImageDamaged, EveryTruncationIsRefused)
 {
     for (const uint16_t v : kVersions) {
-        const auto full = Write(*MenuSchema(v));
+        const auto full = WriteImage(*MenuSchema(v));
         for (size_t n = 0; n < full.size(); ++n) {
             const std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
             CExecSchema s(0, 0);
@@ -324,7 +317,7 @@ TEST(ExecImageDamaged, RandomlyDamagedImagesNeverCrash)
     CManualClockSource clock{1000};
     CScopedClockSource scoped{clock};
     std::mt19937 rng(99);
-    const auto good = Write(*MenuSchema(30000));
+    const auto good = WriteImage(*MenuSchema(30000));
     int refused = 0;
     for (int round = 0; round < 3000; ++round) {
         std::vector<uint8_t> bytes = good;
@@ -416,7 +409,7 @@ TEST(ExecImageDamaged, BadCountsIndexesAndTypesAreRefused)
 
     // A SET entry of a constant is accepted where the gate was refused.
     auto menu = MenuSchema(v);
-    EXPECT_EQ(Read(Write(*menu), v).second, CArchiveException::none);
+    EXPECT_EQ(Read(WriteImage(*menu), v).second, CArchiveException::none);
 }
 
 TEST(ExecImageDamaged, NegativePasswordLengthMeansNone)
@@ -466,7 +459,7 @@ TEST(ExecImageVersions, OlderControllerGetsFewerLinksOfAGrownBlock)
         Options(b, v);
         b.u16(0).u16(0);
         Passwords(b, v);
-        EXPECT_EQ(Write(*s), b.bytes()) << v;
+        EXPECT_EQ(WriteImage(*s), b.bytes()) << v;
 
         auto [back, cause] = Read(b.bytes(), v);
         ASSERT_EQ(cause, CArchiveException::none) << v;
@@ -477,7 +470,7 @@ TEST(ExecImageVersions, OlderControllerGetsFewerLinksOfAGrownBlock)
         EXPECT_EQ(readLine->GetInputLink(1), full ? back->GetBlock(0)->GetOutputCell(0) : nullptr) << v;
         EXPECT_EQ(readLine->GetDigits(), full ? 1 : 2) << v;
         EXPECT_EQ(readLine->GetTrailingText(), full ? "C" : "") << v;
-        EXPECT_EQ(Write(*back), b.bytes()) << v;
+        EXPECT_EQ(WriteImage(*back), b.bytes()) << v;
     }
 }
 
@@ -501,7 +494,7 @@ TEST(ExecImageRead, ProbeBecomesAStubWithItsStoredInputs)
     EXPECT_EQ(stub->GetOutputCount(), 0u);
     EXPECT_EQ(stub->GetInputLink(0), s->GetBlock(0)->GetOutputCell(0));
     EXPECT_EQ(stub->GetInputLink(1), nullptr);
-    EXPECT_EQ(Write(*s), b.bytes());
+    EXPECT_EQ(WriteImage(*s), b.bytes());
     s->Image().loopTimeMs = 0;
     s->Step(); // a stub scans as nothing
 }

@@ -136,17 +136,10 @@ std::vector<uint8_t> ExpectedImage(uint16_t v)
     return b.bytes();
 }
 
-std::vector<uint8_t> Write(const CExecSchema& s)
-{
-    CArchive ar;
-    WriteExecSchema(ar, s);
-    return ar.TakeBuffer();
-}
-
 TEST(GeneralBlocksImage, GoldenBytesAtEveryControllerVersion)
 {
     for (const uint16_t v : kVersions)
-        EXPECT_EQ(Write(*FamilySchema(v)), ExpectedImage(v)) << "version " << v;
+        EXPECT_EQ(WriteImage(*FamilySchema(v)), ExpectedImage(v)) << "version " << v;
 }
 
 TEST(GeneralBlocksImage, ReadWriteReadIsStableAndKeepsTheFields)
@@ -159,7 +152,7 @@ TEST(GeneralBlocksImage, ReadWriteReadIsStableAndKeepsTheFields)
         CArchive in(image);
         ASSERT_NO_THROW(ReadExecSchema(in, s, Factory()));
         EXPECT_TRUE(in.AtEnd());
-        EXPECT_EQ(Write(s), image);
+        EXPECT_EQ(WriteImage(s), image);
 
         ASSERT_EQ(s.GetBlockCount(), kBlocks);
         const auto* counter = dynamic_cast<const CExecCounter*>(s.GetBlock(3));

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/Archive.h"
+#include "simulation/ExecImage.h"
 #include "simulation/ExecSchema.h"
 #include "support/ByteBuilder.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The fields of an execution image around its blocks, for golden images built on the test side:
 // a compiled schema's options set to known values, and the bytes those values give at a
@@ -70,6 +73,14 @@ inline void TailWithoutMenus(ByteBuilder& b, uint16_t v)
     Options(b, v);
     b.u16(0).u16(0);
     Passwords(b, v);
+}
+
+// The image the program writes for a compiled schema.
+inline std::vector<uint8_t> WriteImage(const CExecSchema& s)
+{
+    CArchive ar;
+    WriteExecSchema(ar, s);
+    return ar.TakeBuffer();
 }
 
 } // namespace exec_image
