@@ -269,11 +269,9 @@ TEST(GeneralOperatorsFixtures, EveryClassLoadsStablyAndTheDocumentNeedsItsNewest
 {
     CSchemaDoc doc;
     LoadStable(doc, kEveryFixture, 13);
-    // The document needs the newest controller version of its operators.
-    uint16_t required = 0;
-    for (size_t i = 0; i < doc.GetObjectCount(); ++i)
-        required = std::max(required, doc.GetObjectAt(i)->GetRequiredVersion());
-    EXPECT_EQ(required, 206);
+    // The document needs the newest controller version of its operators: the edge trigger's and
+    // the PWM signal's.
+    EXPECT_EQ(doc.GetRequiredVersion(), 206);
     // Pins where the classes lay them out leave every body at the table's size.
     for (size_t i = 0; i < doc.GetObjectCount(); ++i) {
         const CDisplayOperation* op = doc.GetObjectAt(i)->AsDisplayOperation();
