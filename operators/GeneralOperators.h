@@ -49,6 +49,8 @@ public:
     int LayOutOutputPins(uint16_t side) override;
     // Judged by the data input's side.
     uint16_t GetNextPinSide(int which) const override;
+    // The block takes the first output's initial value only, as every class of the family does.
+    std::unique_ptr<CExecBlock> CreateSimObject() override;
 };
 
 // Three select inputs on the bottom choose one of eight data inputs.

@@ -53,6 +53,13 @@ std::unique_ptr<CExecBlock> CDisplayDAConvert::CreateSimObject()
     return block;
 }
 
+std::unique_ptr<CExecBlock> CDisplayDemux::CreateSimObject()
+{
+    std::unique_ptr<CExecBlock> owner;
+    Keep(owner, std::make_unique<CExecDemux>(), m_initialValues, m_execBlock);
+    return owner;
+}
+
 std::unique_ptr<CExecBlock> CDisplayDecimalToBinary::CreateSimObject()
 {
     std::unique_ptr<CExecBlock> owner;

@@ -224,6 +224,12 @@ TEST(GeneralOperatorsStorage, SimulationBlocksTakeTheOperatorsFields)
         std::vector<uint8_t> form;
     } cases[] = {
         {8314, [](CDisplayOperation& op) { op.InitialValues()[0] = 3.0f; }, ByteBuilder().f32(3.0f).bytes()},
+        {8305,
+         [](CDisplayOperation& op) {
+             op.InitialValues()[0] = 2.0f;
+             op.InitialValues()[6] = 5.0f;
+         },
+         ByteBuilder().f32(2).f32(0).f32(0).f32(0).f32(0).f32(0).f32(0).f32(0).bytes()},
         {8312,
          [](CDisplayOperation& op) {
              op.InitialValues()[0] = 1.0f;
