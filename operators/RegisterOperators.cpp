@@ -6,6 +6,7 @@
 #include "operators/ComparatorOperators.h"
 #include "operators/ConditioningOperators.h"
 #include "operators/DisplayEventLogTrigger.h"
+#include "operators/GeneralOperators.h"
 #include "operators/LogicOperators.h"
 #include "operators/MathOperators.h"
 #include "operators/RegisterHardwareOperators.h"
@@ -41,12 +42,18 @@ void RegisterConditioningOperators()
     RegisterOperatorDescriptors(ConditioningOperatorDescriptors());
 }
 
+void RegisterGeneralOperators()
+{
+    RegisterOperatorDescriptors(GeneralOperatorDescriptors());
+}
+
 void RegisterAllOperators()
 {
     RegisterAllSchemaObjects();
     RegisterLogicOperators();
     RegisterMathOperators();
     RegisterDelayOperator();
+    RegisterGeneralOperators();
     RegisterHardwareOperators();
     RegisterProbeOperators();
     RegisterControlOperators();

@@ -12,3 +12,5 @@ void RegisterDelayOperator();
 void RegisterComparatorOperators();
 void RegisterEventLogTrigger();
 void RegisterConditioningOperators();
+// The general-purpose operators beside the delay.
+void RegisterGeneralOperators();

@@ -110,3 +110,17 @@ void DrawLimiterArt(DrawContext& dc, const CRect& body, bool mirrored);
 void DrawRateLimitArt(DrawContext& dc, const CRect& body, bool mirrored);
 void DrawBiasArt(DrawContext& dc, const CRect& body, bool mirrored);
 void DrawGainArt(DrawContext& dc, const CRect& body, bool mirrored);
+// Art of the general-purpose operators beside the delay (ArtworkGeneralOperators.cpp).
+void DrawABSwitchArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawADConvertArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawDAConvertArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawDecimalToBinaryArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawBinaryToDecimalArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawCounterArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawDemuxArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawMuxArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawEdgeTriggerArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawPWMSignalArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawRampProfileArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawSigSelectArt(DrawContext& dc, const CRect& body, bool mirrored);
+void DrawTimerArt(DrawContext& dc, const CRect& body, bool mirrored);

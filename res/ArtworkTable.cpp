@@ -91,19 +91,19 @@ constexpr ArtworkEntry kArtwork[] = {
     Art(8294, 40, 40, DrawNOTGateArt),
     Art(8295, 40, 40, DrawRSFlipFlopArt),
     Art(8304, 40, 40, DrawDelayArt),
-    Art(8305, 50, 82), // demultiplexer
-    Art(8306, 50, 82), // multiplexer
-    Art(8307, 40, 40), // ramp profile
-    Art(8308, 40, 40), // min/max selector
-    Art(8309, 40, 40), // timer
-    Art(8310, 40, 40), // A/D conversion
-    Art(8311, 40, 40), // D/A conversion
-    Art(8312, 40, 90), // decimal to binary
-    Art(8313, 40, 90), // binary to decimal
-    Art(8314, 35, 40), // A/B switch
-    Art(8315, 40, 40), // PWM signal
-    Art(8316, 40, 40), // edge trigger
-    Art(8320, 40, 90), // counter
+    Art(8305, 50, 82, DrawDemuxArt),
+    Art(8306, 50, 82, DrawMuxArt),
+    Art(8307, 40, 40, DrawRampProfileArt),
+    Art(8308, 40, 40, DrawSigSelectArt),
+    Art(8309, 40, 40, DrawTimerArt),
+    Art(8310, 40, 40, DrawADConvertArt),
+    Art(8311, 40, 40, DrawDAConvertArt),
+    Art(8312, 40, 90, DrawDecimalToBinaryArt),
+    Art(8313, 40, 90, DrawBinaryToDecimalArt),
+    Art(8314, 35, 40, DrawABSwitchArt),
+    Art(8315, 40, 40, DrawPWMSignalArt),
+    Art(8316, 40, 40, DrawEdgeTriggerArt),
+    Art(8320, 40, 90, DrawCounterArt),
     Art(8336, 90, 36), // analog broadcast
     Art(8337, 90, 36), // digital broadcast
     Art(8338, 92, 36), // analog receiver

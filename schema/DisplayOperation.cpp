@@ -305,8 +305,10 @@ bool CDisplayOperation::FitBodyToPins()
         else
             needW = std::max(needW, length - leftMargin - rightMargin);
     };
-    fitGroup(0, m_inputCount, true);
-    fitGroup(m_inputCount, m_outputCount, false);
+    if (FitsBodyByBaseLayout()) {
+        fitGroup(0, m_inputCount, true);
+        fitGroup(m_inputCount, m_outputCount, false);
+    }
     // Pins from a damaged file must not make an absurd body.
     constexpr int64_t kLargestBody = 4096;
     needW = std::min(needW, std::max<int64_t>(kLargestBody, body.x));
@@ -377,6 +379,17 @@ int CDisplayOperation::CheckConnections() const
         return bothLinked ? 0 : kUnconnectedInputsError;
     }
     const size_t n = std::min<size_t>(m_inputCount, m_pins.size());
+    const ConnectionRule rule = Descriptor().connection;
+    if (rule == ConnectionRule::allInputs || rule == ConnectionRule::leadingInputs) {
+        const size_t required =
+            rule == ConnectionRule::allInputs ? m_inputCount : Descriptor().requiredInputs;
+        // Pins a damaged file left out count as unlinked.
+        if (required > n)
+            return kUnconnectedInputsError;
+        for (size_t i = 0; i < required; ++i)
+            if (m_pins[i].m_link == nullptr)
+                return kUnconnectedInputsError;
+    }
     size_t linked = 0;
     bool visibleUnlinked = false;
     bool anyVisible = false;

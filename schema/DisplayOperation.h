@@ -193,6 +193,9 @@ protected:
     void RebuildBoundsFromPins();
     // Grows the body when loaded pins stand outside the body in use; true when it grew.
     bool FitBodyToPins();
+    // Whether the base layout rule tells a loaded side's length from its pins. A class that lays
+    // its pins out its own way says no, and only the pins' reach sizes its loaded body.
+    virtual bool FitsBodyByBaseLayout() const { return true; }
 
     const OperatorDescriptor* m_descriptor = nullptr;
     CExecBlock* m_execBlock = nullptr;

@@ -24,6 +24,9 @@ enum class ConnectionRule
 {
     base,       // the operator base's rule (error, warning or fine)
     bothInputs, // inputs 0 and 1 must both be linked, else 28931
+    allInputs,  // every input must be linked, else 28931
+    // the row's requiredInputs first inputs must be linked (else 28931), then the base rule
+    leadingInputs,
 };
 
 // The pins of a new operator and the sides they stand on (0: the operator has no pins of the kind).
@@ -74,6 +77,8 @@ struct OperatorDescriptor
     bool printBitmap = false;
     int listingLines = 1;
     ConnectionRule connection = ConnectionRule::base;
+    // leadingInputs: how many of the first inputs must be linked.
+    uint32_t requiredInputs = 0;
     // Makes an instance for the type-code factory (file reader, insert commands).
     Creator create = nullptr;
     // The execution block of a class whose block needs nothing but the input count; the operator

@@ -5,6 +5,7 @@
 #include "simulation/ExecComparisonBlocks.h"
 #include "simulation/ExecConditioningBlocks.h"
 #include "simulation/ExecDelay.h"
+#include "simulation/ExecGeneralBlocks.h"
 #include "simulation/ExecHardware.h"
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
@@ -14,6 +15,7 @@ void RegisterAllExecBlocks(CExecBlockFactory& factory)
     RegisterExecLogicBlocks(factory);
     RegisterExecMathBlocks(factory);
     RegisterExecDelay(factory);
+    RegisterExecGeneralBlocks(factory);
     RegisterHardwareBlocks(factory);
     RegisterExecControlBlocks(factory);
     RegisterExecComparisonBlocks(factory);
