@@ -1,4 +1,5 @@
 #include "operators/DisplayEventLogTrigger.h"
+#include "simulation/ExecEventLogTrigger.h"
 
 #include "operators/OperatorPropertyRules.h"
 #include "platform/Archive.h"
@@ -72,17 +73,8 @@ CDisplayOperation& CDisplayEventLogTrigger::CopyFrom(const CDisplayOperation& ot
 
 std::unique_ptr<CExecBlock> CDisplayEventLogTrigger::CreateSimObject()
 {
-    std::unique_ptr<CExecBlock> block = TheExecBlockFactory().Create(ExecType::kEventLogTrigger, 1);
-    if (block == nullptr)
-        return nullptr;
-    // The block's class lives with the general-purpose blocks; its stream form (the event text,
-    // the id, the delay) is what both sides agree on, so the fields go in through it.
-    CArchive out;
-    out.WriteCountedU16(m_name.substr(0, UINT16_MAX));
-    out.WriteU32(m_uniqueId);
-    out.WriteU32(m_triggerDelayMs);
-    CArchive in(out.Buffer());
-    block->Read(in, 0, kNewestControllerVersion);
+    auto block = std::make_unique<CExecEventLogTrigger>();
+    block->SetEvent(m_name.substr(0, UINT16_MAX), m_uniqueId, m_triggerDelayMs);
     return property_rules::AdoptSimBlock(*this, std::move(block));
 }
 

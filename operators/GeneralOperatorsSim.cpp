@@ -7,6 +7,7 @@
 #include "platform/Archive.h"
 #include "simulation/ExecBitBlocks.h"
 #include "simulation/ExecBlockFactory.h"
+#include "simulation/ExecComparisonBlocks.h"
 #include "simulation/ExecRampProfile.h"
 #include "simulation/ExecSwitchBlocks.h"
 
@@ -28,20 +29,12 @@ Block& Keep(std::unique_ptr<CExecBlock>& owner, std::unique_ptr<Block> block,
 
 std::unique_ptr<CExecBlock> CDisplayADConvert::CreateSimObject()
 {
-    // The conversion runs as the comparator family's high/low alarm (-Z, +Z, no delay), set up
-    // through the stored form that the alarm reads from an image: initial value 0, then the delay
-    // in seconds and the two limits.
-    std::unique_ptr<CExecBlock> block = TheExecBlockFactory().Create(ExecType::kHighLowAlarm, 1);
-    if (block == nullptr)
-        return nullptr;
-    CArchive form;
-    form.WriteFloat(0.0f);
-    form.WriteFloat(0.0f);
-    form.WriteFloat(-m_limit);
-    form.WriteFloat(m_limit);
-    const std::vector<uint8_t> bytes = form.TakeBuffer();
-    CArchive in(bytes);
-    block->Read(in, 0, kNewestController);
+    // The conversion runs as the comparator family's high/low alarm: -Z, +Z, no delay, off at first.
+    auto block = std::make_unique<CExecHighLowAlarm>();
+    block->SetInitialValue(0.0f, 0);
+    block->m_delaySec = 0.0f;
+    block->m_lowAlarm = -m_limit;
+    block->m_highAlarm = m_limit;
     m_execBlock = block.get();
     return block;
 }

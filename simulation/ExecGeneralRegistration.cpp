@@ -1,4 +1,5 @@
 #include "simulation/ExecBlockFactory.h"
+#include "simulation/ExecEventLogTrigger.h"
 #include "simulation/ExecGeneralBlocks.h"
 
 namespace {
@@ -21,5 +22,6 @@ void RegisterExecGeneralBlocks(CExecBlockFactory& factory)
     RegisterFixed<CExecPWMSignal>(factory, ExecType::kPWMSignal);
     RegisterFixed<CExecRampProfile>(factory, ExecType::kRampProfile);
     RegisterFixed<CExecTimer>(factory, ExecType::kTimer);
+    RegisterFixed<CExecEventLogTrigger>(factory, ExecType::kEventLogTrigger);
     factory.Register(ExecType::kSigSelect, [](uint32_t n) { return std::make_unique<CExecSigSelect>(n); });
 }

@@ -23,30 +23,6 @@ protected:
     void SetUp() override { RegisterAllOperators(); }
 };
 
-// Stands in for the event-log block where the program's blocks do not include one: it keeps
-// its stream form, which is all the operator relies on.
-class CTriggerBlockStandIn final : public CExecBlock
-{
-public:
-    CTriggerBlockStandIn() : CExecBlock(ExecType::kEventLogTrigger, 1, 0) {}
-    void Step(uint32_t) override {}
-    void Write(CArchive& ar, uint16_t, uint16_t) const override
-    {
-        ar.WriteCountedU16(m_text);
-        ar.WriteU32(m_id);
-        ar.WriteU32(m_delayMs);
-    }
-    void Read(CArchive& ar, uint16_t, uint16_t) override
-    {
-        m_text = ar.ReadCountedU16();
-        m_id = ar.ReadU32();
-        m_delayMs = ar.ReadU32();
-    }
-    std::string m_text;
-    uint32_t m_id = 0;
-    uint32_t m_delayMs = 0;
-};
-
 } // namespace
 
 TEST_F(EventLogTrigger, RowAndPins)
@@ -169,9 +145,6 @@ TEST_F(EventLogTrigger, BlockTakesTheIdTheNameAndTheDelay)
 {
     CExecBlockFactory& factory = TheExecBlockFactory();
     RegisterAllExecBlocks(factory);
-    if (!factory.IsRegistered(ExecType::kEventLogTrigger))
-        factory.Register(ExecType::kEventLogTrigger,
-                         [](uint32_t) { return std::make_unique<CTriggerBlockStandIn>(); });
     CDisplayEventLogTrigger trigger;
     trigger.SetName("PUMP ON");
     trigger.SetTriggerDelayMs(1234);

@@ -164,28 +164,6 @@ TEST(GeneralOperatorsStorage, FieldsCutShortAreRefused)
     }
 }
 
-// A stand-in for the comparator family's high/low alarm where that family is not registered: it
-// keeps its stream form, so the test sees what the conversion handed it.
-class CStoredFormBlock final : public CExecBlock
-{
-public:
-    CStoredFormBlock() : CExecBlock(ExecType::kHighLowAlarm, 1, 1) {}
-    void Step(uint32_t) override {}
-    void Read(CArchive& ar, uint16_t producerVersion, uint16_t controllerVersion) override
-    {
-        CExecBlock::Read(ar, producerVersion, controllerVersion);
-        for (float& f : m_fields)
-            f = ar.ReadFloat();
-    }
-    void Write(CArchive& ar, uint16_t producerVersion, uint16_t controllerVersion) const override
-    {
-        CExecBlock::Write(ar, producerVersion, controllerVersion);
-        for (float f : m_fields)
-            ar.WriteFloat(f);
-    }
-    float m_fields[3] = {};
-};
-
 std::vector<uint8_t> BlockForm(const CExecBlock& block)
 {
     CArchive ar;
@@ -195,9 +173,6 @@ std::vector<uint8_t> BlockForm(const CExecBlock& block)
 
 TEST(GeneralOperatorsStorage, SimulationBlocksTakeTheOperatorsFields)
 {
-    if (!TheExecBlockFactory().IsRegistered(ExecType::kHighLowAlarm))
-        TheExecBlockFactory().Register(ExecType::kHighLowAlarm,
-                                       [](uint32_t) { return std::make_unique<CStoredFormBlock>(); });
     // A/D conversion: a high/low alarm with -Z, +Z and no delay, initial value 0; Z = 0 is valid.
     for (const float z : {0.0f, 2.5f}) {
         auto ad = Create(8310);

@@ -1,5 +1,8 @@
+#include "platform/Archive.h"
 #include "platform/MillisecondClock.h"
+#include "simulation/ExecEventLogTrigger.h"
 #include "simulation/ExecGeneralBlocks.h"
+#include "support/ByteBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +188,42 @@ TEST(GeneralBlocks, EdgeTriggerPulsesOnBothEdges)
     for (float x : {1.0f, 1.0f, 0.0f, 0.0f, 5.0f})
         out.push_back(rig.Step({x}));
     EXPECT_EQ(out, (std::vector<float>{0, 1, 0, 1, 0, 1}));
+}
+
+TEST(GeneralBlocks, EventLogTriggerIsPendingForItsDelayAfterARisingEdge)
+{
+    Rig<CExecEventLogTrigger> rig;
+    rig.block.SetEvent("PUMP ON", 77, 300);
+    rig.Reset({1.0f}, 0); // on at the start: no edge
+    rig.Step({1.0f}, 100);
+    EXPECT_FALSE(rig.block.IsPending());
+    rig.Step({0.0f}, 200);
+    rig.Step({1.0f}, 300); // rising edge
+    EXPECT_TRUE(rig.block.IsPending());
+    rig.Step({1.0f}, 599);
+    EXPECT_TRUE(rig.block.IsPending());
+    rig.Step({1.0f}, 600);
+    EXPECT_FALSE(rig.block.IsPending());
+
+    // A pause keeps the time still owed; the stream holds text, id and delay after the base part.
+    rig.Step({0.0f}, 700);
+    rig.Step({1.0f}, kClockWrapMs - 100);
+    rig.block.ShiftTimeBase(kClockWrapMs - 50, 1000);
+    rig.Step({1.0f}, 1249);
+    EXPECT_TRUE(rig.block.IsPending());
+    rig.Step({1.0f}, 1250);
+    EXPECT_FALSE(rig.block.IsPending());
+
+    CArchive ar;
+    rig.block.Write(ar, 212, 30000);
+    EXPECT_EQ(ar.TakeBuffer(), ByteBuilder().counted16("PUMP ON").u32(77).u32(300).bytes());
+    const std::vector<uint8_t> bytes = ByteBuilder().counted16("TANK LOW").u32(9).u32(0).bytes();
+    CArchive in(bytes);
+    CExecEventLogTrigger back;
+    back.Read(in, 212, 30000);
+    EXPECT_EQ(back.EventText(), "TANK LOW");
+    EXPECT_EQ(back.EventId(), 9u);
+    EXPECT_EQ(back.TriggerDelayMs(), 0u);
 }
 
 TEST(GeneralBlocks, PulseWidthSignalFollowsPeriodAndDuty)
