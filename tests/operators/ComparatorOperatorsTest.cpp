@@ -156,7 +156,7 @@ TEST(ComparatorOperators, ApplyRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.code << " " << c.edits.front().label);
-        CRecordingErrorReporter reporter;
+        RecordingReporter reporter;
         auto op = Make(c.code);
         PropertyList list = op->BuildProperties();
         EnterEdits(list, c.edits);

@@ -196,7 +196,7 @@ TEST(ConditioningOperators, ApplyRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.code << " " << c.edits.front().label);
-        CRecordingErrorReporter reporter;
+        RecordingReporter reporter;
         auto op = Make(c.code);
         PropertyList list = op->BuildProperties();
         EnterEdits(list, c.edits);
@@ -210,7 +210,7 @@ TEST(ConditioningOperators, ConnectedLimitPinsStayVisible)
 {
     for (int code : {8244, 8245}) {
         SCOPED_TRACE(code);
-        CRecordingErrorReporter reporter;
+        RecordingReporter reporter;
         auto op = Make(code);
         op->PlaceAt({100, 100});
         const std::string pin = code == 8244 ? "Display low limit pin" : "Display rise rate pin";
@@ -266,7 +266,7 @@ TEST(ConditioningOperators, CharacterizerTextsParseLikeTheCLibraryButLocaleFree)
 
 TEST(ConditioningOperators, CharacterizerBreakpointsApplyTogether)
 {
-    CRecordingErrorReporter reporter;
+    RecordingReporter reporter;
     auto op = Make(8241);
     auto& curve = As<CDisplayCharacterizer>(op);
     EXPECT_EQ(curve.PointText(1), "0.5, 0.5");

@@ -14,7 +14,7 @@
 #include "simulation/ExecSetpointTrack.h"
 #include "support/ByteBuilder.h"
 #include "support/RecordingDrawContext.h"
-#include "support/RecordingErrorReporter.h"
+#include "support/RecordingReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -305,7 +305,7 @@ TEST(ControlOperators, PidApplyChecksInOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CRecordingErrorReporter reporter;
+        RecordingReporter reporter;
         auto pid = Placed<CDisplayPIDControl>();
         EXPECT_EQ(ApplyWith(*pid, c.typed), c.result);
         EXPECT_EQ(reporter.ids, c.reported);
@@ -316,7 +316,7 @@ TEST(ControlOperators, PidApplyChecksInOrder)
 TEST(ControlOperators, OtherClassesApplyChecks)
 {
     {
-        CRecordingErrorReporter reporter;
+        RecordingReporter reporter;
         auto external = Placed<CDisplayPIDwExternalFeedback>();
         EXPECT_EQ(ApplyWith(*external, {{"Alpha", -0.1}}), PropertyApplyResult::invalid);
         EXPECT_EQ(reporter.ids, std::vector<int>{28709});
@@ -326,14 +326,14 @@ TEST(ControlOperators, OtherClassesApplyChecks)
         EXPECT_EQ(reporter.ids, (std::vector<int>{28709, 28691}));
     }
     {
-        CRecordingErrorReporter reporter;
+        RecordingReporter reporter;
         auto leadLag = Placed<CDisplayLeadLag>();
         EXPECT_EQ(ApplyWith(*leadLag, {{"Minimum output", -5}, {"Maximum output", 5}}),
                   PropertyApplyResult::changed);
         EXPECT_EQ(leadLag->GetFields(), (CDisplayLeadLag::Fields{-5.0f, 5.0f}));
     }
     {
-        CRecordingErrorReporter reporter;
+        RecordingReporter reporter;
         auto track = Placed<CDisplaySetpointTrack>();
         EXPECT_EQ(ApplyWith(*track, {{"Minimum value", 0}, {"Maximum value", 10}, {"Initial value", 20}}),
                   PropertyApplyResult::invalid);

@@ -77,7 +77,7 @@ TEST_F(EventLogTrigger, DelayRuleAndListing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entered);
-        CRecordingErrorReporter reporter;
+        RecordingReporter reporter;
         CDisplayEventLogTrigger trigger;
         PropertyList list = trigger.BuildProperties();
         EnterEdits(list, {{"Trigger Delay (msec)", c.entered}});

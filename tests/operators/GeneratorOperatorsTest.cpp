@@ -13,7 +13,7 @@
 #include "support/ByteBuilder.h"
 #include "support/ProcessingFixtures.h"
 #include "support/RecordingDrawContext.h"
-#include "support/RecordingErrorReporter.h"
+#include "support/RecordingReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +138,7 @@ TEST(GeneratorOperators, ParametersReachTheBlocks)
 
 TEST(GeneratorOperators, ApplyRefusesReversedRangeAndNegativeVarianceAndClampsSeeds)
 {
-    CRecordingErrorReporter reporter;
+    RecordingReporter reporter;
     auto uniform = Create(8453);
     EXPECT_EQ(
         ApplyNumbers(*uniform, {{"Minimum value", 5.0}, {"Maximum value", 0.0}, {"Seed (0 - use clock)", 9}}),

@@ -11,6 +11,7 @@
 #include "simulation/ExecHardwareTerminals.h"
 #include "support/ByteBuilder.h"
 #include "support/RecordingDrawContext.h"
+#include "support/RecordingReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,6 @@
 #include <vector>
 
 namespace {
-
-class RecordingReporter : public IErrorReporter
-{
-public:
-    RecordingReporter() { SetErrorReporter(this); }
-    ~RecordingReporter() override { SetErrorReporter(nullptr); }
-    void ReportErrorById(int id) override { ids.push_back(id); }
-    std::vector<int> ids;
-};
 
 std::unique_ptr<CDisplayOperation> Create(int typeCode, int16_t channel)
 {

@@ -5,6 +5,7 @@
 #include "platform/Reporting.h"
 #include "schema/DisplayObjectFactory.h"
 #include "schema/SchemaDoc.h"
+#include "support/RecordingReporter.h"
 #include "support/SchemaFileBuilder.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,6 @@
 #include <vector>
 
 namespace {
-
-class RecordingReporter : public IErrorReporter
-{
-public:
-    RecordingReporter() { SetErrorReporter(this); }
-    ~RecordingReporter() override { SetErrorReporter(nullptr); }
-    void ReportErrorById(int id) override { ids.push_back(id); }
-    std::vector<int> ids;
-};
 
 // One stored hardware operator: its type, channel and body after the base fields.
 struct StoredHardware

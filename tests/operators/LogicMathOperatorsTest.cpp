@@ -5,6 +5,7 @@
 #include "platform/Reporting.h"
 #include "schema/DisplayObjectFactory.h"
 #include "support/ByteBuilder.h"
+#include "support/RecordingReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,6 @@
 #include <vector>
 
 namespace {
-
-class RecordingReporter : public IErrorReporter
-{
-  public:
-    RecordingReporter() { SetErrorReporter(this); }
-    ~RecordingReporter() override { SetErrorReporter(nullptr); }
-    void ReportErrorById(int id) override { ids.push_back(id); }
-    std::vector<int> ids;
-};
 
 struct ClassCase
 {

@@ -11,6 +11,7 @@
 #include "support/ByteBuilder.h"
 #include "support/ProcessingFixtures.h"
 #include "support/RecordingDrawContext.h"
+#include "support/RecordingReporter.h"
 #include "support/SchemaFileBuilder.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +21,6 @@
 #include <vector>
 
 namespace {
-
-class RecordingReporter : public IErrorReporter
-{
-public:
-    RecordingReporter() { SetErrorReporter(this); }
-    ~RecordingReporter() override { SetErrorReporter(nullptr); }
-    void ReportErrorById(int id) override { ids.push_back(id); }
-    std::vector<int> ids;
-};
 
 class ProbeOperatorsTest : public ::testing::Test
 {

@@ -2,6 +2,7 @@
 #include "platform/Reporting.h"
 #include "support/ByteBuilder.h"
 #include "support/ExecTestBlocks.h"
+#include "support/RecordingReporter.h"
 #include "support/TestOperators.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,6 @@
 #include <limits>
 
 namespace {
-
-class RecordingReporter : public IErrorReporter
-{
-public:
-    RecordingReporter() { SetErrorReporter(this); }
-    ~RecordingReporter() override { SetErrorReporter(nullptr); }
-    void ReportErrorById(int id) override { m_ids.push_back(id); }
-    std::vector<int> m_ids;
-};
 
 TestOperatorTraits Shape(uint32_t inputs, uint32_t outputs, CPoint body, uint16_t inputSide = SIDE_LEFT,
                          uint16_t outputSide = SIDE_RIGHT)
@@ -199,7 +191,7 @@ TEST_F(OperatorPinCount, GrowingAndShrinkingInputsRenumbersTheOutputs)
     EXPECT_EQ(op->Pins()[3].m_pinIndex, 3u);
     ASSERT_TRUE(op->SetInputCount(2));
     EXPECT_EQ(op->Pins(), start);
-    EXPECT_TRUE(m_reporter.m_ids.empty());
+    EXPECT_TRUE(m_reporter.ids.empty());
 }
 
 TEST_F(OperatorPinCount, RefusalsLeaveTheOperatorUnchanged)
@@ -215,7 +207,7 @@ TEST_F(OperatorPinCount, RefusalsLeaveTheOperatorUnchanged)
     const std::vector<PinRecord> before = wired->Pins();
     EXPECT_FALSE(wired->SetInputCount(3));
     EXPECT_EQ(wired->Pins(), before);
-    EXPECT_EQ(m_reporter.m_ids, std::vector<int>{28698});
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{28698});
 
     // A wire on the output does not block changing the inputs.
     auto outputWired = MakeEditable();
@@ -236,10 +228,10 @@ TEST_F(OperatorPinCount, TypedInCountsOutsideTwoToSixAreRefusedWith28697)
                               std::numeric_limits<double>::infinity()};
     for (double value : refused) {
         auto op = MakeEditable();
-        m_reporter.m_ids.clear();
+        m_reporter.ids.clear();
         EXPECT_EQ(op->ApplyInputCountValue(value), PropertyApplyResult::invalid) << value;
         EXPECT_EQ(op->GetInputCount(), 2);
-        EXPECT_EQ(m_reporter.m_ids, std::vector<int>{28697});
+        EXPECT_EQ(m_reporter.ids, std::vector<int>{28697});
     }
     auto op = MakeEditable();
     EXPECT_EQ(op->ApplyInputCountValue(6.9), PropertyApplyResult::changed);
@@ -260,7 +252,7 @@ TEST_F(OperatorPinCount, EditableOutputsGrowOnTheRightWithInitialValues)
     CDisplaySignal wire({0, 0});
     AttachWireToPin(wire, *op, 3);
     EXPECT_FALSE(op->SetOutputCount(1));
-    EXPECT_EQ(m_reporter.m_ids, std::vector<int>{28698});
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{28698});
 }
 
 TEST(OperatorChecks, CheckConnectionsTable)

@@ -6,6 +6,7 @@
 #include "schema/ObjectPropertyLayout.h"
 #include "schema/ObjectPropertySet.h"
 #include "schema/SchemaDoc.h"
+#include "support/RecordingReporter.h"
 #include "support/TestOperators.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,6 @@
 #include <functional>
 
 namespace {
-
-class RecordingReporter : public IErrorReporter
-{
-public:
-    RecordingReporter() { SetErrorReporter(this); }
-    ~RecordingReporter() override { SetErrorReporter(nullptr); }
-    void ReportErrorById(int id) override { m_ids.push_back(id); }
-    std::vector<int> m_ids;
-};
 
 TEST(ObjectPropertyTest, NumberTextUsesTheGeneralFormButCountsArePlainIntegers)
 {
@@ -129,7 +121,7 @@ OkRun PressOk(CDisplayOperation& op, CSchemaDoc& doc, const std::function<void(P
     op.SetDocument(&doc);
     OkRun run;
     run.outcome = ApplyPropertyDialog(op, list, &run.result);
-    run.reported = reporter.m_ids;
+    run.reported = reporter.ids;
     return run;
 }
 

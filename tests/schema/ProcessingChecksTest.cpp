@@ -4,6 +4,7 @@
 #include "schema/SchemaProcessing.h"
 #include "simulation/ExecSchema.h"
 #include "support/ProcessingFixtures.h"
+#include "support/RecordingReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -375,15 +376,6 @@ TEST_F(ProcessingChecks, CompiledSchemaTakesOptionsPasswordsAndCounts)
     EXPECT_EQ(m_doc.GetExecSchema()->GetBlockCount(), 0u);
 }
 
-class RecordingReporter : public IErrorReporter
-{
-public:
-    RecordingReporter() { SetErrorReporter(this); }
-    ~RecordingReporter() override { SetErrorReporter(nullptr); }
-    void ReportErrorById(int id) override { m_ids.push_back(id); }
-    std::vector<int> m_ids;
-};
-
 TEST(ProcessingLocate, SelectsTheObjectsThatStillMatchTheirLocators)
 {
     RecordingReporter reporter;
@@ -410,12 +402,12 @@ TEST(ProcessingLocate, SelectsTheObjectsThatStillMatchTheirLocators)
     EXPECT_TRUE(a->IsSelected());
     EXPECT_TRUE(b->IsSelected());
     EXPECT_FALSE(c->IsSelected()); // deselected first; its index names another type
-    EXPECT_TRUE(reporter.m_ids.empty());
+    EXPECT_TRUE(reporter.ids.empty());
 
     // The objects were deleted since: the index now holds another type.
     record.m_objects = {{2, a->GetTypeId()}};
     EXPECT_FALSE(doc.LocateMessageObjects(record).has_value());
-    EXPECT_EQ(reporter.m_ids, std::vector<int>{29459});
+    EXPECT_EQ(reporter.ids, std::vector<int>{29459});
     EXPECT_FALSE(a->IsSelected());
 }
 

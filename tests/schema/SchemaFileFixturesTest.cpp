@@ -153,7 +153,7 @@ std::vector<Fixture> Fixtures()
          CArchiveException::badIndex},
         {"unknown_type_code.scm", with(good, [](Recipe& r) { r.secondType = 9999; }),
          CArchiveException::badClass},
-        {"unsupported_type_code.scm", with(good, [](Recipe& r) { r.secondType = 8224; }),
+        {"unsupported_type_code.scm", with(good, [](Recipe& r) { r.secondType = 8336; }),
          CArchiveException::badClass},
         {"bad_segment_vertex_index.scm", with(good, [](Recipe& r) { r.segmentSecond = 7; }),
          CArchiveException::badIndex},
@@ -340,7 +340,7 @@ TEST_F(SchemaFileFixturesTest, UnsupportedAndUnknownTypesAreNamedInTheError)
 {
     CSchemaDoc doc;
     std::string error = LoadFileError(doc, FixturePath("unsupported_type_code.scm"));
-    EXPECT_NE(error.find("8224 is not supported yet"), std::string::npos) << error;
+    EXPECT_NE(error.find("8336 is not supported yet"), std::string::npos) << error;
     error = LoadFileError(doc, FixturePath("unknown_type_code.scm"));
     EXPECT_NE(error.find("unknown object type 9999"), std::string::npos) << error;
     error = LoadFileError(doc, FixturePath("no_such_file.scm"));

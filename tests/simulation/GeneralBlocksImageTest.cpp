@@ -4,7 +4,7 @@
 #include "simulation/ExecImage.h"
 #include "simulation/ExecSchema.h"
 #include "simulation/RegisterExecBlocks.h"
-#include "support/ExecImageLayout.h"
+#include "support/ExecImageBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-using namespace exec_image;
+using namespace exec_image_bytes;
 
 namespace {
 // The ramp profile's start-value input exists from controller version 180.
@@ -132,14 +132,14 @@ std::vector<uint8_t> ExpectedImage(uint16_t v)
     if (startInput)
         b.u16(2).u16(0); // start value from the binary-to-decimal conversion
     Unconnected(b, 3 + 3);
-    TailWithoutMenus(b, v);
+    Tail(b, v);
     return b.bytes();
 }
 
 TEST(GeneralBlocksImage, GoldenBytesAtEveryControllerVersion)
 {
     for (const uint16_t v : kVersions)
-        EXPECT_EQ(WriteImage(*FamilySchema(v)), ExpectedImage(v)) << "version " << v;
+        EXPECT_EQ(Write(*FamilySchema(v)), ExpectedImage(v)) << "version " << v;
 }
 
 TEST(GeneralBlocksImage, ReadWriteReadIsStableAndKeepsTheFields)
@@ -152,7 +152,7 @@ TEST(GeneralBlocksImage, ReadWriteReadIsStableAndKeepsTheFields)
         CArchive in(image);
         ASSERT_NO_THROW(ReadExecSchema(in, s, Factory()));
         EXPECT_TRUE(in.AtEnd());
-        EXPECT_EQ(WriteImage(s), image);
+        EXPECT_EQ(Write(s), image);
 
         ASSERT_EQ(s.GetBlockCount(), kBlocks);
         const auto* counter = dynamic_cast<const CExecCounter*>(s.GetBlock(3));
@@ -187,7 +187,7 @@ TEST(GeneralBlocksImage, ByteSizedFieldsTakeTheirLowByte)
     b.u16(0x0105).u16(0xFF09);
     Unconnected(b, 0);
     b.u16(1).u16(1).u16(1);
-    TailWithoutMenus(b, 30000);
+    Tail(b, 30000);
     CExecSchema s(0, 0);
     s.Image().controllerVersion = 30000;
     const std::vector<uint8_t> image = b.bytes();

@@ -11,13 +11,13 @@
 #include <vector>
 
 // Records the message ids an operator reports while it is installed.
-class CRecordingErrorReporter : public IErrorReporter
+class RecordingReporter : public IErrorReporter
 {
 public:
-    CRecordingErrorReporter() { SetErrorReporter(this); }
-    ~CRecordingErrorReporter() override { SetErrorReporter(nullptr); }
-    CRecordingErrorReporter(const CRecordingErrorReporter&) = delete;
-    CRecordingErrorReporter& operator=(const CRecordingErrorReporter&) = delete;
+    RecordingReporter() { SetErrorReporter(this); }
+    ~RecordingReporter() override { SetErrorReporter(nullptr); }
+    RecordingReporter(const RecordingReporter&) = delete;
+    RecordingReporter& operator=(const RecordingReporter&) = delete;
     void ReportErrorById(int id) override { m_ids.push_back(id); }
     std::vector<int> m_ids;
 };

@@ -10,6 +10,7 @@
 #include "schema/ui/PasswordLockDialog.h"
 #include "schema/ui/ReorderListBox.h"
 #include "schema/ui/SchemaPropertiesDialog.h"
+#include "support/RecordingReporter.h"
 #include "support/TestOperators.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +22,6 @@
 #include <wx/uiaction.h>
 
 namespace {
-
-class RecordingReporter : public IErrorReporter
-{
-public:
-    RecordingReporter() { SetErrorReporter(this); }
-    ~RecordingReporter() override { SetErrorReporter(nullptr); }
-    void ReportErrorById(int id) override { ids.push_back(id); }
-    std::vector<int> ids;
-};
 
 wxWindow* Parent()
 {
