@@ -382,6 +382,9 @@ void CChannelManager::AbortQueuedMessages(CChannel& channel)
     // runs dry (a period shorter than one turn), which must not keep the pause from ending.
     std::vector<TransferKey> aborted;
     const size_t limit = queue.Size();
+    // The far end hears of every abort, also when the port was closed for lack of work.
+    if (limit > 0 && channel.Port().Role() != CCommPort::kRoleIdle)
+        channel.Port().Open();
     for (size_t turn = 0; turn <= 2 * limit; ++turn) {
         QueuedMessage* message = queue.TakeNext();
         if (!message)
