@@ -378,23 +378,12 @@ void CChannelManager::PollChannel(CChannel& channel)
 void CChannelManager::AbortQueuedMessages(CChannel& channel)
 {
     CRequestQueue& queue = channel.Queue();
-    // Each due entry once: a periodic entry re-armed here may be due again before the queue
-    // runs dry (a period shorter than one turn), which must not keep the pause from ending.
-    std::vector<TransferKey> aborted;
-    const size_t limit = queue.Size();
+    const std::vector<QueuedMessage*> due = queue.TakeAllDue();
     // The far end hears of every abort, also when the port was closed for lack of work.
-    if (limit > 0 && channel.Port().Role() != CCommPort::kRoleIdle)
+    if (!due.empty() && channel.Port().Role() != CCommPort::kRoleIdle)
         channel.Port().Open();
-    for (size_t turn = 0; turn <= 2 * limit; ++turn) {
-        QueuedMessage* message = queue.TakeNext();
-        if (!message)
-            break;
+    for (QueuedMessage* message : due) {
         const TransferKey key{message->m_id, message->m_source, message->m_destination};
-        if (std::find(aborted.begin(), aborted.end(), key) != aborted.end()) {
-            queue.Complete(message);
-            continue;
-        }
-        aborted.push_back(key);
         if (channel.Port().IsOpen())
             channel.Port().WriteHeader(key.m_id, key.m_source, key.m_destination, CCommPort::kFlagAbort);
         queue.Complete(message);

@@ -142,6 +142,23 @@ QueuedMessage* CRequestQueue::TakeNext()
     return nullptr;
 }
 
+std::vector<QueuedMessage*> CRequestQueue::TakeAllDue()
+{
+    std::lock_guard lock(m_lock);
+    const uint32_t now = ReadClockMs();
+    std::vector<QueuedMessage*> due;
+    for (PriorityList& list : m_lists)
+        for (auto& entry : list.m_entries)
+            if (IsDueLocked(*entry, now)) {
+                entry->m_inProgress = true;
+                entry->m_stampMs = now;
+                if (entry->m_sendsLeft > 0)
+                    --entry->m_sendsLeft;
+                due.push_back(entry.get());
+            }
+    return due;
+}
+
 bool CRequestQueue::LocateLocked(const QueuedMessage* entry, int& list, List::iterator& it)
 {
     for (list = 0; list < kListCount; ++list) {

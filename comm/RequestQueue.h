@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // A channel's request queue: four priority lists served by a weighted pick (list 0 nine times in
 // sixteen, list 1 four, list 2 twice, list 3 once), each list in rotation so that one busy
@@ -25,6 +26,9 @@ public:
     QueuedMessage* Add(uint8_t id, uint8_t source, uint8_t destination, int priority, uint8_t flags,
                        uint32_t periodMs, int failuresLeft, int sendsLeft);
     QueuedMessage* TakeNext();
+    // Takes every due entry at once, each once, in list order: a pause aborts them all, however
+    // the weighted pick would have spread them and however short a period re-arms them.
+    std::vector<QueuedMessage*> TakeAllDue();
     // Re-arms a periodic entry with sends and failures left, unless forced; else removes it.
     void Complete(QueuedMessage* entry, bool force = false);
     void CountFailure(QueuedMessage* entry);

@@ -207,3 +207,20 @@ TEST(LinkState, ResultRingKeepsTheLastFiveAndPurgeGoesAcrossTheWrap)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QueueFixture, TakeAllDueHandsEachDueEntryOutOnceWhateverItsList)
+{
+    m_queue.Add(6, 126, 127, 3, 0, 0, 1, -1);
+    m_queue.Add(8, 127, 126, 2, 0, 1, -1, -1);
+    m_queue.Add(10, 3, 0x83, 1, 0, 5000, -1, -1);
+    m_clock.AdvanceMs(1);
+    const auto due = m_queue.TakeAllDue();
+    ASSERT_EQ(due.size(), 2u) << "the broadcast poll is not due";
+    for (QueuedMessage* entry : due)
+        m_queue.Complete(entry);
+    EXPECT_EQ(m_queue.Size(), 2u) << "the ping is re-armed, the one-shot gone";
+}
+
+} // namespace
