@@ -1,7 +1,7 @@
 // Channels with their threads against the simulated controller on a pseudo-terminal.
 #include "comm/CommErrors.h"
 #include "support/PacketBytes.h"
-#include "tests/comm/ChannelOnPeer.h"
+#include "support/ChannelOnPeer.h"
 
 #include <gtest/gtest.h>
 
