@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <chrono>
 
 namespace {
@@ -21,14 +23,17 @@ double ByteSeconds()
     return kBitsPerByte / kBaud;
 }
 
-// Header, packet (sequence, 3-byte length, data, trailer) and, when asked, a confirmation.
-double LeastSeconds(size_t bytes, bool confirmed, double waitPerPacket)
+// Per packet: the transmit poll, then header, packet (sequence, 3-byte length, data, trailer)
+// and, when asked, a confirmation on the wire; a get's wait before its packet runs while the
+// header and the packet travel, so the longer of the two counts.
+double LeastSeconds(size_t bytes, bool confirmed, double receiveDelay)
 {
     double total = 0;
     size_t left = bytes;
     for (;;) {
         const size_t n = left < 256 ? left : 256;
-        total += (6 + 1 + 3 + n + 1 + (confirmed ? 6 : 0)) * ByteSeconds() + waitPerPacket;
+        const double wire = (6 + 1 + 3 + n + 1 + (confirmed ? 6 : 0)) * ByteSeconds();
+        total += kTransmitPollS + std::max(wire, receiveDelay);
         if (left < 256)
             return total;
         left -= 256;
@@ -47,7 +52,8 @@ void BM_ExportImage(benchmark::State& state)
 {
     const auto bytes = static_cast<size_t>(state.range(0));
     ChannelOnPeer setup(kBaud, false);
-    if (setup.m_manager.OpenChannel(CCommPort::kPointToPoint, CCommPort::kModeSerialFast, 126, 1, setup.m_channel) != 0) {
+    if (setup.m_manager.OpenChannel(CCommPort::kPointToPoint, CCommPort::kModeSerialFast, 126, 1,
+                                    setup.m_channel) != 0) {
         state.SkipWithError("channel");
         return;
     }
@@ -64,14 +70,15 @@ void BM_ExportImage(benchmark::State& state)
         if (!finished || done->Outcome() != TransferOutcome::done)
             state.SkipWithError("export failed");
     }
-    Report(state, bytes, seconds, LeastSeconds(bytes, true, kTransmitPollS));
+    Report(state, bytes, seconds, LeastSeconds(bytes, true, 0));
 }
 
 void BM_ImportSchema(benchmark::State& state)
 {
     const auto bytes = static_cast<size_t>(state.range(0));
     ChannelOnPeer setup(kBaud, false);
-    if (setup.m_manager.OpenChannel(CCommPort::kPointToPoint, CCommPort::kModeSerialFast, 126, 1, setup.m_channel) != 0) {
+    if (setup.m_manager.OpenChannel(CCommPort::kPointToPoint, CCommPort::kModeSerialFast, 126, 1,
+                                    setup.m_channel) != 0) {
         state.SkipWithError("channel");
         return;
     }
@@ -86,7 +93,7 @@ void BM_ImportSchema(benchmark::State& state)
         if (!finished || done->Reply().size() != bytes)
             state.SkipWithError("import failed");
     }
-    Report(state, bytes, seconds, LeastSeconds(bytes, false, kTransmitPollS + kReceiveDelayS));
+    Report(state, bytes, seconds, LeastSeconds(bytes, false, kReceiveDelayS));
 }
 
 } // namespace

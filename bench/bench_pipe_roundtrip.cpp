@@ -82,7 +82,9 @@ void BM_PipeRoundTrip(benchmark::State& state)
                     state.SkipWithError("round trip failed");
                     break;
                 }
-                micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+                micros.push_back(
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                        .count());
             }
         }
         std::sort(micros.begin(), micros.end());

@@ -12,7 +12,10 @@
 class CCommFuzzLine : public ICommLine
 {
 public:
-    CCommFuzzLine(const uint8_t* data, size_t size, CStopSignal& stop) : m_data(data), m_size(size), m_stop(stop) {}
+    CCommFuzzLine(const uint8_t* data, size_t size, CStopSignal& stop)
+        : m_data(data), m_size(size), m_stop(stop)
+    {
+    }
 
     int Open() override
     {

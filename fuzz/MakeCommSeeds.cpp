@@ -44,8 +44,13 @@ Bytes StationList(const Bytes& stations)
 Bytes Prefixed(uint8_t source, uint8_t destination, uint8_t id, const Bytes& data)
 {
     const auto n = static_cast<uint32_t>(data.size());
-    Bytes bytes = {source, destination, id, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
-                   static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)};
+    Bytes bytes = {source,
+                   destination,
+                   id,
+                   static_cast<uint8_t>(n),
+                   static_cast<uint8_t>(n >> 8),
+                   static_cast<uint8_t>(n >> 16),
+                   static_cast<uint8_t>(n >> 24)};
     bytes.insert(bytes.end(), data.begin(), data.end());
     return bytes;
 }
@@ -68,7 +73,10 @@ int main(int argc, char** argv)
 
     // Reader: mode byte, get id, then the line.
     Write(reader / "point_to_point_version_request_and_confirmed_send",
-          Join({{0, 0}, Header(3, 126, 127, 0), Header(6, 127, 126, 8), Flatten(PacketBytes::Packets(image, true))}));
+          Join({{0, 0},
+                Header(3, 126, 127, 0),
+                Header(6, 127, 126, 8),
+                Flatten(PacketBytes::Packets(image, true))}));
     Write(reader / "multi_drop_critical_broadcast_this_station_in_the_middle",
           Join({{1, 0}, Header(30, 1, 0x81, 0), StationList({3, 5, 7}), blocks3, blocks7}));
     Write(reader / "multi_drop_ping_then_broadcast",
