@@ -314,6 +314,8 @@ int CChannelManager::OnMessageReceivedAt(CChannel& channel, TransferNode& node, 
             Print(line);
         Print(" ");
     }
+    if (result == 0)
+        channel.RestoreBoxAllowance();
     return result;
 }
 
@@ -495,6 +497,7 @@ int CChannelManager::ReceivePassthrough(CChannel& channel, TransferNode& node, i
 
 void CChannelManager::OnMessageSent(CChannel& channel, TransferNode& node)
 {
+    channel.RestoreBoxAllowance();
     if (!node.m_internal && node.m_completion)
         node.m_completion->Finish(TransferOutcome::done);
     if (node.m_bytesDone > 0) {
@@ -536,7 +539,6 @@ void CChannelManager::OnMessageSent(CChannel& channel, TransferNode& node)
         Print(MonitorText("Message ID 0x%x was successfully sent to station %d.", node.m_id, station));
         break;
     }
-    (void)channel;
 }
 
 void CChannelManager::ReportSendProgress(CChannel& channel, const TransferNode& node)
