@@ -48,16 +48,24 @@ void Report(benchmark::State& state, size_t bytes, double seconds, double least)
     state.counters["wire_share"] = bytes / seconds / (kBaud / kBitsPerByte);
 }
 
+// A point-to-point channel at 115,200 baud (hardware mode 1) in transmit role.
+bool OpenFastChannel(ChannelOnPeer& setup, benchmark::State& state)
+{
+    if (setup.m_manager.OpenChannel(CCommPort::kPointToPoint, CCommPort::kModeSerialFast, 126, 1,
+                                    setup.m_channel) != 0) {
+        state.SkipWithError("channel");
+        return false;
+    }
+    setup.m_manager.SetChannelRole(setup.m_channel, CCommPort::kRoleTransmit);
+    return true;
+}
+
 void BM_ExportImage(benchmark::State& state)
 {
     const auto bytes = static_cast<size_t>(state.range(0));
     ChannelOnPeer setup(kBaud, false);
-    if (setup.m_manager.OpenChannel(CCommPort::kPointToPoint, CCommPort::kModeSerialFast, 126, 1,
-                                    setup.m_channel) != 0) {
-        state.SkipWithError("channel");
+    if (!OpenFastChannel(setup, state))
         return;
-    }
-    setup.m_manager.SetChannelRole(setup.m_channel, CCommPort::kRoleTransmit);
     std::vector<uint8_t> image(bytes);
     for (size_t i = 0; i < bytes; ++i)
         image[i] = static_cast<uint8_t>(i * 7);
@@ -77,12 +85,8 @@ void BM_ImportSchema(benchmark::State& state)
 {
     const auto bytes = static_cast<size_t>(state.range(0));
     ChannelOnPeer setup(kBaud, false);
-    if (setup.m_manager.OpenChannel(CCommPort::kPointToPoint, CCommPort::kModeSerialFast, 126, 1,
-                                    setup.m_channel) != 0) {
-        state.SkipWithError("channel");
+    if (!OpenFastChannel(setup, state))
         return;
-    }
-    setup.m_manager.SetChannelRole(setup.m_channel, CCommPort::kRoleTransmit);
     setup.m_peer.SetReply(1, std::vector<uint8_t>(bytes, 0x3C));
     double seconds = 0;
     for (auto _ : state) {

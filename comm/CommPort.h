@@ -110,6 +110,16 @@ public:
     CStopSignal& Stop() { return m_stop; }
 
 private:
+    // Where one transfer stands while its packets are read: a record's or a followed message's.
+    struct PacketCursor
+    {
+        bool m_first;
+        uint8_t& m_counter;
+        uint32_t& m_total;
+        uint32_t& m_done;
+    };
+    // Sequence, length, data (into stream, or discarded) and trailer of one packet, checked.
+    int ReadPacket(uint8_t id, uint8_t source, PacketCursor cursor, std::vector<uint8_t>* stream, bool& last);
     std::unique_ptr<ICommLine> MakeLine();
     int OpenErrorForKind() const;
     // Fails the record (state 4), removes it and returns result.

@@ -38,6 +38,11 @@ uint32_t Length24(const uint8_t* bytes)
     return bytes[0] | (bytes[1] << 8) | (static_cast<uint32_t>(bytes[2]) << 16);
 }
 
+uint32_t ConfirmedLength(const uint8_t* block)
+{
+    return block[0] | (block[1] << 8) | (block[2] << 16) | (static_cast<uint32_t>(block[3]) << 24);
+}
+
 std::vector<uint8_t> ConfirmationBlock(uint32_t length, uint8_t state)
 {
     std::vector<uint8_t> block = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
@@ -137,58 +142,63 @@ int CCommPort::SendData(TransferNode& node)
     return 0;
 }
 
-int CCommPort::ReceiveData(TransferNode& node)
+int CCommPort::ReadPacket(uint8_t id, uint8_t source, PacketCursor cursor, std::vector<uint8_t>* stream,
+                          bool& last)
 {
-    if (MessageTable::IsRefused(node.m_id))
-        return FailNode(node, CommError::kUnrecognizedMessage);
+    if (MessageTable::IsRefused(id))
+        return CommError::kUnrecognizedMessage;
+    // Read errors count against the sending station; mismatches are the packet's own fault.
+    auto readFailed = [&](int result) {
+        CountSourceError(source);
+        return result;
+    };
     uint8_t sum = 0;
     uint8_t sequence = 0;
-    if (const int result = ReadExact(&sequence, 1, &sum); result != 0) {
-        CountSourceError(node.m_source);
-        return FailNode(node, result);
-    }
-    if (sequence != kLastSequence && sequence != NextSequence(node.m_packetCounter))
-        return FailNode(node, CommError::kBadSequence);
+    if (const int result = ReadExact(&sequence, 1, &sum); result != 0)
+        return readFailed(result);
+    if (sequence != kLastSequence && sequence != NextSequence(cursor.m_counter))
+        return CommError::kBadSequence;
     if (sequence != kLastSequence)
-        node.m_packetCounter = sequence;
-    uint32_t length = MessageTable::LengthClass(node.m_id);
-    if (MessageTable::IsVariable(node.m_id)) {
+        cursor.m_counter = sequence;
+    last = sequence == kLastSequence;
+    uint32_t length = MessageTable::LengthClass(id);
+    if (MessageTable::IsVariable(id)) {
         uint8_t field[3];
-        if (const int result = ReadExact(field, sizeof field, &sum); result != 0) {
-            CountSourceError(node.m_source);
-            return FailNode(node, result);
-        }
+        if (const int result = ReadExact(field, sizeof field, &sum); result != 0)
+            return readFailed(result);
         length = Length24(field);
     }
-    const bool first = (node.m_flags & 3) == 0;
-    const bool last = sequence == kLastSequence;
-    if (first)
-        node.m_totalLength = length;
-    else if (!last && length != node.m_totalLength)
-        return FailNode(node, CommError::kBadLength);
+    if (cursor.m_first)
+        cursor.m_total = length;
+    else if (!last && length != cursor.m_total)
+        return CommError::kBadLength;
     const uint32_t dataLength = std::min<uint32_t>(length, kPacketData);
     // A packet never carries more than the message has left.
-    if (node.m_bytesDone + static_cast<uint64_t>(dataLength) > node.m_totalLength)
-        return FailNode(node, CommError::kBadLength);
-    if (dataLength != 0) {
-        if (const int result = ReadToStream(&node.m_data, dataLength, &sum); result != 0) {
-            CountSourceError(node.m_source);
-            return FailNode(node, result);
-        }
-        node.m_bytesDone += dataLength;
-    }
+    if (cursor.m_done + static_cast<uint64_t>(dataLength) > cursor.m_total)
+        return CommError::kBadLength;
+    if (const int result = ReadToStream(stream, dataLength, &sum); result != 0)
+        return readFailed(result);
+    cursor.m_done += dataLength;
     uint8_t trailer = 0;
-    if (const int result = ReadExact(&trailer, 1, &sum); result != 0) {
-        CountSourceError(node.m_source);
-        return FailNode(node, result);
-    }
+    if (const int result = ReadExact(&trailer, 1, &sum); result != 0)
+        return readFailed(result);
     if (sum != 0)
-        return FailNode(node, CommError::kBadLength);
+        return CommError::kBadLength;
+    if (last && cursor.m_done != cursor.m_total)
+        return CommError::kBadLength;
+    return 0;
+}
+
+int CCommPort::ReceiveData(TransferNode& node)
+{
+    bool last = false;
+    const PacketCursor cursor{(node.m_flags & 3) == 0, node.m_packetCounter, node.m_totalLength,
+                              node.m_bytesDone};
+    if (const int result = ReadPacket(node.m_id, node.m_source, cursor, &node.m_data, last); result != 0)
+        return FailNode(node, result);
     const bool wantsConfirmation = node.m_flags & kFlagConfirmationWanted;
     int processing = 0;
     if (last) {
-        if (node.m_bytesDone != node.m_totalLength)
-            return FailNode(node, CommError::kBadLength);
         if (wantsConfirmation && ConfirmedBeforeProcessing(node.m_id)) {
             node.m_state = TransferState::received;
             if (const int result = SendConfirmation(node); result != 0)
@@ -309,49 +319,11 @@ int CCommPort::ReceiveCriticalBroadcast(TransferNode& node)
 
 int CCommPort::MonitorTransfer(QueuedMessage& message)
 {
-    const uint8_t id = message.m_id;
-    if (MessageTable::IsRefused(id))
-        return CommError::kUnrecognizedMessage;
-    uint8_t sum = 0;
-    uint8_t sequence = 0;
-    if (const int result = ReadExact(&sequence, 1, &sum); result != 0) {
-        CountSourceError(message.m_source);
+    bool last = false;
+    const PacketCursor cursor{(message.m_flags & 3) == 0, message.m_packetCounter, message.m_totalLength,
+                              message.m_bytesSeen};
+    if (const int result = ReadPacket(message.m_id, message.m_source, cursor, nullptr, last); result != 0)
         return result;
-    }
-    if (sequence != kLastSequence && sequence != NextSequence(message.m_packetCounter))
-        return CommError::kBadSequence;
-    if (sequence != kLastSequence)
-        message.m_packetCounter = sequence;
-    uint32_t length = MessageTable::LengthClass(id);
-    if (MessageTable::IsVariable(id)) {
-        uint8_t field[3];
-        if (const int result = ReadExact(field, sizeof field, &sum); result != 0) {
-            CountSourceError(message.m_source);
-            return result;
-        }
-        length = Length24(field);
-    }
-    const bool last = sequence == kLastSequence;
-    if ((message.m_flags & 3) == 0)
-        message.m_totalLength = static_cast<int>(length);
-    else if (!last && length != static_cast<uint32_t>(message.m_totalLength))
-        return CommError::kBadLength;
-    const uint32_t dataLength = std::min<uint32_t>(length, kPacketData);
-    if (static_cast<uint64_t>(message.m_bytesSeen) + dataLength >
-        static_cast<uint32_t>(message.m_totalLength))
-        return CommError::kBadLength;
-    if (const int result = ReadToStream(nullptr, dataLength, &sum); result != 0) {
-        CountSourceError(message.m_source);
-        return result;
-    }
-    message.m_bytesSeen += static_cast<int>(dataLength);
-    uint8_t trailer = 0;
-    if (const int result = ReadExact(&trailer, 1, &sum); result != 0) {
-        CountSourceError(message.m_source);
-        return result;
-    }
-    if (sum != 0)
-        return CommError::kBadLength;
     ClearSourceErrors(message.m_source);
     if (message.m_flags & kFlagConfirmationWanted) {
         uint8_t block[kConfirmationSize];
@@ -360,20 +332,15 @@ int CCommPort::MonitorTransfer(QueuedMessage& message)
             CountSourceError(message.m_destination);
             return result;
         }
-        const uint32_t confirmed =
-            block[0] | (block[1] << 8) | (block[2] << 16) | (static_cast<uint32_t>(block[3]) << 24);
         const uint8_t expected =
             static_cast<uint8_t>(last ? TransferState::received : TransferState::inTransit);
-        if (blockSum != 0 || confirmed != static_cast<uint32_t>(message.m_totalLength) ||
-            block[4] != expected)
+        if (blockSum != 0 || ConfirmedLength(block) != message.m_totalLength || block[4] != expected)
             return CommError::kBadLength;
     }
     if (!last) {
         message.m_flags |= 1;
         return 0;
     }
-    if (message.m_bytesSeen != message.m_totalLength)
-        return CommError::kBadLength;
     m_owner.OnTransferFinished(*this, message, 0);
     return 0;
 }

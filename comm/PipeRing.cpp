@@ -83,6 +83,15 @@ void CPipeRing::WriteHeaderLocked(const Header& header)
     SetWord(kCountOffset, header.m_count);
 }
 
+bool CPipeRing::WaitChangeLocked(uint32_t start, uint32_t waitMs, const std::atomic<bool>* stop)
+{
+    const uint32_t elapsed = ElapsedMs(ReadClockMs(), start);
+    if (elapsed >= waitMs || (stop && stop->load(std::memory_order_acquire)))
+        return false;
+    m_mutex.WaitLocked(std::min(waitMs - elapsed, kWaitSliceMs));
+    return true;
+}
+
 bool CPipeRing::Create()
 {
     CPipeMutexLock lock(m_mutex);
@@ -123,10 +132,8 @@ bool CPipeRing::Write(const uint8_t* data, size_t n, uint32_t waitMs, const std:
             m_mutex.NotifyLocked();
             return true;
         }
-        const uint32_t elapsed = ElapsedMs(ReadClockMs(), start);
-        if (elapsed >= waitMs || (stop && stop->load(std::memory_order_acquire)))
+        if (!WaitChangeLocked(start, waitMs, stop))
             return false;
-        m_mutex.WaitLocked(std::min(waitMs - elapsed, kWaitSliceMs));
     }
 }
 
@@ -187,9 +194,7 @@ bool CPipeRing::WaitForInput(uint32_t waitMs, const std::atomic<bool>* stop)
             return false;
         if (header.m_count > 0)
             return true;
-        const uint32_t elapsed = ElapsedMs(ReadClockMs(), start);
-        if (elapsed >= waitMs || (stop && stop->load(std::memory_order_acquire)))
+        if (!WaitChangeLocked(start, waitMs, stop))
             return false;
-        m_mutex.WaitLocked(std::min(waitMs - elapsed, kWaitSliceMs));
     }
 }

@@ -54,6 +54,8 @@ private:
         uint32_t m_count = 0;
     };
     bool ReadHeaderLocked(Header& header) const;
+    // With the mutex held: waits for the peer's next change; false once the wait is over or stopped.
+    bool WaitChangeLocked(uint32_t start, uint32_t waitMs, const std::atomic<bool>* stop);
     void WriteHeaderLocked(const Header& header);
     uint32_t Word(size_t offset) const;
     void SetWord(size_t offset, uint32_t value);

@@ -12,8 +12,8 @@ struct QueuedMessage
     uint8_t m_source = 0;
     uint8_t m_flags = 0; // bit 0: the next header continues the transfer
     uint8_t m_packetCounter = 0;
-    int m_bytesSeen = 0;
-    int m_totalLength = 0;
+    uint32_t m_bytesSeen = 0;
+    uint32_t m_totalLength = 0;
     uint32_t m_stampMs = 0;
     uint32_t m_periodMs = 0; // 0: one-shot
     bool m_inProgress = false;

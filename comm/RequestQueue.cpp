@@ -237,14 +237,14 @@ void CRequestQueue::Tighten(uint8_t id, uint8_t source, uint8_t destination, uin
             }
 }
 
-void CRequestQueue::RemoveById(uint8_t id)
+void CRequestQueue::RemoveLocked(const std::function<bool(int, const QueuedMessage&)>& selected)
 {
-    std::lock_guard lock(m_lock);
     for (int index = 0; index < kListCount; ++index) {
         auto& entries = m_lists[index].m_entries;
         for (auto it = entries.begin(); it != entries.end();) {
             auto next = std::next(it);
-            if ((*it)->m_id == id) {
+            if (selected(index, **it)) {
+                // The channel thread still holds an entry in progress: it goes at its completion.
                 if ((*it)->m_inProgress) {
                     (*it)->m_periodMs = 0;
                     (*it)->m_sendsLeft = 0;
@@ -257,23 +257,15 @@ void CRequestQueue::RemoveById(uint8_t id)
     }
 }
 
+void CRequestQueue::RemoveById(uint8_t id)
+{
+    std::lock_guard lock(m_lock);
+    RemoveLocked([id](int, const QueuedMessage& entry) { return entry.m_id == id; });
+}
+
 void CRequestQueue::Clear(int priority)
 {
     std::lock_guard lock(m_lock);
-    for (int index = 0; index < kListCount; ++index) {
-        if (priority != kAllLists && priority != index)
-            continue;
-        auto& entries = m_lists[index].m_entries;
-        for (auto it = entries.begin(); it != entries.end();) {
-            auto next = std::next(it);
-            // The channel thread still holds an entry in progress: it goes at its completion.
-            if ((*it)->m_inProgress) {
-                (*it)->m_periodMs = 0;
-                (*it)->m_sendsLeft = 0;
-            } else {
-                UnlinkLocked(index, it);
-            }
-            it = next;
-        }
-    }
+    RemoveLocked(
+        [priority](int list, const QueuedMessage&) { return priority == kAllLists || priority == list; });
 }

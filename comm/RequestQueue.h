@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -58,6 +59,7 @@ private:
     void UnlinkLocked(int list, List::iterator it);
     QueuedMessage* TakeFromListLocked(int list, uint32_t now);
     bool LocateLocked(const QueuedMessage* entry, int& list, List::iterator& it);
+    void RemoveLocked(const std::function<bool(int list, const QueuedMessage&)>& selected);
 
     mutable std::mutex m_lock;
     std::array<PriorityList, kListCount> m_lists;

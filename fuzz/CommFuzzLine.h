@@ -3,6 +3,7 @@
 #include "comm/CommErrors.h"
 #include "comm/CommLine.h"
 #include "comm/StopSignal.h"
+#include "support/FakeLinkTables.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,3 +59,18 @@ private:
     CStopSignal& m_stop;
     bool m_open = false;
 };
+
+// Tables with stations 3, 5 and 7 broadcasting and a network of 1, 3, 5 and 7, handed to one
+// channel at a time.
+inline CFakeLinkTableFactory& CommFuzzTables()
+{
+    static CFakeLinkTableFactory tables = [] {
+        CFakeLinkTableFactory t;
+        t.m_entries = {{1, 3, 0, 100}, {2, 3, 0, 100}, {10, 5, 7, 100}, {20, 7, 0, 100}};
+        t.m_nodes = {{1, 1, 0}, {3, 2, 0}, {5, 3, 0}, {7, 4, 0}};
+        return t;
+    }();
+    tables.m_tables.clear();
+    tables.m_configs.clear();
+    return tables;
+}

@@ -7,25 +7,12 @@
 #include "fuzz/CommFuzzLine.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/ManualClockSource.h"
-#include "support/FakeLinkTables.h"
 
 #include <memory>
 
 namespace {
 
 constexpr uint8_t kIds[] = {28, 29, 30, 5, 8, 9, 35, 10};
-
-CFakeLinkTableFactory& Tables()
-{
-    static CFakeLinkTableFactory tables = [] {
-        CFakeLinkTableFactory t;
-        t.m_entries = {{1, 3, 0, 100}, {2, 3, 0, 100}, {10, 5, 7, 100}, {20, 7, 0, 100}};
-        return t;
-    }();
-    tables.m_tables.clear();
-    tables.m_configs.clear();
-    return tables;
-}
 
 } // namespace
 
@@ -42,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     config.m_networkKind = id == 30 ? CCommPort::kMultiDrop : CCommPort::kPointToPoint;
     config.m_ownStation = id == 30 ? 5 : 126;
     CommPortOptions options;
-    options.m_tables = &Tables();
+    options.m_tables = &CommFuzzTables();
     CChannel channel(manager, config, options);
     CCommPort& port = channel.Port();
     CLinkState& link = port.Link();

@@ -7,27 +7,12 @@
 #include "fuzz/CommFuzzLine.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/ManualClockSource.h"
-#include "support/FakeLinkTables.h"
 
 #include <memory>
 
 namespace {
 
 constexpr int kMaxHeaders = 16;
-
-CFakeLinkTableFactory& Tables()
-{
-    static CFakeLinkTableFactory tables = [] {
-        CFakeLinkTableFactory t;
-        t.m_entries = {{1, 3, 0, 100}, {2, 3, 0, 100}, {10, 5, 7, 100}, {20, 7, 0, 100}};
-        t.m_nodes = {{1, 1, 0}, {3, 2, 0}, {5, 3, 0}, {7, 4, 0}};
-        return t;
-    }();
-    // Only the tables of the channel being fuzzed are needed.
-    tables.m_tables.clear();
-    tables.m_configs.clear();
-    return tables;
-}
 
 } // namespace
 
@@ -45,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     config.m_networkKind = mode == 1 ? CCommPort::kMultiDrop : CCommPort::kPointToPoint;
     config.m_ownStation = mode == 1 ? 5 : 126;
     CommPortOptions options;
-    options.m_tables = &Tables();
+    options.m_tables = &CommFuzzTables();
     CChannel channel(manager, config, options);
     CCommPort& port = channel.Port();
     port.SetEnabled(mode != 1 || getId % 2 == 0);

@@ -1,34 +1,14 @@
 // Channels with their threads against the simulated controller on a pseudo-terminal.
 #include "comm/CommErrors.h"
-#include "support/PacketBytes.h"
 #include "support/ChannelOnPeer.h"
+#include "support/PacketBytes.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
 
 namespace {
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
-
-class CountingReporter : public IErrorReporter
-{
-public:
-    void ReportErrorById(int id) override
-    {
-        if (id == m_watched)
-            ++m_count;
-    }
-    int m_watched = 0;
-    std::atomic<int> m_count{0};
-};
-
-struct ScopedReporter
-{
-    explicit ScopedReporter(IErrorReporter& reporter) { SetErrorReporter(&reporter); }
-    ~ScopedReporter() { SetErrorReporter(nullptr); }
-};
 
 TEST(ChannelManager, SamePortAndModeIsRefusedAnotherModeOpens)
 {

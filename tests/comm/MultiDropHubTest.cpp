@@ -2,11 +2,11 @@
 // the network master on a third port: every byte reaches every port, the sender's own included.
 #include "comm/ChannelManager.h"
 #include "comm/CommErrors.h"
+#include "platform/StringTable.h"
 #include "support/FakeLinkTables.h"
 #include "support/PacketBytes.h"
 #include "support/RecordingMonitor.h"
 #include "support/Rs485Hub.h"
-#include "platform/StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,10 @@ struct MasterPort
         tcsetattr(m_fd, TCSANOW, &tio);
     }
     ~MasterPort() { ::close(m_fd); }
-    void Write(const Bytes& bytes) { EXPECT_EQ(::write(m_fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    void Write(const Bytes& bytes)
+    {
+        EXPECT_EQ(::write(m_fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
     Bytes Read(size_t count, std::chrono::milliseconds timeout = 3000ms)
     {
         Bytes bytes;

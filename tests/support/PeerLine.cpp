@@ -36,19 +36,20 @@ bool CFdPeerLine::Read(std::vector<uint8_t>& bytes, std::chrono::milliseconds ti
     return true;
 }
 
-bool CFdPeerLine::Write(const std::vector<uint8_t>& bytes)
+bool WritePaced(int fd, const std::vector<uint8_t>& bytes, uint32_t baud, size_t piece)
 {
-    const size_t piece = m_pacedBaud == 0 ? bytes.size() : kPacedPiece;
+    if (baud == 0)
+        piece = bytes.size();
     auto next = std::chrono::steady_clock::now();
     for (size_t done = 0; done < bytes.size();) {
         const size_t n = std::min(piece, bytes.size() - done);
-        if (m_pacedBaud != 0) {
-            next += ByteTime(m_pacedBaud) * static_cast<long>(n);
+        if (baud != 0) {
+            next += ByteTime(baud) * static_cast<long>(n);
             std::this_thread::sleep_until(next);
         }
         size_t written = 0;
         while (written < n) {
-            const ssize_t w = ::write(m_fd, bytes.data() + done + written, n - written);
+            const ssize_t w = ::write(fd, bytes.data() + done + written, n - written);
             if (w < 0 && errno != EAGAIN && errno != EINTR)
                 return false;
             if (w > 0)
@@ -57,6 +58,11 @@ bool CFdPeerLine::Write(const std::vector<uint8_t>& bytes)
         done += n;
     }
     return true;
+}
+
+bool CFdPeerLine::Write(const std::vector<uint8_t>& bytes)
+{
+    return WritePaced(m_fd, bytes, m_pacedBaud, kPacedPiece);
 }
 
 CPipePeerLine::CPipePeerLine(int number, uint8_t role) : m_pipe(std::make_unique<CMemoryPipe>())

@@ -7,6 +7,10 @@
 #include <vector>
 
 class CMemoryPipe;
+
+// Writes bytes to fd in pieces, each handed over only once a wire of that baud rate (10 bits a
+// byte) would have carried it; baud 0 writes at once. False when the descriptor fails.
+bool WritePaced(int fd, const std::vector<uint8_t>& bytes, uint32_t baud, size_t piece);
 class CPseudoTerminalPair;
 
 // The line a test peer talks on: the master side of a pseudo-terminal (optionally paced as a
