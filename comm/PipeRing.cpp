@@ -83,15 +83,6 @@ void CPipeRing::WriteHeaderLocked(const Header& header)
     SetWord(kCountOffset, header.m_count);
 }
 
-bool CPipeRing::WaitChangeLocked(uint32_t start, uint32_t waitMs, const std::atomic<bool>* stop)
-{
-    const uint32_t elapsed = ElapsedMs(ReadClockMs(), start);
-    if (elapsed >= waitMs || (stop && stop->load(std::memory_order_acquire)))
-        return false;
-    m_mutex.WaitLocked(std::min(waitMs - elapsed, kWaitSliceMs));
-    return true;
-}
-
 bool CPipeRing::Create()
 {
     CPipeMutexLock lock(m_mutex);
@@ -109,32 +100,40 @@ bool CPipeRing::Attach()
     return lock.owns() && ReadHeaderLocked(header);
 }
 
+bool CPipeRing::WaitUntilLocked(Header& header, uint32_t waitMs, const std::atomic<bool>* stop,
+                                const std::function<bool(const Header&)>& ready)
+{
+    const uint32_t start = ReadClockMs();
+    for (;;) {
+        if (!ReadHeaderLocked(header))
+            return false;
+        if (ready(header))
+            return true;
+        const uint32_t elapsed = ElapsedMs(ReadClockMs(), start);
+        if (elapsed >= waitMs || (stop && stop->load(std::memory_order_acquire)))
+            return false;
+        m_mutex.WaitLocked(std::min(waitMs - elapsed, kWaitSliceMs));
+    }
+}
+
 bool CPipeRing::Write(const uint8_t* data, size_t n, uint32_t waitMs, const std::atomic<bool>* stop)
 {
     if (!m_view || !data || n > kCapacity)
         return false;
-    const uint32_t start = ReadClockMs();
     CPipeMutexLock lock(m_mutex);
-    if (!lock.owns())
+    Header header;
+    if (!lock.owns() ||
+        !WaitUntilLocked(header, waitMs, stop, [n](const Header& h) { return kCapacity - h.m_count >= n; }))
         return false;
-    for (;;) {
-        Header header;
-        if (!ReadHeaderLocked(header))
-            return false;
-        if (kCapacity - header.m_count >= n) {
-            uint8_t* area = m_view + kDataOffset;
-            const size_t first = std::min<size_t>(n, kCapacity - header.m_write);
-            std::memcpy(area + header.m_write, data, first);
-            std::memcpy(area, data + first, n - first);
-            header.m_count += static_cast<uint32_t>(n);
-            header.m_write = static_cast<uint32_t>((header.m_write + n) % kCapacity);
-            WriteHeaderLocked(header);
-            m_mutex.NotifyLocked();
-            return true;
-        }
-        if (!WaitChangeLocked(start, waitMs, stop))
-            return false;
-    }
+    uint8_t* area = m_view + kDataOffset;
+    const size_t first = std::min<size_t>(n, kCapacity - header.m_write);
+    std::memcpy(area + header.m_write, data, first);
+    std::memcpy(area, data + first, n - first);
+    header.m_count += static_cast<uint32_t>(n);
+    header.m_write = static_cast<uint32_t>((header.m_write + n) % kCapacity);
+    WriteHeaderLocked(header);
+    m_mutex.NotifyLocked();
+    return true;
 }
 
 size_t CPipeRing::Read(uint8_t* data, size_t n)
@@ -184,17 +183,8 @@ bool CPipeRing::WaitForInput(uint32_t waitMs, const std::atomic<bool>* stop)
 {
     if (!m_view)
         return false;
-    const uint32_t start = ReadClockMs();
     CPipeMutexLock lock(m_mutex);
-    if (!lock.owns())
-        return false;
-    for (;;) {
-        Header header;
-        if (!ReadHeaderLocked(header))
-            return false;
-        if (header.m_count > 0)
-            return true;
-        if (!WaitChangeLocked(start, waitMs, stop))
-            return false;
-    }
+    Header header;
+    return lock.owns() &&
+           WaitUntilLocked(header, waitMs, stop, [](const Header& h) { return h.m_count > 0; });
 }

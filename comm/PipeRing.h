@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // One direction of a memory pipe: a ring buffer in a 2,048-byte shared block (format marker,
@@ -54,8 +55,10 @@ private:
         uint32_t m_count = 0;
     };
     bool ReadHeaderLocked(Header& header) const;
-    // With the mutex held: waits for the peer's next change; false once the wait is over or stopped.
-    bool WaitChangeLocked(uint32_t start, uint32_t waitMs, const std::atomic<bool>* stop);
+    // With the mutex held: waits until ready holds for a sound header (left in header); false for a
+    // broken header, at the end of the wait and once stop is set.
+    bool WaitUntilLocked(Header& header, uint32_t waitMs, const std::atomic<bool>* stop,
+                         const std::function<bool(const Header&)>& ready);
     void WriteHeaderLocked(const Header& header);
     uint32_t Word(size_t offset) const;
     void SetWord(size_t offset, uint32_t value);

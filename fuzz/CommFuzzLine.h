@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/Channel.h"
 #include "comm/CommErrors.h"
 #include "comm/CommLine.h"
 #include "comm/StopSignal.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 // A channel's line read from a fuzz input: what the input holds arrives at once, and once it is
 // used up the line falls silent (a time-out) and a header wait ends as if the channel stopped.
@@ -73,4 +75,16 @@ inline CFakeLinkTableFactory& CommFuzzTables()
     tables.m_tables.clear();
     tables.m_configs.clear();
     return tables;
+}
+
+// A channel whose thread never starts: station 5 of a multi-drop network, or the PC (126) of a
+// point-to-point link, with the tables above.
+inline std::unique_ptr<CChannel> MakeFuzzChannel(CChannelManager& manager, bool multiDrop)
+{
+    CommPortConfig config;
+    config.m_networkKind = multiDrop ? CCommPort::kMultiDrop : CCommPort::kPointToPoint;
+    config.m_ownStation = multiDrop ? 5 : 126;
+    CommPortOptions options;
+    options.m_tables = &CommFuzzTables();
+    return std::make_unique<CChannel>(manager, config, options);
 }

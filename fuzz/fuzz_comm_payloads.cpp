@@ -25,12 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t id = kIds[input.Byte() % std::size(kIds)];
     const auto payload = input.Rest();
 
-    CommPortConfig config;
-    config.m_networkKind = id == 30 ? CCommPort::kMultiDrop : CCommPort::kPointToPoint;
-    config.m_ownStation = id == 30 ? 5 : 126;
-    CommPortOptions options;
-    options.m_tables = &CommFuzzTables();
-    CChannel channel(manager, config, options);
+    const std::unique_ptr<CChannel> made = MakeFuzzChannel(manager, id == 30);
+    CChannel& channel = *made;
     CCommPort& port = channel.Port();
     CLinkState& link = port.Link();
     if (id == 30) {

@@ -26,12 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t getId = input.Byte();
     const auto wire = input.Rest();
 
-    CommPortConfig config;
-    config.m_networkKind = mode == 1 ? CCommPort::kMultiDrop : CCommPort::kPointToPoint;
-    config.m_ownStation = mode == 1 ? 5 : 126;
-    CommPortOptions options;
-    options.m_tables = &CommFuzzTables();
-    CChannel channel(manager, config, options);
+    const std::unique_ptr<CChannel> made = MakeFuzzChannel(manager, mode == 1);
+    CChannel& channel = *made;
     CCommPort& port = channel.Port();
     port.SetEnabled(mode != 1 || getId % 2 == 0);
     auto line = std::make_unique<CCommFuzzLine>(wire.data(), wire.size(), port.Stop());
