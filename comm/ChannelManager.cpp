@@ -366,6 +366,9 @@ void CChannelManager::PollChannel(CChannel& channel)
         if (const int result = port.TransmitQueued(*message); result != 0) {
             PrintErrorBlock(channel, result);
             channel.FailureSignal().Set();
+            // A line that broke (an unplugged adapter) is opened afresh for the next transfer.
+            if (result == CommError::kPortError)
+                port.Close();
         }
         return;
     }
