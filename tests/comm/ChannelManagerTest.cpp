@@ -1,9 +1,14 @@
 // Channels with their threads against the simulated controller on a pseudo-terminal.
 #include "comm/CommErrors.h"
+#include "comm/MemoryPipe.h"
 #include "support/ChannelOnPeer.h"
 #include "support/PacketBytes.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -226,6 +231,54 @@ TEST(ChannelManager, CloseDuringABlockedListenReadEndsWithinOnePoll)
     const auto start = std::chrono::steady_clock::now();
     setup.m_manager.CloseChannel(channel);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
+}
+
+} // namespace
+
+namespace {
+
+// The simulated controller in a second process at the slave end of a memory pipe; the channel
+// is the master end.
+TEST(ChannelManager, PipeChannelTalksToAPeerInASecondProcess)
+{
+    const auto number = static_cast<uint8_t>(150 + getpid() % 100);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        auto line = std::make_unique<CPipePeerLine>(number, kPipeRoleSlave);
+        const bool opened = line->IsOpen();
+        CPacketPeer peer(std::move(line));
+        peer.SetVersion(321);
+        [[maybe_unused]] auto n = ::write(ready[1], opened ? "y" : "n", 1);
+        pause();
+        _exit(0);
+    }
+    char opened = 0;
+    ASSERT_EQ(::read(ready[0], &opened, 1), 1);
+    ASSERT_EQ(opened, 'y');
+    {
+        CRecordingMonitor monitor;
+        CChannelManager manager(monitor);
+        ChannelHandle channel = 0;
+        ASSERT_EQ(manager.OpenChannel(CCommPort::kPointToPoint, CCommPort::kModePipe, 126, number, channel),
+                  0);
+        manager.SetChannelRole(channel, CCommPort::kRoleTransmit);
+        TransferRequest request;
+        request.m_channel = channel;
+        request.m_id = 3;
+        request.m_source = 127;
+        request.m_destination = 126;
+        request.m_completion = std::make_shared<CTransferCompletion>();
+        ASSERT_EQ(manager.SubmitTransfer(request), 0);
+        ASSERT_TRUE(request.m_completion->WaitFinished(5s));
+        EXPECT_EQ(request.m_completion->Reply(), (Bytes{0x41, 0x01}));
+        EXPECT_TRUE(monitor.WaitFor("Station 127 reports that it is running control code version 3.21."));
+    }
+    ::kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 } // namespace
