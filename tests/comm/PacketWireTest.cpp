@@ -102,7 +102,8 @@ TEST(PacketWire, ReceivedPacketsRebuildTheMessage)
     for (const Bytes& packet : PacketBytes::Packets(data, true)) {
         fixture.Feed(packet);
         ASSERT_EQ(fixture.m_port.ReceiveData(*node), 0);
-        node->m_flags |= 1;
+        if (fixture.HasNode(1, 127, 126))
+            node->m_flags |= 1;
     }
     ASSERT_EQ(fixture.m_owner.m_received.size(), 1u);
     EXPECT_EQ(fixture.m_owner.m_received[0], data);
