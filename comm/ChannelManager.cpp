@@ -220,8 +220,10 @@ int CChannelManager::SubmitLocked(CChannel& channel, const TransferRequest& requ
     const bool wantsConfirmation = request.m_flags & CCommPort::kFlagConfirmationWanted;
     const auto length = static_cast<uint32_t>(request.m_data.size());
     const bool remote = request.m_source < kPcStation || request.m_destination < kPcStation;
-    if (request.m_source != own && request.m_destination != own) {
-        if (pointToPoint && remote)
+    // On a multi-drop line a transfer between two other stations is queued like any other; the
+    // master sends its headers and follows its packets.
+    if (request.m_source != own && request.m_destination != own && pointToPoint) {
+        if (remote)
             channel.Queue().Add(kPassthroughId, kPcStation, kAttachedStation, request.m_priority,
                                 request.m_flags, 0, 1, -1);
         return 0;
@@ -307,9 +309,9 @@ int CChannelManager::SubmitLocked(CChannel& channel, const TransferRequest& requ
     return 0;
 }
 
-void CChannelManager::PrintErrorBlock(const CChannel& channel, int error)
+void CChannelManager::PrintErrorBlock(CChannel& channel, int error)
 {
-    const int index = const_cast<CChannel&>(channel).Port().Config().m_channelIndex;
+    const int index = channel.Port().Config().m_channelIndex;
     Print(MonitorText("***  ERROR -- Channel %d  ***", index));
     Print(LoadStringById(error));
     Print(MonitorText("***  ERROR -- Channel %d  ***", index));

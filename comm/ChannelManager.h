@@ -100,7 +100,7 @@ private:
 
     std::shared_ptr<CChannel> Find(ChannelHandle channel) const;
     void Print(const std::string& line) { m_monitor.AddMonitorLine(line); }
-    void PrintErrorBlock(const CChannel& channel, int error);
+    void PrintErrorBlock(CChannel& channel, int error);
     int SubmitLocked(CChannel& channel, const TransferRequest& request);
     void ReportReceived(CChannel& channel, TransferNode& node, std::vector<std::string>& lines);
     int ReceivePassthrough(CChannel& channel, TransferNode& node, int depth);

@@ -252,3 +252,68 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.m_name); });
 
 } // namespace
+
+namespace {
+
+struct FollowCase
+{
+    const char* m_name;
+    Bytes m_confirmation;
+    int m_expected;
+};
+
+class FollowTransfer : public ::testing::TestWithParam<FollowCase>
+{
+};
+
+// The multi-drop master (station 1) sends the header of a transfer from 3 to 5 and follows its
+// packet and the receiver's confirmation without taking part.
+TEST_P(FollowTransfer, ChecksThePacketAndTheReceiversConfirmation)
+{
+    FastClock clock;
+    PortOnPty fixture(CCommPort::kMultiDrop, 1, CCommPort::kModeSerialFast);
+    // At 115,200 baud both stations must be on line in the network configuration.
+    for (uint8_t station : {3, 5})
+        fixture.m_tables.m_configs.at(0)->AddNode(station, 2, 0);
+    fixture.m_port.SetEnabled(true);
+    ASSERT_EQ(fixture.m_port.Open(), 0);
+    const Bytes header = PacketBytes::Header(6, 3, 5, CCommPort::kFlagConfirmationWanted);
+    auto peer = std::async(std::launch::async, [&] {
+        Bytes seen = fixture.Drain(header.size());
+        fixture.Feed(
+            PacketBytes::Join({PacketBytes::Packet(255, {7, 8, 9}, true, 3), GetParam().m_confirmation}));
+        const Bytes more = fixture.Drain(6, std::chrono::milliseconds(300));
+        seen.insert(seen.end(), more.begin(), more.end());
+        return seen;
+    });
+    QueuedMessage message;
+    message.m_id = 6;
+    message.m_source = 3;
+    message.m_destination = 5;
+    message.m_flags = CCommPort::kFlagConfirmationWanted;
+    EXPECT_EQ(fixture.m_port.TransmitQueued(message), GetParam().m_expected);
+    const Bytes abort = GetParam().m_expected == 0 ? Bytes{} : PacketBytes::Header(6, 3, 5, 2);
+    EXPECT_EQ(peer.get(), PacketBytes::Join({header, abort}));
+    EXPECT_EQ(fixture.m_owner.m_finished, std::vector<int>{GetParam().m_expected});
+}
+
+TEST(PacketFailure, FastMultiDropMasterRefusesAStationOffLine)
+{
+    PortOnPty fixture(CCommPort::kMultiDrop, 1, CCommPort::kModeSerialFast);
+    ASSERT_EQ(fixture.m_port.Open(), 0);
+    QueuedMessage message;
+    message.m_id = 6;
+    message.m_source = 3;
+    message.m_destination = 5;
+    EXPECT_EQ(fixture.m_port.TransmitQueued(message), CommError::kTimeout);
+    EXPECT_EQ(fixture.m_port.Status(), 1);
+    EXPECT_TRUE(fixture.Drain(1, std::chrono::milliseconds(50)).empty()) << "nothing is sent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FollowTransfer,
+                         ::testing::Values(FollowCase{"confirmed", PacketBytes::Confirmation(3, 2), 0},
+                                           FollowCase{"receiverFailed", PacketBytes::Confirmation(3, 4),
+                                                      CommError::kBadLength}),
+                         [](const auto& info) { return std::string(info.param.m_name); });
+
+} // namespace
