@@ -589,16 +589,22 @@ void CChannelManager::OnTransferFinished(CChannel& channel, QueuedMessage& messa
         StopPingingOn(channel);
         FailPendingPassthrough(channel);
     }
+    const TransferKey key{message.m_id, message.m_source, message.m_destination};
+    bool waitingAgain = false;
     {
         auto lock = channel.Link().Lock();
-        if (TransferNode* node =
-                channel.Link().FindTransferNode(message.m_id, message.m_source, message.m_destination)) {
-            if (result != 0)
-                node->m_state = TransferState::failed;
+        TransferNode* node = channel.Link().FindTransferNode(key.m_id, key.m_source, key.m_destination);
+        if (node && result != 0) {
+            node->m_state = TransferState::failed;
             channel.Link().RemoveTransferNode(node, TransferOutcome::failed, result);
         }
+        // A transfer that succeeded has removed its own record: one found now was made while it
+        // was in flight (a remote sync with a newer value) and goes out next.
+        waitingAgain = result == 0 && node;
     }
     if (result == 0)
         channel.RestoreBoxAllowance();
     queue.Complete(&message);
+    if (waitingAgain)
+        queue.Add(key.m_id, key.m_source, key.m_destination, 1, 0, 0, 1, -1);
 }

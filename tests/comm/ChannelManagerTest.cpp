@@ -282,3 +282,28 @@ TEST(ChannelManager, PipeChannelTalksToAPeerInASecondProcess)
 }
 
 } // namespace
+
+namespace {
+
+// Values set again before the channel sends them go out once, with the last value.
+TEST(ChannelManager, RemoteSyncSendsTheLastValueOnce)
+{
+    ChannelOnPeer setup(0, false);
+    setup.m_tables.m_entries = {{40, 127, 0, 100}};
+    ASSERT_EQ(setup.m_manager.OpenChannel(CCommPort::kPointToPoint, CCommPort::kModeSerial, 126, 1,
+                                          setup.m_channel),
+              0);
+    EXPECT_EQ(setup.m_manager.SendRemoteSync(setup.m_channel, false, 41, 40, 0x0101), 1);
+    EXPECT_EQ(setup.m_manager.SendRemoteSync(setup.m_channel, false, 41, 40, 0x0202), 1);
+    EXPECT_EQ(setup.m_manager.GetQueue(setup.m_channel)->Size(), 1u);
+    setup.m_manager.SetChannelRole(setup.m_channel, CCommPort::kRoleTransmit);
+    ASSERT_TRUE(setup.m_peer.WaitForMessages(1, 5s));
+    std::this_thread::sleep_for(100ms);
+    const auto messages = setup.m_peer.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].m_id, 41);
+    EXPECT_EQ(messages[0].m_data, (Bytes{40, 0x02, 0x02}));
+    EXPECT_TRUE(setup.m_monitor.WaitFor("Message ID 0x29 was successfully sent to station 127."));
+}
+
+} // namespace
