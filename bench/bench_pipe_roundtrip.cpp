@@ -5,6 +5,7 @@
 #include "comm/CommPortOwner.h"
 #include "comm/MemoryPipe.h"
 #include "comm/StopSignal.h"
+#include "support/PipeObjects.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,6 +100,7 @@ void BM_PipeRoundTrip(benchmark::State& state)
     waitpid(child, nullptr, 0);
     ::close(ready[0]);
     ::close(ready[1]);
+    RemovePipeObjects(number);
 }
 
 } // namespace

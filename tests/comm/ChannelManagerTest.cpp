@@ -3,6 +3,7 @@
 #include "comm/MemoryPipe.h"
 #include "support/ChannelOnPeer.h"
 #include "support/PacketBytes.h"
+#include "support/PipeObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,7 @@ TEST(ChannelManager, PipeChannelTalksToAPeerInASecondProcess)
     waitpid(child, nullptr, 0);
     ::close(ready[0]);
     ::close(ready[1]);
+    RemovePipeObjects(number);
 }
 
 } // namespace

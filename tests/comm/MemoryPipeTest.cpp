@@ -4,6 +4,7 @@
 #include "comm/PipeMutex.h"
 #include "comm/PipeNames.h"
 #include "comm/PipeRing.h"
+#include "support/PipeObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,13 @@
 
 namespace {
 
-// Removes a test pipe's shared objects and lock files, which otherwise outlive the test.
+// The pipes of this test process, removed when it ends.
 struct PipeObjectsRemover
 {
     ~PipeObjectsRemover()
     {
-        for (int number : m_numbers) {
-            for (const char* base : {PipeNames::kMasterBlock, PipeNames::kSlaveBlock, PipeNames::kMasterMutex,
-                                     PipeNames::kSlaveMutex})
-                shm_unlink(PipeNames::SharedMemoryName(base, number).c_str());
-            for (const char* base : {PipeNames::kMasterInitialized, PipeNames::kSlaveInitialized,
-                                     "Vorlimant Automation Pipe Setup"})
-                ::unlink(PipeNames::LockFilePath(PipeNames::UserObjectName(base, number)).c_str());
-        }
+        for (int number : m_numbers)
+            RemovePipeObjects(number);
     }
     std::vector<int> m_numbers;
 };
