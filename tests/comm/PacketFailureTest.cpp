@@ -21,6 +21,16 @@ struct FastClock
     CScopedClockSource m_use{m_clock};
 };
 
+QueuedMessage Queued(uint8_t id, uint8_t source, uint8_t destination, uint8_t flags)
+{
+    QueuedMessage message;
+    message.m_id = id;
+    message.m_source = source;
+    message.m_destination = destination;
+    message.m_flags = flags;
+    return message;
+}
+
 Bytes WithBadTrailer(Bytes packet)
 {
     packet.back() ^= 0x01;
@@ -134,11 +144,7 @@ TEST(PacketFailure, MasterWritesAnAbortHeaderAfterAFailedPacket)
         seen.insert(seen.end(), more.begin(), more.end());
         return seen;
     });
-    QueuedMessage message;
-    message.m_id = 6;
-    message.m_source = 126;
-    message.m_destination = 127;
-    message.m_flags = CCommPort::kFlagConfirmationWanted;
+    QueuedMessage message = Queued(6, 126, 127, CCommPort::kFlagConfirmationWanted);
     EXPECT_EQ(fixture.m_port.TransmitQueued(message), CommError::kBadLength);
     EXPECT_EQ(peer.get(), PacketBytes::Join({sent, PacketBytes::Header(6, 126, 127, 2)}));
     EXPECT_EQ(fixture.m_owner.m_finished, std::vector<int>{CommError::kBadLength});
@@ -148,10 +154,7 @@ TEST(PacketFailure, QueuedTransferWithoutRecordIsNoRecord)
 {
     PortOnPty fixture;
     ASSERT_EQ(fixture.m_port.Open(), 0);
-    QueuedMessage message;
-    message.m_id = 6;
-    message.m_source = 126;
-    message.m_destination = 127;
+    QueuedMessage message = Queued(6, 126, 127, 0);
     EXPECT_EQ(fixture.m_port.TransmitQueued(message), CommError::kNoRecord);
 }
 
@@ -286,11 +289,7 @@ TEST_P(FollowTransfer, ChecksThePacketAndTheReceiversConfirmation)
         seen.insert(seen.end(), more.begin(), more.end());
         return seen;
     });
-    QueuedMessage message;
-    message.m_id = 6;
-    message.m_source = 3;
-    message.m_destination = 5;
-    message.m_flags = CCommPort::kFlagConfirmationWanted;
+    QueuedMessage message = Queued(6, 3, 5, CCommPort::kFlagConfirmationWanted);
     EXPECT_EQ(fixture.m_port.TransmitQueued(message), GetParam().m_expected);
     const Bytes abort = GetParam().m_expected == 0 ? Bytes{} : PacketBytes::Header(6, 3, 5, 2);
     EXPECT_EQ(peer.get(), PacketBytes::Join({header, abort}));
@@ -301,10 +300,7 @@ TEST(PacketFailure, FastMultiDropMasterRefusesAStationOffLine)
 {
     PortOnPty fixture(CCommPort::kMultiDrop, 1, CCommPort::kModeSerialFast);
     ASSERT_EQ(fixture.m_port.Open(), 0);
-    QueuedMessage message;
-    message.m_id = 6;
-    message.m_source = 3;
-    message.m_destination = 5;
+    QueuedMessage message = Queued(6, 3, 5, 0);
     EXPECT_EQ(fixture.m_port.TransmitQueued(message), CommError::kTimeout);
     EXPECT_EQ(fixture.m_port.Status(), 1);
     EXPECT_TRUE(fixture.Drain(1, std::chrono::milliseconds(50)).empty()) << "nothing is sent";
