@@ -1,5 +1,5 @@
-#include "platform/AllocatorTuning.h"
 #include "BenchStatistics.h"
+#include "platform/AllocatorTuning.h"
 #include "schema/SchemaDoc.h"
 #include "simulation/ExecSchema.h"
 #include "support/ProcessingFixtures.h"

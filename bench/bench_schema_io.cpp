@@ -1,6 +1,6 @@
 // Loading and saving a schema of 10,000 operators and 10,000 wires in memory.
-#include "platform/AllocatorTuning.h"
 #include "operators/RegisterOperators.h"
+#include "platform/AllocatorTuning.h"
 #include "platform/Archive.h"
 #include "schema/DisplayObjectFactory.h"
 #include "schema/DisplayOperation.h"

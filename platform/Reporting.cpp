@@ -17,7 +17,17 @@ public:
     void ClearMessageWindow() override {}
 };
 
+class SilentMonitor : public INetworkMonitor
+{
+public:
+    void AddMonitorLine(const std::string&) override {}
+    void SetProgressText(int, const std::string&) override {}
+    void SetProgressPercent(int) override {}
+};
+
 SilentReporter g_silentReporter;
+SilentMonitor g_silentMonitor;
+std::atomic<INetworkMonitor*> g_monitor{&g_silentMonitor};
 SilentSink g_silentSink;
 std::atomic<IErrorReporter*> g_reporter{&g_silentReporter};
 std::atomic<IMessageSink*> g_sink{&g_silentSink};
@@ -31,6 +41,16 @@ void SetErrorReporter(IErrorReporter* reporter)
 void SetMessageSink(IMessageSink* sink)
 {
     g_sink.store(sink ? sink : &g_silentSink);
+}
+
+void SetNetworkMonitor(INetworkMonitor* monitor)
+{
+    g_monitor.store(monitor ? monitor : &g_silentMonitor);
+}
+
+INetworkMonitor& NetworkMonitor()
+{
+    return *g_monitor.load();
 }
 
 IMessageSink& MessageSink()

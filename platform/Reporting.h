@@ -35,10 +35,24 @@ public:
     virtual void ClearMessageWindow() = 0;
 };
 
+// The network monitor and the communication progress display, as the channel threads see them:
+// lines for the monitor window, and the progress dialog's text lines and percentage.
+class INetworkMonitor
+{
+public:
+    virtual ~INetworkMonitor() = default;
+    virtual void AddMonitorLine(const std::string& text) = 0;
+    virtual void SetProgressText(int line, const std::string& text) = 0;
+    virtual void SetProgressPercent(int percent) = 0;
+};
+
 // Installs the process's reporter and message sink (null restores the silent defaults).
 void SetErrorReporter(IErrorReporter* reporter);
 void SetMessageSink(IMessageSink* sink);
 IMessageSink& MessageSink();
+// Installs the process's network monitor (null restores the silent default).
+void SetNetworkMonitor(INetworkMonitor* monitor);
+INetworkMonitor& NetworkMonitor();
 
 // Hands a string-table id to the installed error reporter.
 void ReportErrorById(int id);

@@ -154,15 +154,17 @@ SerialIoResult CSerialPort::WaitReady(WaitFor what, uint32_t deadlineMs)
     for (;;) {
         const uint32_t elapsed = ElapsedMs(ReadClockMs(), startMs);
         const uint32_t remaining = elapsed >= deadlineMs ? 0 : deadlineMs - elapsed;
-        pollfd fds[2] = {{m_fd, static_cast<short>(what == WaitFor::input ? POLLIN : POLLOUT), 0},
-                         {m_cancelFd, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, static_cast<int>(std::min(remaining, m_sliceMs)));
+        pollfd fds[3] = {{m_fd, static_cast<short>(what == WaitFor::input ? POLLIN : POLLOUT), 0},
+                         {m_cancelFd, POLLIN, 0},
+                         {m_stopFd, POLLIN, 0}};
+        const nfds_t count = m_stopFd >= 0 ? 3 : 2;
+        const int ready = ::poll(fds, count, static_cast<int>(std::min(remaining, m_sliceMs)));
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
             return SerialIoResult::failed;
         }
-        if (fds[1].revents & POLLIN)
+        if ((fds[1].revents & POLLIN) || (count == 3 && (fds[2].revents & POLLIN)))
             return SerialIoResult::cancelled;
         // Data still queued before a hang-up is delivered first.
         if (fds[0].revents & (what == WaitFor::input ? POLLIN : POLLOUT))

@@ -47,6 +47,9 @@ public:
     // Ends the current and every later wait until ResetCancel.
     void Cancel();
     void ResetCancel();
+    // A further descriptor that ends every wait while it is readable, owned and reset by the
+    // caller (a channel's stop eventfd); -1 for none. Unlike Cancel it outlives Open.
+    void SetStopFd(int fd) { m_stopFd = fd; }
 
     // Called between poll slices while a wait lasts, so that a user-interface caller can keep
     // its windows painted; sliceMs bounds each poll.
@@ -66,6 +69,7 @@ private:
     ISerialLineControl& m_lineControl;
     int m_fd = -1;
     int m_cancelFd = -1;
+    int m_stopFd = -1;
     std::string m_openFailureReason;
     std::function<void()> m_waitHook;
     uint32_t m_sliceMs = 100;

@@ -18,9 +18,11 @@
 #include "app/ui/SingleThreadCommands.h"
 #include "app/ui/WxConfigSettingsStore.h"
 #include "app/ui/WxUserPrompts.h"
+#include "comm/ChannelManager.h"
 #include "operators/DisplayProbe.h"
 #include "operators/RegisterOperators.h"
 #include "platform/AllocatorTuning.h"
+#include "platform/ComPortMap.h"
 #include "platform/Dispatcher.h"
 #include "platform/FileNameRules.h"
 #include "platform/MillisecondClock.h"
@@ -132,6 +134,9 @@ void CQuillstoneApp::ReleaseServices()
     // Nothing may reach this object through the process-wide hooks once it is going.
     m_instance.reset();
     m_workers.StopAndJoinAll();
+    // The channel threads report through this object and its services: they end first.
+    m_channels.reset();
+    m_defaultChannel.reset();
     m_singleThread.reset();
     m_services.reset();
 }
@@ -244,6 +249,10 @@ void CQuillstoneApp::WireServices()
         return static_cast<wxWindow*>(CQuillstoneApp::Get().MainFrame());
     });
     m_progress.SetView(this);
+    m_channels = std::make_unique<CChannelManager>(static_cast<INetworkMonitor&>(*this));
+    CChannelManager::Answers answers;
+    answers.m_version = kStationVersion;
+    m_channels->SetAnswers(answers);
 }
 
 void CQuillstoneApp::CreateSingleThreadLink()
@@ -489,11 +498,49 @@ void CQuillstoneApp::ApplyPreferences()
 
 void CQuillstoneApp::OpenDefaultChannel(bool reopen)
 {
+    if (!m_channels)
+        return;
+    if (reopen && m_defaultChannel) {
+        m_channels->CloseChannel(*m_defaultChannel);
+        m_defaultChannel.reset();
+    }
+    if (m_defaultChannel)
+        return;
+    // The channel thread opens the port later: the device paths are looked up here, on the
+    // user-interface thread that owns the settings.
+    const CComPortMap portMap(*m_settings, CComPortMap::ListSystemPorts());
+    std::vector<std::string> paths(CComPortMap::kHighestPortNumber + 1);
+    for (int number = 1; number <= CComPortMap::kHighestPortNumber; ++number)
+        paths[number] = portMap.DevicePath(number);
+    CommPortOptions options;
+    options.m_devicePath = [paths](int number) {
+        return number >= 1 && number < static_cast<int>(paths.size()) ? paths[number] : std::string{};
+    };
+    options.m_mode0CtsFlow = m_settings->ReadInt(CComPortMap::kSection, "CtsFlowControl").value_or(1) != 0;
+    m_channels->SetPortOptions(options);
     // Hardware modes 0 and 2 make a point-to-point channel with own station 126, mode 1 a
-    // multi-drop channel with own station 32. The channel manager of the communications issue
-    // opens (after closing the old one when reopen is set), pauses and stores it here.
-    (void)reopen;
-    m_defaultChannel = kNoChannel;
+    // multi-drop channel with own station 32.
+    const uint8_t mode = m_preferences->m_defaultCommHardwareMode;
+    const bool multiDrop = mode == CCommPort::kModeSerialFast;
+    ChannelHandle channel = 0;
+    if (m_channels->OpenChannel(multiDrop ? CCommPort::kMultiDrop : CCommPort::kPointToPoint, mode,
+                                multiDrop ? CChannelManager::kMultiDropPcStation
+                                          : CChannelManager::kPcStation,
+                                m_preferences->m_defaultCommPort, channel) != 0)
+        return;
+    m_channels->SetChannelRole(channel, CCommPort::kRoleTransmit);
+    m_channels->PauseChannel(channel);
+    m_defaultChannel = channel;
+}
+
+void CQuillstoneApp::SetProgressText(int line, const std::string& text)
+{
+    m_progress.SetProgressText(line, text);
+}
+
+void CQuillstoneApp::SetProgressPercent(int percent)
+{
+    m_progress.SetProgressPercent(percent);
 }
 
 void CQuillstoneApp::ShowPreferences()

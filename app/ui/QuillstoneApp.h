@@ -7,16 +7,19 @@
 #include "app/SingleInstance.h"
 #include "app/StartupDecisions.h"
 #include "app/WorkerThreads.h"
+#include "comm/TransferRequest.h"
 #include "platform/Reporting.h"
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include <wx/app.h>
 #include <wx/font.h>
 
 class CAppServices;
+class CChannelManager;
 class CCommProgressDialog;
 class CMainFrame;
 class CSchemaDocument;
@@ -42,10 +45,9 @@ struct AppTestHooks
 
 // The application object: start-up and shut-down, the preferences, the services behind the
 // reporting interfaces, the document templates and the recent lists.
-class CQuillstoneApp : public wxApp, private IMessageSink, private IProgressView
+class CQuillstoneApp : public wxApp, private IMessageSink, private IProgressView, private INetworkMonitor
 {
 public:
-    static constexpr uint8_t kNoChannel = 0xFF;
     static constexpr uint16_t kStationVersion = 212;
 
     CQuillstoneApp();
@@ -72,11 +74,12 @@ public:
     void LoadPreferences();
     void SavePreferences();
     void ApplyPreferences();
-    // Opens the default communication channel for the stored port and hardware mode and
-    // pauses it at once; reopen closes the old one first. The communications layer plugs in
-    // here; until then there is no channel.
+    // Opens the default communication channel for the stored port and hardware mode, in
+    // transmit role, and pauses it at once; reopen closes the old one first.
     void OpenDefaultChannel(bool reopen);
-    uint8_t DefaultChannel() const { return m_defaultChannel; }
+    // None while no channel could be opened.
+    std::optional<ChannelHandle> DefaultChannel() const { return m_defaultChannel; }
+    CChannelManager& Channels() { return *m_channels; }
     void ShowPreferences();
 
     // Services.
@@ -131,6 +134,9 @@ private:
     void OpenProgress() override;
     void RefreshProgress() override;
     void CloseProgress() override;
+    void AddMonitorLine(const std::string& text) override { AddNetMonitorLine(text); }
+    void SetProgressText(int line, const std::string& text) override;
+    void SetProgressPercent(int percent) override;
 
     // The steps of start-up, in their order.
     void WireServices();
@@ -159,7 +165,8 @@ private:
     IUserPrompts* m_prompts = nullptr;
     std::unique_ptr<CAppServices> m_services;
     std::unique_ptr<CPreferencesData> m_preferences;
-    uint8_t m_defaultChannel = kNoChannel;
+    std::unique_ptr<CChannelManager> m_channels;
+    std::optional<ChannelHandle> m_defaultChannel;
     CNetworkMonitorBuffer m_monitor;
     CProgressService m_progress;
     CWorkerThreads m_workers;

@@ -2,6 +2,7 @@
 
 #include "comm/FramedLinkFrames.h"
 #include "support/ByteBuilder.h"
+#include "support/PeerLine.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -129,26 +130,7 @@ bool CFramedPeer::ReadBytes(uint8_t* data, size_t size)
 
 bool CFramedPeer::WriteBytes(const std::vector<uint8_t>& bytes)
 {
-    const size_t piece = m_pacedBaud == 0 ? bytes.size() : kPacedPiece;
-    auto next = std::chrono::steady_clock::now();
-    for (size_t done = 0; done < bytes.size();) {
-        const size_t n = std::min(piece, bytes.size() - done);
-        if (m_pacedBaud != 0) {
-            // A piece is there for the PC only once the wire has carried it.
-            next += ByteTime(m_pacedBaud) * static_cast<long>(n);
-            std::this_thread::sleep_until(next);
-        }
-        size_t written = 0;
-        while (written < n) {
-            const ssize_t w = ::write(m_pair.MasterFd(), bytes.data() + done + written, n - written);
-            if (w < 0 && errno != EAGAIN && errno != EINTR)
-                return false;
-            if (w > 0)
-                written += static_cast<size_t>(w);
-        }
-        done += n;
-    }
-    return true;
+    return WritePaced(m_pair.MasterFd(), bytes, m_pacedBaud, kPacedPiece);
 }
 
 void CFramedPeer::Run()

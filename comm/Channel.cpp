@@ -1,0 +1,107 @@
+#include "comm/Channel.h"
+
+#include "comm/ChannelManager.h"
+#include "platform/MillisecondClock.h"
+#include "platform/Reporting.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+CChannel::CChannel(CChannelManager& manager, const CommPortConfig& config, const CommPortOptions& options)
+    : m_manager(manager), m_port(std::make_unique<CCommPort>(*this, m_stop, config, options))
+{
+    // A point-to-point port answers from the start; a multi-drop one once it answered a ping.
+    m_port->SetEnabled(config.m_networkKind == CCommPort::kPointToPoint);
+}
+
+CChannel::~CChannel()
+{
+    StopAndJoin();
+}
+
+void CChannel::Start(bool realTime)
+{
+    m_thread = std::thread([this] { Run(); });
+    if (realTime) {
+        sched_param param{};
+        param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        // Without the right to real-time scheduling the thread stays at normal priority.
+        m_realTime.store(pthread_setschedparam(m_thread.native_handle(), SCHED_FIFO, &param) == 0);
+    }
+}
+
+void CChannel::StopAndJoin()
+{
+    m_stop.Set();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_port->Close();
+}
+
+bool CChannel::Sleep(uint32_t ms)
+{
+    constexpr uint32_t kSliceMs = 10;
+    const uint32_t start = ReadClockMs();
+    while (!m_stop.IsSet()) {
+        const uint32_t elapsed = ElapsedMs(ReadClockMs(), start);
+        if (elapsed >= ms)
+            return true;
+        DelayMs(std::min(kSliceMs, ms - elapsed));
+    }
+    return false;
+}
+
+void CChannel::Run()
+{
+    for (;;) {
+        m_manager.PollChannel(*this);
+        if (m_stop.IsSet())
+            break;
+        if (m_pause.TryWait()) {
+            m_manager.AbortQueuedMessages(*this);
+            m_port->Close();
+            while (!m_stop.IsSet() && !m_resume.WaitFor(std::chrono::milliseconds(20))) {
+            }
+            if (m_stop.IsSet())
+                break;
+        }
+    }
+    m_port->Close();
+}
+
+int CChannel::OnIncomingHeader(CCommPort&, uint8_t id, uint8_t source, uint8_t destination)
+{
+    return m_manager.OnIncomingHeader(*this, id, source, destination);
+}
+
+int CChannel::OnMessageReceived(CCommPort&, TransferNode& node)
+{
+    return m_manager.OnMessageReceived(*this, node);
+}
+
+void CChannel::OnMessageSent(CCommPort&, TransferNode& node)
+{
+    m_manager.OnMessageSent(*this, node);
+}
+
+void CChannel::ReportSendProgress(CCommPort&, const TransferNode& node)
+{
+    m_manager.ReportSendProgress(*this, node);
+}
+
+void CChannel::ReportReceiveProgress(CCommPort&, const TransferNode& node)
+{
+    m_manager.ReportReceiveProgress(*this, node);
+}
+
+void CChannel::OnTransferFinished(CCommPort&, QueuedMessage& message, int result)
+{
+    m_manager.OnTransferFinished(*this, message, result);
+}
+
+void CChannel::ShowPortError(int id)
+{
+    // A listening port reopens at every poll: one box until a transfer succeeds.
+    if (m_port->Role() != CCommPort::kRoleListen || TakeBoxAllowance())
+        ReportErrorById(id);
+}

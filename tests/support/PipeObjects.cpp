@@ -1,0 +1,16 @@
+#include "support/PipeObjects.h"
+
+#include "comm/PipeNames.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+void RemovePipeObjects(int number)
+{
+    for (const char* base :
+         {PipeNames::kMasterBlock, PipeNames::kSlaveBlock, PipeNames::kMasterMutex, PipeNames::kSlaveMutex})
+        shm_unlink(PipeNames::SharedMemoryName(base, number).c_str());
+    for (const char* base :
+         {PipeNames::kMasterInitialized, PipeNames::kSlaveInitialized, "Vorlimant Automation Pipe Setup"})
+        ::unlink(PipeNames::LockFilePath(PipeNames::UserObjectName(base, number)).c_str());
+}
