@@ -122,9 +122,12 @@ std::vector<uint8_t> BuildWorkspaceFile(const WsFile& f)
     }
     if (f.version > 198) {
         for (size_t i = 0; i < f.nodes.size(); ++i) {
-            b.i32(static_cast<int32_t>(i)).i32(static_cast<int32_t>(f.nodes[i].memberships.size()));
-            for (const WsMembership& ms : f.nodes[i].memberships)
+            const WsNode& n = f.nodes[i];
+            b.i32(static_cast<int32_t>(i)).i32(static_cast<int32_t>(n.memberships.size() + n.block8Extra.size()));
+            for (const WsMembership& ms : n.memberships)
                 b.i32(ms.network);
+            for (int32_t network : n.block8Extra)
+                b.i32(network);
             m.put(b);
         }
     }
