@@ -176,8 +176,9 @@ void CBroadcastTable::Dump(const std::function<void(const std::string&)>& line) 
     std::snprintf(text, sizeof text, "Message Count: %d", static_cast<int>(m_entries.size()));
     line(text);
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        std::snprintf(text, sizeof text, "MessageID: %d     SourceStationID: %d     Latency: %d", m_messageIds[i],
-                      m_entries[i].m_sourceStation, static_cast<int>(m_entries[i].m_latency));
+        std::snprintf(text, sizeof text, "MessageID: %d     SourceStationID: %d     Latency: %d",
+                      m_messageIds[i], m_entries[i].m_sourceStation,
+                      static_cast<int>(m_entries[i].m_latency));
         line(text);
     }
 }

@@ -89,7 +89,8 @@ int CBroadcastNetwork::AddMember(CNodeItem* node)
 {
     m_members.push_back(node);
     const bool pointToPoint = m_type == static_cast<uint8_t>(NetworkType::PointToPoint);
-    node->SetHardwareMode(this, static_cast<uint8_t>(pointToPoint ? HardwareMode::RS232 : HardwareMode::RS485));
+    node->SetHardwareMode(this,
+                          static_cast<uint8_t>(pointToPoint ? HardwareMode::RS232 : HardwareMode::RS485));
     node->SetChannelType(this, m_type);
     node->RefreshBroadcastSignals();
     m_modified = 1;
@@ -169,8 +170,9 @@ uint8_t CBroadcastNetwork::NextStationId()
     if (m_type == static_cast<uint8_t>(NetworkType::PointToPoint)) {
         if (m_members.empty())
             return netconst::kPointToPointMaster;
-        return m_members.front()->GetStationId(this) == netconst::kPointToPointMaster ? netconst::kPointToPointSlave
-                                                                                      : netconst::kPointToPointMaster;
+        return m_members.front()->GetStationId(this) == netconst::kPointToPointMaster
+                   ? netconst::kPointToPointSlave
+                   : netconst::kPointToPointMaster;
     }
     ++m_stationIdCounter;
     if (m_stationIdCounter > netconst::kMaxMultiDropStation) {
@@ -192,8 +194,9 @@ void CBroadcastNetwork::ReissueStationIds()
             first->TakesPointToPointMaster() ? netconst::kPointToPointMaster : netconst::kPointToPointSlave;
         first->SetStationId(this, firstId);
         if (CNodeItem* second = GetMember(1))
-            second->SetStationId(this, firstId == netconst::kPointToPointMaster ? netconst::kPointToPointSlave
-                                                                                : netconst::kPointToPointMaster);
+            second->SetStationId(this, firstId == netconst::kPointToPointMaster
+                                           ? netconst::kPointToPointSlave
+                                           : netconst::kPointToPointMaster);
         return;
     }
     m_stationIdCounter = 0;

@@ -27,8 +27,8 @@ bool CBroadcastNetwork::CollectTable(bool critical, CBroadcastTable* table, std:
         for (const CNodeItem::SignalPtr& signal : member->Signals()) {
             // The signals published on this network: a member on two networks of one type keeps
             // the other network's signals out of this table.
-            if (signal->m_network != this || (signal->m_critical != 0) != critical || signal->m_medium != m_type ||
-                signal->m_messageId == netconst::kNoMessage)
+            if (signal->m_network != this || (signal->m_critical != 0) != critical ||
+                signal->m_medium != m_type || signal->m_messageId == netconst::kNoMessage)
                 continue;
             Holder& holder = holders[signal->m_messageId];
             if (holder.signal) {
@@ -38,7 +38,8 @@ bool CBroadcastNetwork::CollectTable(bool critical, CBroadcastTable* table, std:
                 if (!packed) {
                     if (clash)
                         *clash = "Network " + m_name + ": the signals " + holder.signal->m_name + " and " +
-                                 signal->m_name + " share message id " + std::to_string(signal->m_messageId) + ".";
+                                 signal->m_name + " share message id " + std::to_string(signal->m_messageId) +
+                                 ".";
                     return false;
                 }
                 continue;
@@ -64,7 +65,8 @@ std::optional<std::string> CBroadcastNetwork::FindMessageIdClash() const
     return std::nullopt;
 }
 
-int CBroadcastNetwork::WriteBroadcastTableFile(const std::string& path, bool critical, std::string* error) const
+int CBroadcastNetwork::WriteBroadcastTableFile(const std::string& path, bool critical,
+                                               std::string* error) const
 {
     CBroadcastTable table;
     std::string clash;

@@ -23,7 +23,8 @@ void CBroadcastNetwork::AssignMasterRanking(bool keep)
                 member->SetStationType(this, static_cast<uint8_t>(StationType::Slave));
         } else {
             const bool master = member->GetMasterRank(this) == 1;
-            member->SetStationType(this, static_cast<uint8_t>(master ? StationType::Master : StationType::Slave));
+            member->SetStationType(this,
+                                   static_cast<uint8_t>(master ? StationType::Master : StationType::Slave));
         }
     }
 }

@@ -46,7 +46,8 @@ uint16_t CBroadcastSignal::GetScaledInitialValue() const
             return 65535;
     }
     // NaN maps or values fall through the comparisons; the conversion gives them defined results.
-    const double scaled = (static_cast<double>(v) - m_map0) / (static_cast<double>(m_map100) - m_map0) * 65535.0;
+    const double scaled =
+        (static_cast<double>(v) - m_map0) / (static_cast<double>(m_map100) - m_map0) * 65535.0;
     return FloatToUInt16(scaled);
 }
 

@@ -47,7 +47,8 @@ bool CWorkspace::IsModified() const
 {
     if (m_modified)
         return true;
-    return std::any_of(m_networks.begin(), m_networks.end(), [](const auto& n) { return n->m_modified != 0; }) ||
+    return std::any_of(m_networks.begin(), m_networks.end(),
+                       [](const auto& n) { return n->m_modified != 0; }) ||
            std::any_of(m_nodes.begin(), m_nodes.end(), [](const auto& n) { return n->m_modified != 0; }) ||
            std::any_of(m_folders.begin(), m_folders.end(), [](const auto& f) { return f->m_modified != 0; });
 }
@@ -209,7 +210,8 @@ void CWorkspace::DetachFromFolders(CFolderChild* child)
 
 int CWorkspace::AddNetwork(const CBroadcastNetwork& networkTemplate)
 {
-    auto network = std::make_unique<CBroadcastNetwork>(networkTemplate.m_version, networkTemplate.m_networkId);
+    auto network =
+        std::make_unique<CBroadcastNetwork>(networkTemplate.m_version, networkTemplate.m_networkId);
     network->CopyFrom(networkTemplate);
     m_networks.push_back(std::move(network));
     m_modified = 1;

@@ -54,7 +54,8 @@ void RequirePosition(CArchive& ar, int32_t expected, const char* what)
         Damaged(what);
 }
 
-template <typename T> std::unordered_map<const T*, int32_t> IndexMap(const std::vector<std::unique_ptr<T>>& list)
+template <typename T>
+std::unordered_map<const T*, int32_t> IndexMap(const std::vector<std::unique_ptr<T>>& list)
 {
     std::unordered_map<const T*, int32_t> map;
     map.reserve(list.size());
@@ -268,9 +269,10 @@ void CWorkspace::Load(CArchive& ar)
             if (count != node.GetMembershipCount())
                 Damaged("membership count differs from the node's record");
             for (int32_t m = 0; m < count; ++m)
-                node.LinkMembership(m, m_networks[static_cast<size_t>(
-                                           ReadIndex(ar, networkCount, false, "membership network out of range"))]
-                                           .get());
+                node.LinkMembership(
+                    m, m_networks[static_cast<size_t>(
+                                      ReadIndex(ar, networkCount, false, "membership network out of range"))]
+                           .get());
             ar.CheckMarker(markers);
         }
     }
@@ -296,7 +298,9 @@ void CWorkspace::Load(CArchive& ar)
                 child = m_folders[static_cast<size_t>(index)].get();
             } else if (kind >= static_cast<int32_t>(NodeKind::Schema) &&
                        kind <= static_cast<int32_t>(NodeKind::OPCServer)) {
-                child = m_nodes[static_cast<size_t>(ReadIndex(ar, nodeCount, false, "child node out of range"))].get();
+                child =
+                    m_nodes[static_cast<size_t>(ReadIndex(ar, nodeCount, false, "child node out of range"))]
+                        .get();
             } else {
                 Damaged("unknown folder child kind");
             }
@@ -342,7 +346,8 @@ void CWorkspace::Load(CArchive& ar)
         for (size_t s = 0; s < signals.size(); ++s) {
             RequirePosition(ar, static_cast<int32_t>(s), "signal out of order");
             const int32_t network = ReadIndex(ar, networkCount, true, "signal network out of range");
-            signals[s]->m_network = network == kNoNetwork ? nullptr : m_networks[static_cast<size_t>(network)].get();
+            signals[s]->m_network =
+                network == kNoNetwork ? nullptr : m_networks[static_cast<size_t>(network)].get();
             ar.CheckMarker(markers);
         }
     }

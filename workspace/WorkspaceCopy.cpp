@@ -30,8 +30,8 @@ std::optional<std::string> TargetDirectory(const std::string& filePath, const st
     if (!keepLayout || filePath.empty() || oldPath.empty() || filePath[0] != oldPath[0])
         return newDirectory;
     const std::string relative = MakeRelativePath(GetDirectoryPart(oldPath), GetDirectoryPart(filePath));
-    if (LevelsUp(relative) >
-        static_cast<size_t>(std::count(newDirectory.begin(), newDirectory.end(), PathStyle::Native().m_separator)))
+    if (LevelsUp(relative) > static_cast<size_t>(std::count(newDirectory.begin(), newDirectory.end(),
+                                                            PathStyle::Native().m_separator)))
         return std::nullopt;
     const std::string target = ResolveRelativePath(newDirectory, relative);
     if (create) {

@@ -23,7 +23,10 @@ std::vector<uint8_t> TableBytes(std::initializer_list<std::array<uint32_t, 4>> e
     ByteBuilder b;
     b.u8(static_cast<uint8_t>(entries.size()));
     for (auto& e : entries)
-        b.u8(static_cast<uint8_t>(e[0])).u8(static_cast<uint8_t>(e[1])).u16(static_cast<uint16_t>(e[2])).u32(e[3]);
+        b.u8(static_cast<uint8_t>(e[0]))
+            .u8(static_cast<uint8_t>(e[1]))
+            .u16(static_cast<uint16_t>(e[2]))
+            .u32(e[3]);
     return b.bytes();
 }
 

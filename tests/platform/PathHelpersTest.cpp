@@ -14,27 +14,22 @@ struct RelativeCase
 // The Windows forms as the workspace files from the field hold them, and the same layouts in
 // POSIX spelling.
 const RelativeCase kWindowsCases[] = {
-    {"C:\\w", "C:\\w", ".\\"},
-    {"C:\\w", "D:\\x", "D:\\x"},
-    {"C:\\w\\a", "C:\\w\\b", "..\\b"},
-    {"C:\\w\\a\\b", "C:\\w\\c", "..\\..\\c"},
-    {"C:\\w", "C:\\w\\s", "..\\w\\s"},
-    {"C:\\W", "C:\\w", "..\\w"}, // case-sensitive: climbs to the root
+    {"C:\\w", "C:\\w", ".\\"},           {"C:\\w", "D:\\x", "D:\\x"},
+    {"C:\\w\\a", "C:\\w\\b", "..\\b"},   {"C:\\w\\a\\b", "C:\\w\\c", "..\\..\\c"},
+    {"C:\\w", "C:\\w\\s", "..\\w\\s"},   {"C:\\W", "C:\\w", "..\\w"}, // case-sensitive: climbs to the root
     {"C:\\w\\a", "C:\\w\\ab", "..\\ab"},
 };
 
 const RelativeCase kPosixCases[] = {
-    {"/w", "/w", "./"},
-    {"/w/a", "/w/b", "../b"},
-    {"/w/a/b", "/w/c", "../../c"},
-    {"/w", "/w/s", "../w/s"},
-    {"/h/w", "/h/x", "../x"},
+    {"/w", "/w", "./"},       {"/w/a", "/w/b", "../b"}, {"/w/a/b", "/w/c", "../../c"},
+    {"/w", "/w/s", "../w/s"}, {"/h/w", "/h/x", "../x"},
 };
 
 TEST(PathHelpersTest, MakeRelativePathFollowsTheLayoutRulesInBothStyles)
 {
     for (const auto& c : kWindowsCases)
-        EXPECT_EQ(MakeRelativePath(c.from, c.to, PathStyle::Windows()), c.relative) << c.from << " -> " << c.to;
+        EXPECT_EQ(MakeRelativePath(c.from, c.to, PathStyle::Windows()), c.relative)
+            << c.from << " -> " << c.to;
     for (const auto& c : kPosixCases)
         EXPECT_EQ(MakeRelativePath(c.from, c.to, PathStyle::Posix()), c.relative) << c.from << " -> " << c.to;
 }

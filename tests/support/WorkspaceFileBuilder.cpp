@@ -123,7 +123,8 @@ std::vector<uint8_t> BuildWorkspaceFile(const WsFile& f)
     if (f.version > 198) {
         for (size_t i = 0; i < f.nodes.size(); ++i) {
             const WsNode& n = f.nodes[i];
-            b.i32(static_cast<int32_t>(i)).i32(static_cast<int32_t>(n.memberships.size() + n.block8Extra.size()));
+            b.i32(static_cast<int32_t>(i))
+                .i32(static_cast<int32_t>(n.memberships.size() + n.block8Extra.size()));
             for (const WsMembership& ms : n.memberships)
                 b.i32(ms.network);
             for (int32_t network : n.block8Extra)
@@ -167,18 +168,53 @@ WsFile StandardWorkspace(int version, const std::string& workspacePath)
     schema.name = "boiler.scm";
     schema.inFolder = 1;
     schema.flagByte = 1;
-    WsSignal d1{.name = "boiler.Pump", .source = 1, .messageId = 0, .medium = 0, .kind = 2, .bit = 0,
-                .operatorId = 1001, .network = 0};
-    WsSignal d2{.name = "boiler.Fan", .source = 1, .messageId = 0, .medium = 0, .kind = 2, .bit = 1,
-                .operatorId = 1002, .network = 0};
-    WsSignal a1{.name = "boiler.Temp", .source = 127, .messageId = 0, .latency = 50, .medium = 1, .kind = 1,
-                .critical = 1, .map0 = -10, .map100 = 90, .initial = 40, .operatorId = 1003, .network = 1};
+    WsSignal d1{.name = "boiler.Pump",
+                .source = 1,
+                .messageId = 0,
+                .medium = 0,
+                .kind = 2,
+                .bit = 0,
+                .operatorId = 1001,
+                .network = 0};
+    WsSignal d2{.name = "boiler.Fan",
+                .source = 1,
+                .messageId = 0,
+                .medium = 0,
+                .kind = 2,
+                .bit = 1,
+                .operatorId = 1002,
+                .network = 0};
+    WsSignal a1{.name = "boiler.Temp",
+                .source = 127,
+                .messageId = 0,
+                .latency = 50,
+                .medium = 1,
+                .kind = 1,
+                .critical = 1,
+                .map0 = -10,
+                .map100 = 90,
+                .initial = 40,
+                .operatorId = 1003,
+                .network = 1};
     schema.signals = {d1, d2, a1};
-    schema.memberships = {
-        WsMembership{.stationId = 1, .stationType = '!', .rank = 2, .port = 3, .channelType = 0, .hardwareMode = 1,
-                     .lastDigitalId = 0, .bitCounter = 1, .network = 0},
-        WsMembership{.stationId = 127, .stationType = '!', .rank = 255, .port = 254, .channelType = 1,
-                     .hardwareMode = 0, .lastDigitalId = 0, .bitCounter = 15, .network = 1}};
+    schema.memberships = {WsMembership{.stationId = 1,
+                                       .stationType = '!',
+                                       .rank = 2,
+                                       .port = 3,
+                                       .channelType = 0,
+                                       .hardwareMode = 1,
+                                       .lastDigitalId = 0,
+                                       .bitCounter = 1,
+                                       .network = 0},
+                          WsMembership{.stationId = 127,
+                                       .stationType = '!',
+                                       .rank = 255,
+                                       .port = 254,
+                                       .channelType = 1,
+                                       .hardwareMode = 0,
+                                       .lastDigitalId = 0,
+                                       .bitCounter = 15,
+                                       .network = 1}};
     schema.primary = 0;
 
     WsNode hmi;
@@ -187,30 +223,66 @@ WsFile StandardWorkspace(int version, const std::string& workspacePath)
     hmi.fileName = "front.hmi";
     hmi.name = "front.hmi";
     hmi.inFolder = 1;
-    hmi.memberships = {WsMembership{.stationId = 126, .stationType = ' ', .rank = 1, .port = 254, .channelType = 1,
-                                    .hardwareMode = 0, .network = 1}};
+    hmi.memberships = {WsMembership{.stationId = 126,
+                                    .stationType = ' ',
+                                    .rank = 1,
+                                    .port = 254,
+                                    .channelType = 1,
+                                    .hardwareMode = 0,
+                                    .network = 1}};
     hmi.primary = 1;
 
     WsNode server;
     server.kind = 4;
     server.name = "Server 1";
-    WsSignal s1{.name = "Server 1.Level", .source = 2, .messageId = 1, .latency = 500, .medium = 0, .kind = 3,
-                .map0 = 0, .map100 = 10, .initial = 12, .operatorId = 2001, .network = 0};
+    WsSignal s1{.name = "Server 1.Level",
+                .source = 2,
+                .messageId = 1,
+                .latency = 500,
+                .medium = 0,
+                .kind = 3,
+                .map0 = 0,
+                .map100 = 10,
+                .initial = 12,
+                .operatorId = 2001,
+                .network = 0};
     WsSignal s2{.name = "Server 1.Spare", .operatorId = 2002, .network = -1};
     server.signals = {s1, s2};
-    server.memberships = {WsMembership{.stationId = 2, .stationType = ' ', .rank = 1, .port = 254, .channelType = 0,
-                                       .hardwareMode = 2, .network = 0}};
+    server.memberships = {WsMembership{.stationId = 2,
+                                       .stationType = ' ',
+                                       .rank = 1,
+                                       .port = 254,
+                                       .channelType = 0,
+                                       .hardwareMode = 2,
+                                       .network = 0}};
     server.primary = 0;
 
     f.nodes = {schema, hmi, server};
-    f.folders = {WsFolder{.name = "Plant", .notes = "Main building", .inFolder = 0, .expanded = 1,
+    f.folders = {WsFolder{.name = "Plant",
+                          .notes = "Main building",
+                          .inFolder = 0,
+                          .expanded = 1,
                           .children = {{1, 1}, {2, 0}}},
                  WsFolder{.name = "Panels", .notes = "", .inFolder = 1, .expanded = 0, .children = {{3, 1}}}};
-    f.networks = {WsNetwork{.name = "Line", .id = 0x5F000001, .version = 9, .type = 0, .stationCounter = 2,
-                            .criticalLatency = 100, .messageCounter = 1, .started = 1, .expanded = 1,
+    f.networks = {WsNetwork{.name = "Line",
+                            .id = 0x5F000001,
+                            .version = 9,
+                            .type = 0,
+                            .stationCounter = 2,
+                            .criticalLatency = 100,
+                            .messageCounter = 1,
+                            .started = 1,
+                            .expanded = 1,
                             .members = {0, 2}},
-                  WsNetwork{.name = "Link", .id = 0x5F000002, .version = 4, .type = 1, .stationCounter = 0,
-                            .criticalLatency = 50, .messageCounter = 0, .started = 1, .expanded = 0,
+                  WsNetwork{.name = "Link",
+                            .id = 0x5F000002,
+                            .version = 4,
+                            .type = 1,
+                            .stationCounter = 0,
+                            .criticalLatency = 50,
+                            .messageCounter = 0,
+                            .started = 1,
+                            .expanded = 0,
                             .members = {0, 1}}};
     return f;
 }

@@ -41,7 +41,7 @@ struct WsNode
     std::vector<WsSignal> signals;
     std::vector<WsMembership> memberships;
     uint8_t flagByte = 0;
-    int32_t primary = -1; // block 10
+    int32_t primary = -1;             // block 10
     std::vector<int32_t> block8Extra; // networks block 8 lists beyond the record's memberships
 };
 

@@ -1,9 +1,9 @@
+#include "WorkspaceTestNodes.h"
 #include "platform/ManualClockSource.h"
 #include "platform/MillisecondClock.h"
 #include "platform/UniqueId.h"
 #include "support/FakeWorkspaceHost.h"
 #include "support/TempFolder.h"
-#include "WorkspaceTestNodes.h"
 
 #include "comm/BroadcastTable.h"
 #include "comm/NetworkConfig.h"
@@ -85,8 +85,9 @@ TEST_F(NetworkRulesTest, PointToPointGivesTheMastersPlaceToAnHmiOrServer)
         CBroadcastNetwork network("Link");
         network.m_type = static_cast<uint8_t>(NetworkType::PointToPoint);
         CSchemaNodeItem first("/w/a.scm");
-        std::unique_ptr<CNodeItem> second = c.secondIsHmi ? std::unique_ptr<CNodeItem>(new CHMINodeItem("/w/h.hmi"))
-                                                          : std::make_unique<CSchemaNodeItem>("/w/b.scm");
+        std::unique_ptr<CNodeItem> second = c.secondIsHmi
+                                                ? std::unique_ptr<CNodeItem>(new CHMINodeItem("/w/h.hmi"))
+                                                : std::make_unique<CSchemaNodeItem>("/w/b.scm");
         Join(first, network);
         Join(*second, network);
         EXPECT_EQ(first.GetStationId(&network), c.firstId);
@@ -225,10 +226,16 @@ TEST_F(NetworkRulesTest, ScaledInitialValues)
         uint16_t scaled;
     };
     const Case cases[] = {
-        {0, 100, 50, 32767},     {0, 100, 100, 65535}, {0, 100, 120, 65535},
-        {0, 100, -5, 0},         {100, 0, 25, static_cast<uint16_t>(0.75 * 65535)},
-        {100, 0, 100, 0},        {100, 0, 0, 65535},   {10, 10, 10, 0},
-        {10, 10, 9, 65535},      {0, 100, std::numeric_limits<float>::quiet_NaN(), 0},
+        {0, 100, 50, 32767},
+        {0, 100, 100, 65535},
+        {0, 100, 120, 65535},
+        {0, 100, -5, 0},
+        {100, 0, 25, static_cast<uint16_t>(0.75 * 65535)},
+        {100, 0, 100, 0},
+        {100, 0, 0, 65535},
+        {10, 10, 10, 0},
+        {10, 10, 9, 65535},
+        {0, 100, std::numeric_limits<float>::quiet_NaN(), 0},
     };
     for (const Case& c : cases) {
         CBroadcastSignal signal;

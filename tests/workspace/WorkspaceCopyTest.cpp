@@ -1,6 +1,6 @@
+#include "WorkspaceTestNodes.h"
 #include "support/FakeWorkspaceHost.h"
 #include "support/TempFolder.h"
-#include "WorkspaceTestNodes.h"
 
 #include "workspace/Workspace.h"
 

@@ -1,7 +1,7 @@
+#include "WorkspaceTestNodes.h"
 #include "platform/Archive.h"
 #include "support/FakeWorkspaceHost.h"
 #include "support/WorkspaceFileBuilder.h"
-#include "WorkspaceTestNodes.h"
 
 #include "workspace/Folder.h"
 #include "workspace/NodeNetworkInfo.h"
@@ -221,12 +221,24 @@ TEST_F(WorkspaceFileTest, DamagedFilesAreRefusedAsBadIndex)
         {"folder child kind", [](WsFile& f) { f.folders[0].children[0].first = 7; }},
         {"member index -1", [](WsFile& f) { f.networks[0].members[0] = -1; }},
         {"member index past the nodes", [](WsFile& f) { f.networks[0].members[0] = 3; }},
-        {"member listed twice", [](WsFile& f) { f.networks[0].members = {0, 0}; }},
+        {"member listed twice",
+         [](WsFile& f) {
+             f.networks[0].members = {0, 0};
+         }},
         {"membership network -1", [](WsFile& f) { f.nodes[0].memberships[0].network = -1; }},
         {"membership count differs", [](WsFile& f) { f.nodes[1].block8Extra = {0}; }},
-        {"child in two folders", [](WsFile& f) { f.folders[1].children.push_back({2, 0}); }},
-        {"folder in itself", [](WsFile& f) { f.folders[1].children.push_back({1, 1}); }},
-        {"folders in a loop", [](WsFile& f) { f.folders[1].children.push_back({1, 0}); }},
+        {"child in two folders",
+         [](WsFile& f) {
+             f.folders[1].children.push_back({2, 0});
+         }},
+        {"folder in itself",
+         [](WsFile& f) {
+             f.folders[1].children.push_back({1, 1});
+         }},
+        {"folders in a loop",
+         [](WsFile& f) {
+             f.folders[1].children.push_back({1, 0});
+         }},
         {"primary network past the list", [](WsFile& f) { f.nodes[1].primary = 2; }},
         {"primary network -2", [](WsFile& f) { f.nodes[1].primary = -2; }},
         {"signal network past the list", [](WsFile& f) { f.nodes[0].signals[0].network = 2; }},
