@@ -1,6 +1,7 @@
 #include "WorkspaceTestNodes.h"
 #include "platform/Archive.h"
 #include "support/FakeWorkspaceHost.h"
+#include "support/TempFolder.h"
 #include "support/WorkspaceFileBuilder.h"
 
 #include "workspace/Folder.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -293,6 +295,27 @@ TEST_F(WorkspaceFileTest, NewWorkspaceDefaultsAndRemovals)
     EXPECT_EQ(ws.GetFolderCount(), 0);
     EXPECT_EQ(ws.GetNodeCount(), 1); // the HMI node went with its folder
     EXPECT_TRUE(ws.IsModified());
+}
+
+} // namespace
+
+namespace {
+
+// The fuzz seeds named good are workspaces the program must load, whatever version they are.
+TEST(WorkspaceSeedsTest, GoodSeedsLoad)
+{
+    int loaded = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(QS_SOURCE_DIR "/fuzz/corpus/workspace")) {
+        if (!entry.path().filename().string().starts_with("good"))
+            continue;
+        const std::string text = TempFolder::Read(entry.path().string());
+        CWorkspace ws;
+        ws.SetPathName("/fuzz/plant/plant.qsw");
+        CArchive ar(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+        EXPECT_NO_THROW(ws.Serialize(ar)) << entry.path();
+        ++loaded;
+    }
+    EXPECT_GT(loaded, 0);
 }
 
 } // namespace
