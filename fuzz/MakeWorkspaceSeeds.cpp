@@ -1,6 +1,7 @@
 // Writes the seed corpora of the workspace readers from the test-side builders:
 //   make_workspace_seeds <source folder>/fuzz/corpus
 // Seeds named good are files the program must load.
+#include "fuzz/SeedFiles.h"
 #include "support/ByteBuilder.h"
 #include "support/WorkspaceFileBuilder.h"
 
@@ -15,9 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 void Write(const fs::path& path, const std::vector<uint8_t>& bytes)
 {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteSeed(path, bytes);
 }
 } // namespace
 

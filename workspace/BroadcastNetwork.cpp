@@ -3,6 +3,7 @@
 #include "platform/Reporting.h"
 #include "platform/UniqueId.h"
 #include "workspace/BroadcastSignal.h"
+#include "workspace/ListAccess.h"
 #include "workspace/NodeItem.h"
 #include "workspace/WorkspaceServices.h"
 
@@ -133,17 +134,12 @@ void CBroadcastNetwork::Clear()
 
 CNodeItem* CBroadcastNetwork::GetMember(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_members.size())
-        return nullptr;
-    return m_members[static_cast<size_t>(index)];
+    return listaccess::ItemAt(m_members, index);
 }
 
 bool CBroadcastNetwork::HasMember(const CNodeItem* node) const
 {
-    for (const CNodeItem* member : m_members)
-        if (member == node)
-            return true;
-    return false;
+    return listaccess::IndexOf(m_members, node) >= 0;
 }
 
 uint8_t CBroadcastNetwork::GetStationIdAt(int index) const

@@ -2,6 +2,7 @@
 
 #include "workspace/BroadcastNetwork.h"
 #include "workspace/BroadcastSignal.h"
+#include "workspace/ListAccess.h"
 #include "workspace/NodeNetworkInfo.h"
 #include "workspace/WorkspaceServices.h"
 
@@ -58,9 +59,7 @@ int CNodeItem::AddBroadcastSignal(const SignalPtr& signal)
 
 CBroadcastSignal* CNodeItem::GetBroadcastSignal(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_signals.size())
-        return nullptr;
-    return m_signals[static_cast<size_t>(index)].get();
+    return listaccess::ItemAt(m_signals, index);
 }
 
 void CNodeItem::RemoveBroadcastSignal(const CBroadcastSignal* signal)
@@ -213,9 +212,7 @@ CBroadcastNetwork* CNodeItem::GetNetworkAt(int index) const
 
 CNodeNetworkInfo* CNodeItem::GetMembership(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_memberships.size())
-        return nullptr;
-    return m_memberships[static_cast<size_t>(index)].get();
+    return listaccess::ItemAt(m_memberships, index);
 }
 
 CBroadcastNetwork* CNodeItem::GetPointToPointNetwork() const
@@ -240,6 +237,15 @@ CNodeNetworkInfo* CNodeItem::FindMembership(const CBroadcastNetwork* network) co
         if (info->m_network == network)
             return info.get();
     return nullptr;
+}
+
+// Changes a membership's value and marks the node; a network the node is not on changes nothing.
+template <typename Change> void CNodeItem::ChangeMembership(const CBroadcastNetwork* network, Change change)
+{
+    if (CNodeNetworkInfo* info = FindMembership(network)) {
+        change(*info);
+        m_modified = 1;
+    }
 }
 
 uint8_t CNodeItem::GetStationId(const CBroadcastNetwork* network) const
@@ -292,66 +298,43 @@ uint8_t CNodeItem::GetDigitalBitPosition(const CBroadcastNetwork* network) const
 
 void CNodeItem::SetStationId(const CBroadcastNetwork* network, uint8_t id)
 {
-    if (CNodeNetworkInfo* info = FindMembership(network)) {
-        info->m_stationId = id;
-        m_modified = 1;
-    }
+    ChangeMembership(network, [&](CNodeNetworkInfo& info) { info.m_stationId = id; });
 }
 
 void CNodeItem::SetStationType(const CBroadcastNetwork* network, uint8_t type)
 {
-    if (CNodeNetworkInfo* info = FindMembership(network)) {
-        info->m_stationType = type;
-        m_modified = 1;
-    }
+    ChangeMembership(network, [&](CNodeNetworkInfo& info) { info.m_stationType = type; });
 }
 
 void CNodeItem::SetMasterRank(const CBroadcastNetwork* network, int32_t rank)
 {
-    if (CNodeNetworkInfo* info = FindMembership(network)) {
-        info->m_masterRank = rank;
-        m_modified = 1;
-    }
+    ChangeMembership(network, [&](CNodeNetworkInfo& info) { info.m_masterRank = rank; });
 }
 
 void CNodeItem::SetPort(const CBroadcastNetwork* network, uint8_t port)
 {
-    if (CNodeNetworkInfo* info = FindMembership(network)) {
-        info->SetPort(port);
-        m_modified = 1;
-    }
+    ChangeMembership(network, [&](CNodeNetworkInfo& info) { info.SetPort(port); });
 }
 
 void CNodeItem::SetChannelType(const CBroadcastNetwork* network, uint8_t type)
 {
-    if (CNodeNetworkInfo* info = FindMembership(network)) {
-        info->SetChannelType(type);
-        m_modified = 1;
-    }
+    ChangeMembership(network, [&](CNodeNetworkInfo& info) { info.SetChannelType(type); });
 }
 
 void CNodeItem::SetHardwareMode(const CBroadcastNetwork* network, uint8_t mode)
 {
-    if (CNodeNetworkInfo* info = FindMembership(network)) {
-        info->SetHardwareMode(mode);
-        m_modified = 1;
-    }
+    ChangeMembership(network, [&](CNodeNetworkInfo& info) { info.SetHardwareMode(mode); });
 }
 
 void CNodeItem::ResetDigitalPacking(const CBroadcastNetwork* network)
 {
-    if (CNodeNetworkInfo* info = FindMembership(network)) {
-        info->m_digitalBitCounter = netconst::kLastDigitalBit;
-        m_modified = 1;
-    }
+    ChangeMembership(network,
+                     [&](CNodeNetworkInfo& info) { info.m_digitalBitCounter = netconst::kLastDigitalBit; });
 }
 
 void CNodeItem::CloseNetworkChannel(const CBroadcastNetwork* network)
 {
-    if (CNodeNetworkInfo* info = FindMembership(network)) {
-        info->CloseChannel();
-        m_modified = 1;
-    }
+    ChangeMembership(network, [&](CNodeNetworkInfo& info) { info.CloseChannel(); });
 }
 
 void CNodeItem::CopyNetworkInfoFrom(const CNodeItem& other)

@@ -113,6 +113,8 @@ protected:
     CNodeNetworkInfo* FindMembership(const CBroadcastNetwork* network) const;
 
 private:
+    template <typename Change> void ChangeMembership(const CBroadcastNetwork* network, Change change);
+
     std::vector<std::unique_ptr<CNodeNetworkInfo>> m_memberships;
     CBroadcastNetwork* m_primaryNetwork = nullptr;
     std::vector<SignalPtr> m_signals;

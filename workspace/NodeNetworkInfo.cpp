@@ -11,10 +11,7 @@ CNodeNetworkInfo::CNodeNetworkInfo(const CNodeNetworkInfo& other)
 {
 }
 
-CNodeNetworkInfo::~CNodeNetworkInfo()
-{
-    CloseChannel();
-}
+CNodeNetworkInfo::~CNodeNetworkInfo() = default;
 
 uint8_t CNodeNetworkInfo::NextDigitalMessageId()
 {
@@ -49,24 +46,12 @@ void CNodeNetworkInfo::SetHardwareMode(uint8_t mode)
 
 uint8_t CNodeNetworkInfo::GetChannel()
 {
-    INetworkChannels& channels = NetworkChannels();
     if (m_port == netconst::kDefaultPort)
-        return channels.DefaultChannel();
-    if (m_channelOpen)
-        return m_channelIndex;
-    uint8_t index = netconst::kNoChannel;
-    // A refused open claims nothing, so a later close cannot close someone else's channel.
-    if (channels.OpenChannel(m_channelType, m_hardwareMode, m_stationId, m_port, index) != 0)
-        return netconst::kNoChannel;
-    m_channelIndex = index;
-    m_channelOpen = 1;
-    return index;
+        return NetworkChannels().DefaultChannel();
+    return m_channel.Get(m_channelType, m_hardwareMode, m_stationId, m_port);
 }
 
 void CNodeNetworkInfo::CloseChannel()
 {
-    if (!m_channelOpen)
-        return;
-    NetworkChannels().CloseChannel(m_channelIndex);
-    m_channelOpen = 0;
+    m_channel.Close();
 }

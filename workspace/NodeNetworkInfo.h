@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workspace/HeldChannel.h"
 #include "workspace/NetworkTypes.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ public:
     // The channel to use: the default one for port 254, else one opened for this membership.
     uint8_t GetChannel();
     void CloseChannel();
-    bool HoldsChannel() const { return m_channelOpen != 0; }
+    bool HoldsChannel() const { return m_channel.IsOpen(); }
 
     CBroadcastNetwork* m_network = nullptr;
     uint8_t m_stationId = 0;
@@ -38,6 +39,5 @@ public:
     uint8_t m_channelType = 0;
 
 private:
-    uint8_t m_channelIndex = 0;
-    uint8_t m_channelOpen = 0;
+    CHeldChannel m_channel;
 };

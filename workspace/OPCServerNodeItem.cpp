@@ -1,5 +1,6 @@
 #include "workspace/OPCServerNodeItem.h"
 
+#include "workspace/ListAccess.h"
 #include "workspace/ReceiverSignal.h"
 #include "workspace/WorkspaceServices.h"
 
@@ -11,10 +12,7 @@ constexpr uint8_t kNotPinged = 1;
 constexpr uint8_t kPingedAndBroadcasting = 2;
 } // namespace
 
-COPCServerNodeItem::~COPCServerNodeItem()
-{
-    CloseServerChannel();
-}
+COPCServerNodeItem::~COPCServerNodeItem() = default;
 
 bool COPCServerNodeItem::Process(int& errors, int& warnings)
 {
@@ -46,9 +44,7 @@ int COPCServerNodeItem::AddReceiver(const ReceiverPtr& receiver)
 
 CReceiverSignal* COPCServerNodeItem::GetReceiver(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_receivers.size())
-        return nullptr;
-    return m_receivers[static_cast<size_t>(index)].get();
+    return listaccess::ItemAt(m_receivers, index);
 }
 
 void COPCServerNodeItem::RemoveReceiver(const CReceiverSignal* receiver)
@@ -78,40 +74,26 @@ void COPCServerNodeItem::CopyReceiversFrom(const COPCServerNodeItem& other)
 void COPCServerNodeItem::SetPort(uint8_t port)
 {
     m_port = port;
-    CloseServerChannel();
+    m_serverChannel.Close();
 }
 
 void COPCServerNodeItem::SetHardwareMode(uint8_t mode)
 {
     m_hardwareMode = mode;
-    CloseServerChannel();
+    m_serverChannel.Close();
 }
 
 void COPCServerNodeItem::SetChannelType(uint8_t type)
 {
     m_channelType = type;
-    CloseServerChannel();
+    m_serverChannel.Close();
 }
 
 uint8_t COPCServerNodeItem::GetServerChannel()
 {
-    if (m_channelOpen)
-        return m_channelIndex;
-    INetworkChannels& channels = NetworkChannels();
-    uint8_t index = netconst::kNoChannel;
-    if (channels.OpenChannel(m_channelType, m_hardwareMode, kServerStationId, m_port, index) != 0)
-        return netconst::kNoChannel;
-    channels.SetChannelRole(index, kTransmitQueuedRequests);
-    channels.PauseChannel(index);
-    m_channelIndex = index;
-    m_channelOpen = 1;
-    return index;
-}
-
-void COPCServerNodeItem::CloseServerChannel()
-{
-    if (!m_channelOpen)
-        return;
-    NetworkChannels().CloseChannel(m_channelIndex);
-    m_channelOpen = 0;
+    // The server's channel sends the requests queued for it, and waits paused until then.
+    return m_serverChannel.Get(m_channelType, m_hardwareMode, kServerStationId, m_port, [](uint8_t index) {
+        NetworkChannels().SetChannelRole(index, kTransmitQueuedRequests);
+        NetworkChannels().PauseChannel(index);
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workspace/HeldChannel.h"
 #include "workspace/NodeItem.h"
 
 #include <memory>
@@ -41,16 +42,13 @@ public:
     void SetHardwareMode(uint8_t mode);
     void SetChannelType(uint8_t type);
     uint8_t GetServerChannel();
-    bool HoldsServerChannel() const { return m_channelOpen != 0; }
+    bool HoldsServerChannel() const { return m_serverChannel.IsOpen(); }
 
     uint8_t m_port = 1;
     uint8_t m_hardwareMode = static_cast<uint8_t>(HardwareMode::MemoryPipe);
     uint8_t m_channelType = static_cast<uint8_t>(NetworkType::PointToPoint);
 
 private:
-    void CloseServerChannel();
-
     std::vector<ReceiverPtr> m_receivers;
-    uint8_t m_channelIndex = 0;
-    uint8_t m_channelOpen = 0;
+    CHeldChannel m_serverChannel;
 };

@@ -4,20 +4,10 @@
 #include "workspace/BroadcastNetwork.h"
 #include "workspace/BroadcastSignal.h"
 #include "workspace/Folder.h"
+#include "workspace/ListAccess.h"
 #include "workspace/NodeItem.h"
 
 #include <algorithm>
-
-namespace {
-// The position of a folder child in one of the owning lists, or -1.
-template <typename T> int IndexOfChild(const std::vector<std::unique_ptr<T>>& list, const CFolderChild* child)
-{
-    for (size_t i = 0; i < list.size(); ++i)
-        if (static_cast<const CFolderChild*>(list[i].get()) == child)
-            return static_cast<int>(i);
-    return -1;
-}
-} // namespace
 
 CWorkspace::CWorkspace() = default;
 
@@ -97,9 +87,7 @@ int CWorkspace::AddNode(std::unique_ptr<CNodeItem> node)
 
 CNodeItem* CWorkspace::GetNode(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_nodes.size())
-        return nullptr;
-    return m_nodes[static_cast<size_t>(index)].get();
+    return listaccess::ItemAt(m_nodes, index);
 }
 
 void CWorkspace::RemoveNode(CNodeItem* node)
@@ -121,10 +109,7 @@ void CWorkspace::RemoveNode(CNodeItem* node)
 
 int CWorkspace::IndexOfNode(const CNodeItem* node) const
 {
-    for (size_t i = 0; i < m_nodes.size(); ++i)
-        if (m_nodes[i].get() == node)
-            return static_cast<int>(i);
-    return -1;
+    return listaccess::IndexOf(m_nodes, node);
 }
 
 CNodeItem* CWorkspace::FindNode(const std::string& fullName) const
@@ -158,17 +143,12 @@ int CWorkspace::AddFolder(const CFolder& folderTemplate)
 
 CFolder* CWorkspace::GetFolder(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_folders.size())
-        return nullptr;
-    return m_folders[static_cast<size_t>(index)].get();
+    return listaccess::ItemAt(m_folders, index);
 }
 
 int CWorkspace::IndexOfFolder(const CFolder* folder) const
 {
-    for (size_t i = 0; i < m_folders.size(); ++i)
-        if (m_folders[i].get() == folder)
-            return static_cast<int>(i);
-    return -1;
+    return listaccess::IndexOf(m_folders, folder);
 }
 
 void CWorkspace::RemoveFolder(CFolder* folder)
@@ -188,10 +168,10 @@ void CWorkspace::RemoveFolder(CFolder* folder)
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             CFolderChild* child = *it;
             current->RemoveChild(child);
-            const int nodeIndex = IndexOfChild(m_nodes, child);
+            const int nodeIndex = listaccess::IndexOf(m_nodes, child);
             if (nodeIndex >= 0)
                 RemoveNode(m_nodes[static_cast<size_t>(nodeIndex)].get());
-            else if (const int folderIndex = IndexOfChild(m_folders, child); folderIndex >= 0)
+            else if (const int folderIndex = listaccess::IndexOf(m_folders, child); folderIndex >= 0)
                 pending.push_back(m_folders[static_cast<size_t>(folderIndex)].get());
         }
     }
@@ -220,9 +200,7 @@ int CWorkspace::AddNetwork(const CBroadcastNetwork& networkTemplate)
 
 CBroadcastNetwork* CWorkspace::GetNetwork(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_networks.size())
-        return nullptr;
-    return m_networks[static_cast<size_t>(index)].get();
+    return listaccess::ItemAt(m_networks, index);
 }
 
 CBroadcastNetwork* CWorkspace::FindNetwork(const std::string& name) const
@@ -235,10 +213,7 @@ CBroadcastNetwork* CWorkspace::FindNetwork(const std::string& name) const
 
 int CWorkspace::IndexOfNetwork(const CBroadcastNetwork* network) const
 {
-    for (size_t i = 0; i < m_networks.size(); ++i)
-        if (m_networks[i].get() == network)
-            return static_cast<int>(i);
-    return -1;
+    return listaccess::IndexOf(m_networks, network);
 }
 
 void CWorkspace::RemoveNetwork(const std::string& name)
