@@ -94,7 +94,8 @@ void CWorkspaceShellUi::RebuildTrees()
     for (int n = 0; n < m_workspace.GetNodeCount(); ++n)
         if (!m_workspace.GetNode(n)->m_inFolder)
             tree->AppendItem(root, ToWxText(m_workspace.GetNode(n)->GetTitle()));
-    tree->Expand(root);
+    if (!tree->HasFlag(wxTR_HIDE_ROOT))
+        tree->Expand(root);
 }
 
 std::optional<std::string> CWorkspaceShellUi::ChooseNewWorkspace(const std::string&)
