@@ -331,10 +331,11 @@ void CWorkspace::Load(CArchive& ar)
         const int32_t network = ReadIndex(ar, networkCount, true, "primary network out of range");
         CNodeItem& node = *m_nodes[static_cast<size_t>(i)];
         if (linksMembers) {
-            if (network == kNoNetwork)
-                node.SetPrimaryNetwork(node.GetNetworkAt(0));
-            else
-                node.SetPrimaryNetwork(m_networks[static_cast<size_t>(network)].get());
+            // A primary network the node is not on would be lost on the next write: the first
+            // membership's network stands in, as for -1, so that a node on a network has one.
+            CBroadcastNetwork* primary =
+                network == kNoNetwork ? nullptr : m_networks[static_cast<size_t>(network)].get();
+            node.SetPrimaryNetwork(primary && node.IsOnNetwork(primary) ? primary : node.GetNetworkAt(0));
         }
         ar.CheckMarker(markers);
     }

@@ -204,6 +204,17 @@ TEST_F(WorkspaceFileTest, ANegativePrimaryIndexTakesTheFirstMembership)
     EXPECT_EQ(ws.GetNode(0)->GetPrimaryNetwork(), ws.GetNetwork(1));
 }
 
+TEST_F(WorkspaceFileTest, APrimaryNetworkTheNodeIsNotOnFallsBackToItsFirstMembership)
+{
+    WsFile file = StandardWorkspace(212, kPath);
+    file.nodes[1].primary = 0; // the HMI node is on "Link" only
+    CWorkspace ws;
+    Read(ws, BuildWorkspaceFile(file));
+    EXPECT_EQ(ws.GetNode(1)->GetPrimaryNetwork(), ws.GetNetwork(1));
+    file.nodes[1].primary = 1;
+    EXPECT_EQ(Write(ws), BuildWorkspaceFile(file));
+}
+
 TEST_F(WorkspaceFileTest, AWindowsDriveDirectoryStaysOutsideTheCurrentDirectory)
 {
     WsFile file = StandardWorkspace(212, kPath);
