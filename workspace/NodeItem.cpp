@@ -113,12 +113,6 @@ bool CNodeItem::FindSignalCritical(const std::string& name, uint8_t& critical) c
     return signal != nullptr;
 }
 
-bool CNodeItem::HasSignalForOperator(int32_t operatorId) const
-{
-    return std::any_of(m_signals.begin(), m_signals.end(),
-                       [operatorId](const SignalPtr& s) { return s->m_operatorId == operatorId; });
-}
-
 int CNodeItem::CountSignalsOnNetwork(const CBroadcastNetwork* network) const
 {
     return static_cast<int>(std::count_if(m_signals.begin(), m_signals.end(),

@@ -54,6 +54,17 @@ public:
     // IWorkspaceQueries
     bool HasPointToPointNetwork() const override { return GetPointToPointNetwork() != nullptr; }
     bool HasRS485Network() const override { return GetRS485Network() != nullptr; }
+    int CountBroadcastSignals() const override { return static_cast<int>(m_signals.size()); }
+    int32_t BroadcastSignalOperatorId(int index) const override;
+    void RemoveBroadcastSignalAt(int index) override;
+    bool HasSignalForOperator(int32_t operatorId) const override;
+    uint8_t PublishBroadcastSignal(const NetworkBroadcastValues& values) override;
+    bool FindNetworkSignal(uint8_t medium, const std::string& name, uint8_t& messageId, uint8_t& bitPosition,
+                           uint8_t& critical) const override;
+    uint8_t StationIdOnMedium(uint8_t medium) const override;
+    uint8_t NetworkChannelOnMedium(uint8_t medium) override;
+    // The node's network of a medium: point-to-point for RS-232, multi-drop for RS-485.
+    CBroadcastNetwork* NetworkOfMedium(uint8_t medium) const;
 
     // Broadcast signals.
     int AddBroadcastSignal(const SignalPtr& signal);
@@ -64,7 +75,6 @@ public:
     bool FindSignalMessageId(const std::string& name, uint8_t& id) const;
     bool FindSignalBitPosition(const std::string& name, uint8_t& bit) const;
     bool FindSignalCritical(const std::string& name, uint8_t& critical) const;
-    bool HasSignalForOperator(int32_t operatorId) const;
     int CountSignalsOnNetwork(const CBroadcastNetwork* network) const;
     void CopyBroadcastSignalsFrom(const CNodeItem& other);
     const std::vector<SignalPtr>& Signals() const { return m_signals; }

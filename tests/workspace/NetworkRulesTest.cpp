@@ -410,3 +410,54 @@ TEST_F(NetworkRulesTest, ConfigurationNamesStationsRanksAndServerAttributes)
 }
 
 } // namespace
+
+namespace {
+
+// What processing registers through the node: a broadcaster's signal added with its station and
+// message id, updated in place, moved to the network of a changed medium, found by receivers.
+TEST_F(NetworkRulesTest, ProcessingPublishesAndFindsSignalsThroughTheNode)
+{
+    CBroadcastNetwork line("Line"), link("Link");
+    link.m_type = static_cast<uint8_t>(NetworkType::PointToPoint);
+    CSchemaNodeItem other("/w/other.scm");
+    CSchemaNodeItem node("/w/a.scm");
+    Join(other, line);
+    Join(node, line);
+    Join(node, link);
+    IWorkspaceQueries& queries = node;
+    NetworkBroadcastValues values;
+    values.m_operatorId = 77;
+    values.m_name = "a.Flow";
+    values.m_medium = static_cast<uint8_t>(CommMedium::RS485);
+    values.m_kind = static_cast<uint8_t>(NetSignalKind::Digital);
+    EXPECT_EQ(queries.PublishBroadcastSignal(values), 0);
+    ASSERT_EQ(queries.CountBroadcastSignals(), 1);
+    const CBroadcastSignal& signal = *node.GetBroadcastSignal(0);
+    EXPECT_EQ(signal.m_network, &line);
+    EXPECT_EQ(signal.m_sourceStationId, 2);
+    EXPECT_TRUE(queries.HasSignalForOperator(77));
+
+    const uint16_t version = line.m_version;
+    values.m_initialValue = 5;
+    queries.PublishBroadcastSignal(values);
+    EXPECT_EQ(queries.CountBroadcastSignals(), 1);
+    EXPECT_EQ(line.m_version, version); // an update in place takes no new id
+    EXPECT_EQ(signal.m_initialValue, 5);
+
+    uint8_t id = 0, bit = 0, critical = 1;
+    EXPECT_TRUE(other.FindNetworkSignal(0, "a.Flow", id, bit, critical));
+    EXPECT_EQ(id, signal.m_messageId);
+    EXPECT_EQ(critical, 0);
+    EXPECT_FALSE(other.FindNetworkSignal(1, "a.Flow", id, bit, critical));
+
+    values.m_medium = static_cast<uint8_t>(CommMedium::RS232);
+    values.m_hmiDocument = false;
+    queries.PublishBroadcastSignal(values);
+    EXPECT_EQ(signal.m_network, &link);
+    EXPECT_EQ(signal.m_sourceStationId, 127);
+    EXPECT_EQ(queries.StationIdOnMedium(1), 126); // the schema joined the empty link first
+    queries.RemoveBroadcastSignalAt(0);
+    EXPECT_EQ(queries.CountBroadcastSignals(), 0);
+}
+
+} // namespace
