@@ -43,6 +43,8 @@ void CSchemaNodeItem::ReadFileLocation(CArchive& ar, const std::string& workspac
     const std::string fileName = ar.ReadString();
     if (!workspacepaths::IsPlainFileName(fileName))
         throw CArchiveException(CArchiveException::badIndex, "stored file name is not a plain name");
+    if (!workspacepaths::IsWellFormedStoredDirectory(directory))
+        throw CArchiveException(CArchiveException::badIndex, "stored directory of a form no writer makes");
     m_path = workspacepaths::PathFromStored(workspaceDirectory, directory, fileName);
 }
 

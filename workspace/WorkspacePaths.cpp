@@ -27,6 +27,38 @@ std::string PathFromStored(const std::string& workspaceDirectory, const std::str
     return ResolveRelativePath(workspaceDirectory, native) + PathStyle::Native().m_separator + fileName;
 }
 
+namespace {
+// Names separated by backslashes, each a plain name; an empty text is no names.
+bool ArePlainNames(const std::string& text)
+{
+    if (text.empty())
+        return true;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\\', start);
+        if (!IsPlainFileName(text.substr(start, end == std::string::npos ? std::string::npos : end - start)))
+            return false;
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
+    }
+}
+} // namespace
+
+bool IsWellFormedStoredDirectory(const std::string& directory)
+{
+    if (IsWindowsAbsolutePath(directory) || directory.empty())
+        return true;
+    if (directory[0] == '\\')
+        return ArePlainNames(directory.substr(1));
+    if (directory.compare(0, 2, ".\\") == 0)
+        return ArePlainNames(directory.substr(2));
+    size_t at = 0;
+    while (directory.compare(at, 3, "..\\") == 0)
+        at += 3;
+    return at > 0 && ArePlainNames(directory.substr(at));
+}
+
 bool IsPlainFileName(const std::string& fileName)
 {
     if (fileName.empty() || fileName == "." || fileName == "..")

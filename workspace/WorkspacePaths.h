@@ -20,6 +20,11 @@ std::string StoredDirectory(const std::string& workspaceDirectory, const std::st
 std::string PathFromStored(const std::string& workspaceDirectory, const std::string& storedDirectory,
                            const std::string& fileName);
 
+// A stored directory must be of a form the writer makes: a drive or UNC directory, an absolute
+// one ("\\" and names), ".\\" or "..\\" repeated, then names. A name is never empty, "." or
+// ".." and holds no '/' or NUL, so that nothing but the leading part climbs.
+bool IsWellFormedStoredDirectory(const std::string& directory);
+
 // A stored file name must be one name: not empty, "." or "..", and without '\\', '/' or NUL.
 bool IsPlainFileName(const std::string& fileName);
 

@@ -260,6 +260,10 @@ TEST_F(WorkspaceFileTest, DamagedFilesAreRefusedAsBadIndex)
         {"file name with a backslash", [](WsFile& f) { f.nodes[0].fileName = "x\\boiler.scm"; }},
         {"empty file name", [](WsFile& f) { f.nodes[0].fileName = ""; }},
         {"file name with NUL", [](WsFile& f) { f.nodes[0].fileName = std::string("a\0b", 3); }},
+        {"directory relative to the current one", [](WsFile& f) { f.nodes[0].directory = "plants"; }},
+        {"directory climbing in its middle", [](WsFile& f) { f.nodes[0].directory = "..\\a\\..\\..\\etc"; }},
+        {"directory with a slash", [](WsFile& f) { f.nodes[0].directory = "..\\a/../.."; }},
+        {"directory with an empty name", [](WsFile& f) { f.nodes[0].directory = ".\\a\\\\b"; }},
     };
     for (const auto& [name, change] : cases) {
         WsFile file = StandardWorkspace(212, kPath);
