@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ArchiveException.h"
+#include "schema/SchemaFileError.h"
 
 #include <string>
 
@@ -23,10 +24,10 @@ struct FileFailure
 class CFileExceptionReport
 {
 public:
-    static constexpr int kInvalidFormat = 61728;
-    static constexpr int kNotFound = 61729;
+    static constexpr int kInvalidFormat = CSchemaFileError::kInvalidFormat;
+    static constexpr int kNotFound = CSchemaFileError::kFileNotFound;
     static constexpr int kDiskFull = 61730;
-    static constexpr int kReadAccess = 61731;
+    static constexpr int kReadAccess = CSchemaFileError::kAccessDenied;
     static constexpr int kSaveAccess = 61732;
     static constexpr size_t kMaxPathShown = 260;
 
