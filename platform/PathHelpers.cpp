@@ -52,25 +52,22 @@ std::string ResolveRelativePath(const std::string& base, const std::string& rela
     const char sep = style.m_separator;
     const std::string here = std::string(".") + sep;
     const std::string up = std::string("..") + sep;
+    if (relative.empty() || relative[0] != '.')
+        return relative;
+    if (relative.compare(0, 2, here) == 0)
+        return relative == here ? base : base + sep + relative.substr(2);
+    if (relative.compare(0, 3, up) != 0)
+        return base; // a form the writer never makes ("..x", "."): the base, so that it ends
     std::string result = base;
-    std::string rest = relative;
-    if (rest.empty() || rest[0] != '.')
-        return rest;
-    while (!rest.empty() && rest[0] == '.') {
-        if (rest.compare(0, 2, here) == 0)
-            return rest == here ? result : result + sep + rest.substr(2);
-        if (rest.compare(0, 3, up) != 0)
-            return result; // a form the writer never produces ("..x", "."): the base, so it ends
+    size_t at = 0;
+    for (; relative.compare(at, 3, up) == 0; at += 3) {
         const size_t last = result.find_last_of(sep);
         if (last != std::string::npos)
             result.erase(last);
-        rest.erase(0, 3);
-        if (rest.empty() || rest[0] != '.') {
-            if (!rest.empty())
-                result += sep + rest;
-            return result;
-        }
     }
+    // What follows the climb is names, even one that starts with a dot (a hidden folder).
+    if (at < relative.size())
+        result += sep + relative.substr(at);
     return result;
 }
 
