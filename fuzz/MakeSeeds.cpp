@@ -4,6 +4,7 @@
 //   make_fuzz_seeds <source folder>/fuzz/corpus
 #include "app/DdeCommand.h"
 #include "fuzz/OperatorTypeCodes.h"
+#include "fuzz/SeedFiles.h"
 #include "operators/RegisterOperators.h"
 #include "schema/DisplayObject.h"
 #include "schema/DisplayObjectFactory.h"

@@ -1,6 +1,7 @@
 #include "app/ui/BuildCommandUi.h"
 
 #include "app/BuildCommand.h"
+#include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
 #include "app/ui/SchemaView.h"
 #include "platform/ui/WxCommandIds.h"
@@ -31,9 +32,9 @@ void CBuildCommandUi::Install(wxFrame& mainFrame, wxDocManager& docManager)
             if (document == nullptr)
                 return;
             wxBusyCursor busy;
-            // No workspace exists yet: the station choice joins here (a schema outside a
-            // workspace is processed without a station).
+            // A schema outside a workspace is processed without a station.
             CBuildCommand::Hooks hooks;
+            CQuillstoneApp::Get().AddWorkspaceStationHooks(hooks, PathFromWx(document->GetFilename()));
             hooks.isSimulating = [view] { return view->IsSimulating(); };
             hooks.stopSimulation = [view] { view->StopSimulation(); };
             CBuildCommand::Run(document->Model(), PathFromWx(document->GetFilename()), hooks);

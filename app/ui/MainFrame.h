@@ -35,6 +35,7 @@ public:
     CMessageWnd* MessageWindow() const { return m_messages; }
     CNetworkMonitorWnd* MonitorWindow() const { return m_monitor; }
     wxNotebook* WorkspaceBar() const { return m_workspace; }
+    wxTreeCtrl* FileTree() const { return m_fileView; }
 
     bool SetAutoSaveTimer(bool start, int elapseMs);
     bool IsAutoSaveTimerRunning() const { return m_autoSaveTimer.IsRunning(); }

@@ -309,6 +309,11 @@ bool CMenuFactory::IsCommandAvailable(int id)
     case WxId(cmd::MessageBar):
     case WxId(cmd::NetworkMonitorBar):
     case WxId(cmd::Process):
+    case WxId(cmd::ProcessAll):
+    case WxId(cmd::OpenWorkspace):
+    case WxId(cmd::CloseWorkspace):
+    case WxId(cmd::SaveWorkspace):
+    case WxId(cmd::CopyWorkspace):
     case WxId(cmd::NextWindow):
     case WxId(cmd::ViewToolbar):
     case WxId(cmd::ViewStatusBar):
@@ -321,5 +326,6 @@ bool CMenuFactory::IsCommandAvailable(int id)
     default:
         break;
     }
-    return (id >= WxId(cmd::RecentFileFirst) && id <= WxId(cmd::RecentFileLast));
+    return (id >= WxId(cmd::RecentFileFirst) && id <= WxId(cmd::RecentFileLast)) ||
+           (id >= WxId(cmd::RecentWorkspaceFirst) && id <= WxId(cmd::RecentWorkspaceLast));
 }

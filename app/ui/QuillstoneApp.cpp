@@ -4,6 +4,7 @@
 #include "app/DdeCommand.h"
 #include "app/StartupDecisions.h"
 #include "app/UserPrompts.h"
+#include "app/WorkspaceCommands.h"
 #include "app/ui/AppServices.h"
 #include "app/ui/BuildCommandUi.h"
 #include "app/ui/CommProgressDialog.h"
@@ -16,6 +17,8 @@
 #include "app/ui/SchemaDocument.h"
 #include "app/ui/SchemaView.h"
 #include "app/ui/SingleThreadCommands.h"
+#include "app/ui/WorkspaceHostUi.h"
+#include "app/ui/WorkspaceShellUi.h"
 #include "app/ui/WxConfigSettingsStore.h"
 #include "app/ui/WxUserPrompts.h"
 #include "comm/ChannelManager.h"
@@ -33,21 +36,25 @@
 #include "schema/DisplayObjectFactory.h"
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/RegisterExecBlocks.h"
+#include "workspace/NodeItem.h"
+#include "workspace/Workspace.h"
+#include "workspace/WorkspaceServices.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <wx/choicdlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/thread.h>
+#include <wx/utils.h>
 
 AppTestHooks CQuillstoneApp::s_hooks;
 
 namespace {
-// Workspaces arrive with their own issue; until then opening one is refused.
-constexpr bool kWorkspacesAvailable = false;
-constexpr int kWorkspaceOpenError = 28801;
+// Start-up offers the workspace recovery copy and reopens the last workspace.
+constexpr bool kWorkspacesAvailable = true;
 // The string-table entries that describe the two document templates.
 constexpr int kSchemaTemplateId = 111;
 constexpr int kHmiTemplateId = 112;
@@ -148,10 +155,11 @@ int CQuillstoneApp::ReportError(int id)
 
 bool CQuillstoneApp::PrepareSimulation(CSchemaDocument& document)
 {
-    // No workspace exists yet: the station choice, the refresh of its networks and the channels
-    // of an HMI schema plug in through the hooks. Outside a workspace a schema is processed
-    // without a station.
-    const CBuildCommand::Hooks hooks;
+    // The station choice and the refresh of its networks come from the workspace; the channels
+    // of an HMI schema plug in with the communications layer. Outside a workspace a schema is
+    // processed without a station.
+    CBuildCommand::Hooks hooks;
+    AddWorkspaceStationHooks(hooks, PathFromWx(document.GetFilename()));
     return CBuildCommand::RunForSimulation(document.Model(), PathFromWx(document.GetFilename()), hooks);
 }
 
@@ -222,7 +230,7 @@ bool CQuillstoneApp::OnInit()
     ApplyPreferences();
     CreateSingleThreadLink();
     LoadRecentLists();
-    m_workspaceOpen = false;
+    CreateWorkspace();
     const CommandLineRequest request = CStartupDecisions::ParseCommandLine(args);
     if (!OpenCommandLineFile(request)) {
         ReleaseServices();
@@ -317,7 +325,7 @@ void CQuillstoneApp::AcceptDroppedAndHandedOverFiles()
         for (int i = 0; i < event.GetNumberOfFiles(); ++i) {
             std::string path = PathFromWx(event.GetFiles()[i]);
             if (IsWorkspaceFileName(path))
-                ReportError(OpenWorkspaceFile(path));
+                OpenWorkspaceAndReport(path);
             else
                 OpenDocumentFile(path);
         }
@@ -359,10 +367,7 @@ bool CQuillstoneApp::OpenCommandLineFile(const CommandLineRequest& request)
 {
     switch (CStartupDecisions::DecideOpenAction(request)) {
     case StartupOpenAction::OpenWorkspace:
-        if (int error = OpenWorkspaceFile(request.m_path))
-            ReportError(error);
-        else
-            m_workspaceOpen = true;
+        OpenWorkspaceAndReport(request.m_path);
         return true;
     case StartupOpenAction::OpenDocument:
     case StartupOpenAction::PrintDocument:
@@ -380,10 +385,7 @@ void CQuillstoneApp::OfferRecoveryAndLastWorkspace(const CommandLineRequest& req
     OfferSchemaRecovery();
     if (request.m_kind == CommandLineKind::Nothing && !OfferWorkspaceRecovery() &&
         !m_preferences->m_lastWorkspace.empty() && kWorkspacesAvailable) {
-        if (int error = OpenWorkspaceFile(m_preferences->m_lastWorkspace))
-            ReportError(error);
-        else
-            m_workspaceOpen = true;
+        OpenWorkspaceAndReport(m_preferences->m_lastWorkspace);
     }
     // The recovery entries were offered once; a new crash leaves new ones.
     if (hadRecoveryEntries) {
@@ -416,12 +418,8 @@ bool CQuillstoneApp::OfferWorkspaceRecovery()
     auto offer = CStartupDecisions::FindWorkspaceRecoveryOffer(m_preferences->m_activeWorkspace);
     if (offer && m_prompts->AskYesNo(CStartupDecisions::WorkspaceRecoveryQuestion(offer->m_documentPath)) &&
         CStartupDecisions::RestoreRecoveryCopy(*offer, "wbk")) {
-        if (int error = OpenWorkspaceFile(offer->m_documentPath))
-            ReportError(error);
-        else {
-            m_workspaceOpen = true;
+        if (m_workspaceCommands->OpenAndReport(offer->m_documentPath))
             std::remove(offer->m_recoveryPath.c_str());
-        }
     }
     return true;
 }
@@ -441,6 +439,12 @@ int CQuillstoneApp::OnExit()
 
     if (m_recentWorkspaces && m_settings)
         m_recentWorkspaces->WriteList(*m_settings);
+    // The workspace goes before the documents and the list it refers to.
+    SetWorkspaceHost(nullptr);
+    m_workspaceCommands.reset();
+    m_workspaceHost.reset();
+    m_workspaceShell.reset();
+    m_workspace.reset();
     m_recentWorkspaces.reset();
 
     CloseProgress();
@@ -468,11 +472,11 @@ void CQuillstoneApp::LoadPreferences()
     OpenDefaultChannel(false);
 }
 
-void CQuillstoneApp::RefreshSchemaNetworks(const std::string& /*path*/, bool /*bumpVersion*/)
+void CQuillstoneApp::RefreshSchemaNetworks(const std::string& path, bool bumpVersion)
 {
-    // Networks exist only in an open workspace; a schema opened on its own belongs to none.
-    if (!m_workspaceOpen)
-        return;
+    // A schema opened on its own belongs to no network: the workspace finds none for its path.
+    if (m_workspaceCommands)
+        m_workspaceCommands->RefreshSchemaNetworks(path, bumpVersion);
 }
 
 void CQuillstoneApp::SavePreferences()
@@ -680,11 +684,103 @@ void CQuillstoneApp::AutoSave()
             static_cast<CSchemaDocument*>(document)->SaveRecoveryCopy();
     m_preferences->m_autoSaveInProgress = 0;
     SavePreferences();
+    if (m_workspaceCommands)
+        m_workspaceCommands->AutoSave();
 }
 
-int CQuillstoneApp::OpenWorkspaceFile(const std::string&)
+int CQuillstoneApp::OpenWorkspaceFile(const std::string& path)
 {
-    return kWorkspacesAvailable ? 0 : kWorkspaceOpenError;
+    return m_workspaceCommands ? m_workspaceCommands->OpenWorkspaceFile(path)
+                               : CWorkspaceCommands::kCouldNotOpen;
+}
+
+void CQuillstoneApp::OpenWorkspaceAndReport(const std::string& path)
+{
+    if (m_workspaceCommands)
+        m_workspaceCommands->OpenAndReport(path);
+}
+
+bool CQuillstoneApp::QueryCloseWorkspace()
+{
+    return !m_workspaceCommands || m_workspaceCommands->QueryCloseWorkspace();
+}
+
+bool CQuillstoneApp::IsWorkspaceOpen() const
+{
+    return m_workspaceCommands && m_workspaceCommands->IsWorkspaceOpen();
+}
+
+void CQuillstoneApp::CreateWorkspace()
+{
+    m_workspace = std::make_unique<CWorkspace>();
+    m_workspaceShell = std::make_unique<CWorkspaceShellUi>(
+        *m_docManager, *m_workspace, [this]() -> wxFrame* { return m_mainFrame; },
+        [this]() -> wxTreeCtrl* { return m_mainFrame ? m_mainFrame->FileTree() : nullptr; });
+    m_workspaceHost = std::make_unique<CWorkspaceHostUi>(*m_docManager, *m_prompts);
+    SetWorkspaceHost(m_workspaceHost.get());
+    m_workspaceCommands = std::make_unique<CWorkspaceCommands>(CWorkspaceCommands::Services{
+        *m_workspace, *m_preferences, *m_settings, *m_prompts, *m_workspaceShell,
+        [this](int id) { ReportError(id); }, m_recentWorkspaces.get(), [this] { RefreshRecentMenus(); }});
+    InstallWorkspaceCommands();
+}
+
+void CQuillstoneApp::InstallWorkspaceCommands()
+{
+    CWorkspaceCommands* commands = m_workspaceCommands.get();
+    auto bind = [this](int id, std::function<void()> action) {
+        m_mainFrame->Bind(
+            wxEVT_MENU, [action](wxCommandEvent&) { action(); }, WxId(id));
+    };
+    bind(cmd::OpenWorkspace, [commands] { commands->OpenWorkspace(); });
+    bind(cmd::CloseWorkspace, [commands] { commands->CloseWorkspace(); });
+    bind(cmd::SaveWorkspace, [commands] {
+        wxBusyCursor busy;
+        commands->SaveWorkspace();
+    });
+    bind(cmd::CopyWorkspace, [commands] { commands->CopyWorkspaceAs(); });
+    bind(cmd::ProcessAll, [commands] {
+        wxBusyCursor busy;
+        commands->ProcessAll();
+    });
+    m_mainFrame->Bind(
+        wxEVT_MENU,
+        [commands](wxCommandEvent& event) {
+            commands->OpenRecentWorkspace(event.GetId() - WxId(cmd::RecentWorkspaceFirst));
+        },
+        WxId(cmd::RecentWorkspaceFirst), WxId(cmd::RecentWorkspaceLast));
+    // The workspace-only commands need an open workspace.
+    for (int id : {cmd::CloseWorkspace, cmd::SaveWorkspace, cmd::CopyWorkspace, cmd::ProcessAll})
+        m_mainFrame->Bind(
+            wxEVT_UPDATE_UI,
+            [commands](wxUpdateUIEvent& event) { event.Enable(commands->IsWorkspaceOpen()); }, WxId(id));
+}
+
+void CQuillstoneApp::AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks, const std::string& path)
+{
+    if (!m_workspaceCommands)
+        return;
+    CWorkspaceCommands* commands = m_workspaceCommands.get();
+    // The node chosen is kept for the refresh that follows the choice.
+    auto chosen = std::make_shared<CNodeItem*>(nullptr);
+    hooks.chooseStation = [commands, chosen, path](IWorkspaceQueries*& node) {
+        const bool ok = commands->ChooseWorkspaceStation(
+            path, *chosen, [](const std::vector<CNodeItem*>& nodes) -> std::optional<size_t> {
+                wxArrayString names;
+                for (const CNodeItem* candidate : nodes)
+                    names.Add(ToWxText(candidate->GetFullName() + " (" + candidate->m_name + ")"));
+                wxSingleChoiceDialog dialog(wxTheApp->GetTopWindow(),
+                                            "Select the workspace station:", "Select Workspace Node", names);
+                if (dialog.ShowModal() != wxID_OK)
+                    return std::nullopt;
+                return static_cast<size_t>(dialog.GetSelection());
+            });
+        node = *chosen;
+        return ok;
+    };
+    hooks.refreshNetworks = [commands, chosen](IWorkspaceQueries&) {
+        if (*chosen)
+            commands->RefreshNodeNetworks(**chosen, false);
+    };
 }
 
 bool CQuillstoneApp::OnDDECommand(const std::string& command)
@@ -699,10 +795,7 @@ bool CQuillstoneApp::OnDDECommand(const std::string& command)
         m_mainFrame->Raise();
     }
     if (parsed.m_kind == DdeCommandKind::OpenWorkspace) {
-        if (int error = OpenWorkspaceFile(parsed.m_path))
-            ReportError(error);
-        else
-            m_workspaceOpen = true;
+        OpenWorkspaceAndReport(parsed.m_path);
         return true;
     }
     return OpenDocumentFile(parsed.m_path) != nullptr;

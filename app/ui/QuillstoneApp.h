@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BuildCommand.h"
 #include "app/NetworkMonitorBuffer.h"
 #include "app/NumberedRecentFileList.h"
 #include "app/PreferencesData.h"
@@ -20,6 +21,10 @@
 
 class CAppServices;
 class CChannelManager;
+class CWorkspace;
+class CWorkspaceCommands;
+class CWorkspaceHostUi;
+class CWorkspaceShellUi;
 class CCommProgressDialog;
 class CMainFrame;
 class CSchemaDocument;
@@ -104,10 +109,15 @@ public:
     // the compiled schema. True when the view may start simulating.
     bool PrepareSimulation(CSchemaDocument& document);
 
-    // Workspaces are not built yet: opening one reports the workspace error.
+    // The workspace and its commands (the workspace half of the application).
     int OpenWorkspaceFile(const std::string& path);
-    bool QueryCloseWorkspace() { return true; }
-    bool IsWorkspaceOpen() const { return m_workspaceOpen; }
+    bool QueryCloseWorkspace();
+    bool IsWorkspaceOpen() const;
+    CWorkspace& Workspace() { return *m_workspace; }
+    CWorkspaceCommands& WorkspaceCommands() { return *m_workspaceCommands; }
+    // Lets the build and simulation commands choose the document's station and refresh its
+    // networks.
+    void AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks, const std::string& path);
 
     // The desktop's open command, as handed over by a second start.
     bool OnDDECommand(const std::string& command);
@@ -147,6 +157,9 @@ private:
     void CreateSharedFonts();
     void CreateSingleThreadLink();
     void LoadRecentLists();
+    void CreateWorkspace();
+    void InstallWorkspaceCommands();
+    void OpenWorkspaceAndReport(const std::string& path);
     bool OpenCommandLineFile(const CommandLineRequest& request);
     void OfferRecoveryAndLastWorkspace(const CommandLineRequest& request);
 
@@ -172,7 +185,10 @@ private:
     CWorkerThreads m_workers;
     std::unique_ptr<CSingleThreadCommands> m_singleThread;
     std::unique_ptr<CSingleInstance> m_instance;
-    bool m_workspaceOpen = false;
+    std::unique_ptr<CWorkspace> m_workspace;
+    std::unique_ptr<CWorkspaceShellUi> m_workspaceShell;
+    std::unique_ptr<CWorkspaceHostUi> m_workspaceHost;
+    std::unique_ptr<CWorkspaceCommands> m_workspaceCommands;
     bool m_handedOver = false;
     std::unique_ptr<CNumberedRecentFileList> m_recentWorkspaces;
     std::unique_ptr<CNumberedRecentFileList> m_recentFiles;

@@ -1,6 +1,7 @@
 #include "app/ui/SchemaDocument.h"
 
 #include "app/DocumentSaveRules.h"
+#include "app/FileExceptionReport.h"
 #include "app/SchemaDocCommands.h"
 #include "app/SchemaHMIDoc.h"
 #include "app/UserPrompts.h"
@@ -127,7 +128,12 @@ bool CSchemaDocument::DoOpenDocument(const wxString& file)
         wxBusyCursor wait;
         m_model->LoadFromFile(PathFromWx(file));
     } catch (const CSchemaFileError& e) {
-        CQuillstoneApp::Get().Prompts().ShowWarning(e.what());
+        // The framework's file-error message for the path, then the reason the reader gave.
+        std::string text = CFileExceptionReport::MessageText(e.GetMessageId(), PathFromWx(file));
+        const std::string reason = e.what();
+        if (!reason.empty())
+            text = text.empty() ? reason : text + "\n" + reason;
+        CQuillstoneApp::Get().Prompts().ShowWarning(text);
         return false;
     }
     m_model->SetPathName(PathFromWx(file));

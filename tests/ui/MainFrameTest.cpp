@@ -261,7 +261,7 @@ TEST(MainFrame, OpenCommandFromASecondStart)
     ASSERT_TRUE(CSingleInstance::SendCommand(Env::SocketPath(), CDdeCommandParser::FormatOpen(path)));
     EXPECT_TRUE(Env::PumpUntil([&] { return app.DocManager()->FindDocumentByPath(path) != nullptr; }));
 
-    // A workspace is refused with the workspace error until workspaces exist.
+    // A workspace that cannot be read gives the workspace error.
     size_t before = Env::Prompts().m_shown.size();
     ASSERT_TRUE(
         CSingleInstance::SendCommand(Env::SocketPath(), CDdeCommandParser::FormatOpen(Env::Path("a.qsw"))));
