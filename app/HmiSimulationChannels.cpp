@@ -1,0 +1,39 @@
+#include "app/HmiSimulationChannels.h"
+
+#include <utility>
+
+void CHmiSimulationChannels::OnStarted(std::function<void()> releaseStation)
+{
+    m_releaseStation = std::move(releaseStation);
+    m_channels.ResumeDefaultChannel();
+}
+
+void CHmiSimulationChannels::OnResumed()
+{
+    m_channels.ResumeDefaultChannel();
+}
+
+void CHmiSimulationChannels::OnPaused()
+{
+    m_channels.PauseDefaultChannel();
+}
+
+void CHmiSimulationChannels::OnStopped(bool wasPaused)
+{
+    // A paused view's channel is paused already.
+    if (!wasPaused)
+        m_channels.PauseDefaultChannel();
+    ReleaseStation();
+}
+
+void CHmiSimulationChannels::OnViewClosing()
+{
+    ReleaseStation();
+}
+
+void CHmiSimulationChannels::ReleaseStation()
+{
+    // Once per run: a stop followed by the view's closing releases nothing twice.
+    if (auto release = std::exchange(m_releaseStation, nullptr))
+        release();
+}
