@@ -80,25 +80,25 @@ CSchemaPreviewFrame::CSchemaPreviewFrame(wxWindow* parent, CSchemaDoc& doc, cons
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
             m_zoom = std::min(m_zoom * 1.25, 1.0);
-            Refresh();
+            ShowPages();
         },
         ID_ZOOM_IN);
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
             m_zoom = std::max(m_zoom / 1.25, 0.08);
-            Refresh();
+            ShowPages();
         },
         ID_ZOOM_OUT);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CLOSE);
-    Refresh();
+    ShowPages();
 }
 
 void CSchemaPreviewFrame::GoToPage(int page)
 {
     m_page = std::clamp(page, 1, m_layout.PageCount());
-    Refresh();
+    ShowPages();
 }
 
 void CSchemaPreviewFrame::SetTwoPages(bool two)
@@ -108,10 +108,10 @@ void CSchemaPreviewFrame::SetTwoPages(bool two)
         b->SetLabel(m_twoPages ? "&One Page" : "&Two Page");
     if (m_pagesChanged)
         m_pagesChanged(m_twoPages ? 2 : 1);
-    Refresh();
+    ShowPages();
 }
 
-void CSchemaPreviewFrame::Refresh()
+void CSchemaPreviewFrame::ShowPages()
 {
     const int count = m_layout.PageCount();
     const int last = std::min(m_page + (m_twoPages ? 1 : 0), count);

@@ -34,7 +34,7 @@ public:
     // Called with 1 or 2 when the user changes how many pages are shown side by side.
     void SetPagesChangedHook(std::function<void(int)> hook) { m_pagesChanged = std::move(hook); }
 
-    const CSchemaPrintLayout& Layout() const { return m_layout; }
+    const CSchemaPrintLayout& PrintLayout() const { return m_layout; }
     int CurrentPage() const { return m_page; }
     bool ShowsTwoPages() const { return m_twoPages; }
     void GoToPage(int page);
@@ -44,7 +44,8 @@ public:
 
 private:
     void OnPaintPages(wxPaintEvent& event);
-    void Refresh();
+    // Shows the current page (or pair), the page text and the paging buttons.
+    void ShowPages();
 
     CSchemaDoc& m_doc;
     std::string m_title;

@@ -29,11 +29,11 @@ public:
     // The control of property i (null for an index outside the list).
     wxWindow* PropertyControl(size_t index) const;
     PropertyList& Properties() { return m_properties; }
-    int GetScrollPos() const { return m_scrollPos; }
+    int GridScrollPos() const { return m_scrollPos; }
     void ScrollGrid(PropertyScrollCode code, int position = 0);
     // Focus moves of the Tab and Shift+Tab commands.
     void MoveFocus(bool forwards);
-    const PropertyDialogLayout& Layout() const { return m_layout; }
+    const PropertyDialogLayout& GridLayout() const { return m_layout; }
     // The picture box and the operator's picture in it (painting draws it first).
     void DrawPicture(wxDC& dc);
 

@@ -74,9 +74,9 @@ void CFrontPanelChild::ResetDisplays()
     for (int d = 0; d < 11; ++d) {
         const size_t row = d < 4 ? 0 : (d < 8 ? 1 : 2);
         if (m_image != nullptr && m_image->numericRowOn[row].load(std::memory_order_relaxed) != 0)
-            m_digits[d]->Enable();
+            m_digits[d]->Light();
         else
-            m_digits[d]->Disable();
+            m_digits[d]->Darken();
     }
     RefreshBargraphs();
     RefreshDigits();

@@ -38,7 +38,7 @@ public:
     CLedLamp* RelayLamp(int index) const { return m_relayLamps[static_cast<size_t>(index)]; }
     CLedLamp* OutputLamp(int index) const { return m_outputLamps[static_cast<size_t>(index)]; }
     const std::string& AnalogOutputText(int index) const { return m_aoShown[static_cast<size_t>(index)]; }
-    const RearPanelLayout& Layout() const { return m_layout; }
+    const RearPanelLayout& PanelLayout() const { return m_layout; }
 
 private:
     void OnInputChanged(wxCommandEvent& event);

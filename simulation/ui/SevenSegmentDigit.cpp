@@ -19,13 +19,13 @@ void CSevenSegmentDigit::SetCode(uint8_t codeByte)
         Refresh();
 }
 
-void CSevenSegmentDigit::Enable()
+void CSevenSegmentDigit::Light()
 {
     if (m_state.Enable())
         Refresh();
 }
 
-void CSevenSegmentDigit::Disable()
+void CSevenSegmentDigit::Darken()
 {
     if (m_state.Disable())
         Refresh();

@@ -12,8 +12,9 @@ public:
 
     // Bit 7 the point, the rest the code; unchanged codes draw nothing.
     void SetCode(uint8_t codeByte);
-    void Enable();
-    void Disable();
+    // Lit and dark digits (named apart from the window's own enabling).
+    void Light();
+    void Darken();
     const PanelGeometry::CSevenSegmentState& State() const { return m_state; }
 
 private:

@@ -152,7 +152,7 @@ TEST(OperatorArt, PropertyDialogPictureBoxShowsTheOperator)
             mdc.Clear();
             dialog->DrawPicture(mdc);
         }
-        const CRect box = dialog->Layout().pictureBox;
+        const CRect box = dialog->GridLayout().pictureBox;
         const CRect inside{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2};
         const wxImage image = bitmap.ConvertToImage();
         EXPECT_GE(InkedPixels(image, inside), 60) << code << " shows an empty picture box";

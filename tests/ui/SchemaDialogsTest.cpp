@@ -26,7 +26,7 @@ TEST(SchemaDialogs, PropertyDialogOpensShowingEveryRowUncut)
     wxWeakRef<CPropertyDialog> dialog = OpenPropertiesOf(display);
     ASSERT_TRUE(dialog);
     Env::Pump(50);
-    const PropertyDialogLayout& layout = dialog->Layout();
+    const PropertyDialogLayout& layout = dialog->GridLayout();
     const size_t count = dialog->Properties().size();
     ASSERT_GE(count, 10u);
     EXPECT_EQ(layout.visibleRows, static_cast<int>(count));

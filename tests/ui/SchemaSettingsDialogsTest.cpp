@@ -221,7 +221,7 @@ TEST(SchemaPrintPreview, PagesThroughTilesAndListingPages)
     frame->SetPagesChangedHook([&](int pages) { pagesChosen.push_back(pages); });
     frame->Show();
     UiTestEnvironment::Pump(200);
-    const CSchemaPrintLayout& layout = frame->Layout();
+    const CSchemaPrintLayout& layout = frame->PrintLayout();
     EXPECT_EQ(layout.TileColumns(), 2);
     EXPECT_EQ(layout.TileRows(), 1);
     EXPECT_EQ(layout.ListingPageCount(), 1);

@@ -194,11 +194,11 @@ TEST_F(CanvasFixture, PropertyDialogGridScrollsAndFocusCycles)
     wxWeakRef<CPropertyDialog> dialog = OpenPropertiesOf(gate);
     ASSERT_TRUE(dialog);
     dialog->ScrollGrid(PropertyScrollCode::bottom);
-    EXPECT_EQ(dialog->GetScrollPos(), 1);
+    EXPECT_EQ(dialog->GridScrollPos(), 1);
     EXPECT_FALSE(dialog->PropertyControl(0)->IsShown());
     EXPECT_TRUE(dialog->PropertyControl(1)->IsShown());
     dialog->ScrollGrid(PropertyScrollCode::lineUp);
-    EXPECT_EQ(dialog->GetScrollPos(), 0);
+    EXPECT_EQ(dialog->GridScrollPos(), 0);
     dialog->PropertyControl(0)->SetFocus();
     dialog->MoveFocus(true);
     Env::Pump(20);
