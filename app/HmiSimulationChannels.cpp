@@ -2,9 +2,9 @@
 
 #include <utility>
 
-void CHmiSimulationChannels::OnStarted(std::function<void()> releaseStation)
+void CHmiSimulationChannels::OnStarted(std::optional<CHmiStationRelease> station)
 {
-    m_releaseStation = std::move(releaseStation);
+    m_station = std::move(station);
     m_channels.ResumeDefaultChannel();
 }
 
@@ -34,6 +34,6 @@ void CHmiSimulationChannels::OnViewClosing()
 void CHmiSimulationChannels::ReleaseStation()
 {
     // Once per run: a stop followed by the view's closing releases nothing twice.
-    if (auto release = std::exchange(m_releaseStation, nullptr))
-        release();
+    if (auto station = std::exchange(m_station, std::nullopt))
+        station->Release(m_channels);
 }
