@@ -1,8 +1,5 @@
 #include "app/HmiSimulationChannels.h"
-#include "support/FakeHmiChannels.h"
-#include "workspace/BroadcastNetwork.h"
-#include "workspace/HMINodeItem.h"
-#include "workspace/Workspace.h"
+#include "support/HmiStationWorkspace.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,51 +12,22 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-// A workspace with one HMI station on a point-to-point and a multi-drop network, each on its own
-// port, so that the station's memberships hold channels of their own.
+// A workspace with one HMI station on a point-to-point and a multi-drop network.
 class HmiStationTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_pointToPoint = AddNetwork("Plant", NetworkType::PointToPoint);
-        m_multiDrop = AddNetwork("Field", NetworkType::MultiDrop);
-        m_node = m_workspace.GetNode(m_workspace.AddNode(std::make_unique<CHMINodeItem>("/w/panel.hmi")));
-        for (CBroadcastNetwork* network : {m_pointToPoint, m_multiDrop}) {
-            m_node->JoinNetwork(network);
-            network->AddMember(m_node);
-        }
-        m_node->SetPort(m_pointToPoint, 3);
-        m_node->SetPort(m_multiDrop, 4);
-    }
-
-    CBroadcastNetwork* AddNetwork(const std::string& name, NetworkType type)
-    {
-        CBroadcastNetwork network(name);
-        network.m_type = static_cast<uint8_t>(type);
-        return m_workspace.GetNetwork(m_workspace.AddNetwork(network));
-    }
-
-    // What the run's start does: the station's channels are in use.
-    void OpenStationChannels()
-    {
-        m_channels.m_nextIndex = 5;
-        m_node->GetNetworkChannel(m_pointToPoint);
-        m_node->GetNetworkChannel(m_multiDrop);
-        m_channels.m_calls.clear();
-    }
+    void OpenStationChannels() { m_networks.OpenChannels(*m_node, m_channels); }
 
     FakeHmiChannels m_channels;
     CWorkspace m_workspace;
-    CBroadcastNetwork* m_pointToPoint = nullptr;
-    CBroadcastNetwork* m_multiDrop = nullptr;
-    CNodeItem* m_node = nullptr;
+    HmiStationNetworks m_networks = HmiStationNetworks::AddTo(m_workspace);
+    CNodeItem* m_node = m_networks.AddStation(m_workspace, "/w/panel.hmi");
 };
 
 TEST_F(HmiStationTest, OrderOfResumePauseAndReleaseThroughARun)
 {
     CHmiSimulationChannels hmi(m_channels);
-    const Calls release = {"stopBroadcasts:5", "stopPinging:5", "close:5", "close:6"};
+    const Calls release = HmiStationNetworks::ReleaseCalls();
     auto run = [&](auto steps) {
         OpenStationChannels();
         hmi.OnStarted(CHmiStationRelease(m_workspace, *m_node));
@@ -103,7 +71,7 @@ TEST_F(HmiStationTest, ReleaseOpensNothingAndStopsTheDefaultChannelsTraffic)
     release.Release(m_channels);
     EXPECT_EQ(m_channels.m_calls, Calls{});
 
-    m_node->SetPort(m_pointToPoint, netconst::kDefaultPort);
+    m_node->SetPort(m_networks.m_pointToPoint, netconst::kDefaultPort);
     release.Release(m_channels);
     EXPECT_EQ(m_channels.m_calls, (Calls{"stopBroadcasts:0", "stopPinging:0"}));
 }

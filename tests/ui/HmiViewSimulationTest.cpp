@@ -6,10 +6,7 @@
 #include "app/ui/SchemaHMIView.h"
 #include "platform/ui/WxCommandIds.h"
 #include "schema/SchemaDoc.h"
-#include "support/FakeHmiChannels.h"
-#include "workspace/BroadcastNetwork.h"
-#include "workspace/HMINodeItem.h"
-#include "workspace/Workspace.h"
+#include "support/HmiStationWorkspace.h"
 
 #include <gtest/gtest.h>
 #include <wx/modalhook.h>
@@ -50,23 +47,12 @@ protected:
             GTEST_SKIP() << "the application was closed by an earlier test";
         app.SetHmiChannelControl(&m_channels);
         m_answer.Register();
+        m_prepared = true;
 
         const std::string path = Env::Path("panel.hmi");
-        CWorkspace& workspace = app.Workspace();
-        CBroadcastNetwork* pointToPoint = AddNetwork(workspace, "Plant", NetworkType::PointToPoint);
-        CBroadcastNetwork* multiDrop = AddNetwork(workspace, "Field", NetworkType::MultiDrop);
-        for (int i = 0; i < 2; ++i) {
-            CNodeItem* node = workspace.GetNode(workspace.AddNode(std::make_unique<CHMINodeItem>(path)));
-            for (CBroadcastNetwork* network : {pointToPoint, multiDrop}) {
-                node->JoinNetwork(network);
-                network->AddMember(node);
-            }
-            node->SetPort(pointToPoint, 3);
-            node->SetPort(multiDrop, 4);
-        }
-        m_station = workspace.GetNode(0);
-        m_pointToPoint = pointToPoint;
-        m_multiDrop = multiDrop;
+        m_networks = HmiStationNetworks::AddTo(app.Workspace());
+        m_station = m_networks.AddStation(app.Workspace(), path);
+        m_networks.AddStation(app.Workspace(), path);
         app.WorkspaceCommands().SetWorkspaceOpen(true);
 
         m_document = static_cast<CSchemaDocument*>(app.NewDocumentOf(app.HmiTemplate()));
@@ -79,12 +65,10 @@ protected:
 
     void TearDown() override
     {
+        if (!m_prepared)
+            return;
         CQuillstoneApp& app = CQuillstoneApp::Get();
-        if (m_document) {
-            m_document->Modify(false);
-            m_document->Close();
-            m_document->DeleteAllViews();
-        }
+        CloseDocument();
         m_answer.Unregister();
         app.SetHmiChannelControl(nullptr);
         app.WorkspaceCommands().SetWorkspaceOpen(false);
@@ -92,21 +76,21 @@ protected:
         app.Workspace().SetModified(false);
     }
 
-    static CBroadcastNetwork* AddNetwork(CWorkspace& workspace, const std::string& name, NetworkType type)
+    void CloseDocument()
     {
-        CBroadcastNetwork network(name);
-        network.m_type = static_cast<uint8_t>(type);
-        return workspace.GetNetwork(workspace.AddNetwork(network));
+        if (!m_document)
+            return;
+        m_document->Modify(false);
+        m_document->Close();
+        m_document->DeleteAllViews();
+        m_document = nullptr;
     }
 
     // Starts a run with the chosen station's channels in use on both networks, as its start
     // leaves them; the log begins with the run.
     void StartWithStationChannels()
     {
-        m_channels.m_nextIndex = 5;
-        m_station->GetNetworkChannel(m_pointToPoint);
-        m_station->GetNetworkChannel(m_multiDrop);
-        m_channels.m_calls.clear();
+        m_networks.OpenChannels(*m_station, m_channels);
         ASSERT_TRUE(Enabled(m_frame, WxId(cmd::StartSimulation)));
         Command(m_frame, WxId(cmd::StartSimulation));
         ASSERT_TRUE(m_view->IsSimulating());
@@ -118,15 +102,15 @@ protected:
         return calls;
     }
 
-    const Calls m_release = {"stopBroadcasts:5", "stopPinging:5", "close:5", "close:6"};
+    const Calls m_release = HmiStationNetworks::ReleaseCalls();
     FakeHmiChannels m_channels;
     AnswerStationChoice m_answer;
+    bool m_prepared = false;
     CSchemaDocument* m_document = nullptr;
     CSchemaHMIView* m_view = nullptr;
     wxWindow* m_frame = nullptr;
+    HmiStationNetworks m_networks;
     CNodeItem* m_station = nullptr;
-    CBroadcastNetwork* m_pointToPoint = nullptr;
-    CBroadcastNetwork* m_multiDrop = nullptr;
 };
 
 // Start resumes the default channel, pause pauses it, resume resumes it, and stop pauses it and
@@ -152,10 +136,7 @@ TEST_F(HmiViewSimulationTest, StopWhilePausedOnlyReleases)
     StartWithStationChannels();
     Command(m_frame, WxId(cmd::PauseSimulation));
     Command(m_frame, WxId(cmd::StopSimulation));
-    m_document->Modify(false);
-    m_document->Close();
-    m_document->DeleteAllViews();
-    m_document = nullptr;
+    CloseDocument();
     EXPECT_EQ(m_channels.m_calls, With({"resume", "pause"}, m_release));
     EXPECT_EQ(m_answer.m_asked, 1);
 }
@@ -165,10 +146,7 @@ TEST_F(HmiViewSimulationTest, ClosingWhileSimulatingReleasesTheStation)
 {
     StartWithStationChannels();
     Env::Pump(150); // a refresh tick or so
-    m_document->Modify(false);
-    m_document->Close();
-    m_document->DeleteAllViews();
-    m_document = nullptr;
+    CloseDocument();
     EXPECT_EQ(m_channels.m_calls, With({"resume", "pause"}, m_release));
     EXPECT_EQ(m_answer.m_asked, 1);
 }
