@@ -23,15 +23,15 @@ void CHmiSimulationChannels::OnStopped(bool wasPaused)
     // A paused view's channel is paused already.
     if (!wasPaused)
         m_channels.PauseDefaultChannel();
-    ReleaseStation();
+    ReleaseStationChannels();
 }
 
 void CHmiSimulationChannels::OnViewClosing()
 {
-    ReleaseStation();
+    ReleaseStationChannels();
 }
 
-void CHmiSimulationChannels::ReleaseStation()
+void CHmiSimulationChannels::ReleaseStationChannels()
 {
     // Once per run: a stop followed by the view's closing releases nothing twice.
     if (auto station = std::exchange(m_station, std::nullopt))

@@ -40,7 +40,7 @@ public:
     void OnViewClosing();
 
 private:
-    void ReleaseStation();
+    void ReleaseStationChannels();
 
     IHmiChannelControl& m_channels;
     std::optional<CHmiStationRelease> m_station;
