@@ -60,8 +60,9 @@ public:
 
 protected:
     // What a kind of view adds to a run: called as the thread is about to start (station: the
-    // workspace station chosen for the run, or null), after a resume, after a pause, and after
-    // the thread of a stopped run ended (wasPaused: the run was paused when it was stopped).
+    // workspace station chosen for the run, or null), as a paused run is about to resume, after a
+    // pause, and after the thread of a stopped run ended (wasPaused: the run was paused when it
+    // was stopped).
     virtual void OnRunStarting(CNodeItem* /*station*/) {}
     virtual void OnRunResumed() {}
     virtual void OnRunPaused() {}
