@@ -2,9 +2,9 @@
 
 #include <utility>
 
-void CHmiSimulationChannels::OnStarted(std::function<void()> releaseStation)
+void CHmiSimulationChannels::OnStarted(std::optional<CHmiStationRelease> station)
 {
-    m_releaseStation = std::move(releaseStation);
+    m_station = std::move(station);
     m_channels.ResumeDefaultChannel();
 }
 
@@ -23,17 +23,17 @@ void CHmiSimulationChannels::OnStopped(bool wasPaused)
     // A paused view's channel is paused already.
     if (!wasPaused)
         m_channels.PauseDefaultChannel();
-    ReleaseStation();
+    ReleaseStationChannels();
 }
 
 void CHmiSimulationChannels::OnViewClosing()
 {
-    ReleaseStation();
+    ReleaseStationChannels();
 }
 
-void CHmiSimulationChannels::ReleaseStation()
+void CHmiSimulationChannels::ReleaseStationChannels()
 {
     // Once per run: a stop followed by the view's closing releases nothing twice.
-    if (auto release = std::exchange(m_releaseStation, nullptr))
-        release();
+    if (auto station = std::exchange(m_station, std::nullopt))
+        station->Release(m_channels);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-#include <functional>
+#include "app/HmiStationRelease.h"
+
+#include <cstdint>
+#include <optional>
 
 // What an HMI view's simulation does with the program's communication channels: the HMI station
 // talks to the network's controllers while it runs.
@@ -11,6 +14,10 @@ public:
     // The default channel opened from the preferences at start-up.
     virtual void ResumeDefaultChannel() = 0;
     virtual void PauseDefaultChannel() = 0;
+    // A channel the workspace's memberships use: its queued broadcast polling goes, and one
+    // pinging of it is withdrawn.
+    virtual void StopBroadcasts(uint8_t channel) = 0;
+    virtual void StopPinging(uint8_t channel) = 0;
 };
 
 // The channel side of an HMI view's Start, Pause and Stop, and of closing the view while it
@@ -21,9 +28,9 @@ class CHmiSimulationChannels
 public:
     explicit CHmiSimulationChannels(IHmiChannelControl& channels) : m_channels(channels) {}
 
-    // A fresh start; releaseStation closes the channels of the station the run uses (empty
-    // when the schema stands at no station).
-    void OnStarted(std::function<void()> releaseStation);
+    // A fresh start; station is the workspace station the run uses (none when the schema stands
+    // at no station).
+    void OnStarted(std::optional<CHmiStationRelease> station);
     void OnResumed();
     void OnPaused();
     // wasPaused: the view was paused when it was stopped (its paused flag is cleared instead of
@@ -33,8 +40,8 @@ public:
     void OnViewClosing();
 
 private:
-    void ReleaseStation();
+    void ReleaseStationChannels();
 
     IHmiChannelControl& m_channels;
-    std::function<void()> m_releaseStation;
+    std::optional<CHmiStationRelease> m_station;
 };

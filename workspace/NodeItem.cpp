@@ -278,6 +278,17 @@ uint8_t CNodeItem::GetNetworkChannel(const CBroadcastNetwork* network)
     return info ? info->GetChannel() : 0;
 }
 
+std::optional<uint8_t> CNodeItem::FindNetworkChannel(const CBroadcastNetwork* network)
+{
+    CNodeNetworkInfo* info = FindMembership(network);
+    if (!info || (info->m_port != netconst::kDefaultPort && !info->HoldsChannel()))
+        return std::nullopt;
+    const uint8_t channel = info->GetChannel();
+    if (channel == netconst::kNoChannel)
+        return std::nullopt;
+    return channel;
+}
+
 uint8_t CNodeItem::NextDigitalMessageId(const CBroadcastNetwork* network)
 {
     CNodeNetworkInfo* info = FindMembership(network);

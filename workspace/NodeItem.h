@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,9 @@ public:
     uint8_t GetPort(const CBroadcastNetwork* network) const;
     uint8_t GetHardwareMode(const CBroadcastNetwork* network) const;
     uint8_t GetNetworkChannel(const CBroadcastNetwork* network);
+    // The channel the node uses on the network now, without opening one: the default channel for
+    // the default port or the channel the membership holds; nothing otherwise.
+    std::optional<uint8_t> FindNetworkChannel(const CBroadcastNetwork* network);
     uint8_t NextDigitalMessageId(const CBroadcastNetwork* network);
     uint8_t GetDigitalBitPosition(const CBroadcastNetwork* network) const;
     void SetStationId(const CBroadcastNetwork* network, uint8_t id);

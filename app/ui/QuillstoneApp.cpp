@@ -2,6 +2,7 @@
 
 #include "app/BuildCommand.h"
 #include "app/DdeCommand.h"
+#include "app/HmiChannelControl.h"
 #include "app/StartupDecisions.h"
 #include "app/UserPrompts.h"
 #include "app/WorkspaceCommands.h"
@@ -15,7 +16,7 @@
 #include "app/ui/NetworkMonitorWnd.h"
 #include "app/ui/PreferencesSheet.h"
 #include "app/ui/SchemaDocument.h"
-#include "app/ui/SchemaView.h"
+#include "app/ui/SchemaHMIView.h"
 #include "app/ui/SingleThreadCommands.h"
 #include "app/ui/WorkspaceHostUi.h"
 #include "app/ui/WorkspaceShellUi.h"
@@ -142,6 +143,7 @@ void CQuillstoneApp::ReleaseServices()
     m_instance.reset();
     m_workers.StopAndJoinAll();
     // The channel threads report through this object and its services: they end first.
+    m_hmiChannels.reset();
     m_channels.reset();
     m_defaultChannel.reset();
     m_singleThread.reset();
@@ -153,14 +155,36 @@ int CQuillstoneApp::ReportError(int id)
     return m_services ? m_services->Reporter().Report(id) : id;
 }
 
-bool CQuillstoneApp::PrepareSimulation(CSchemaDocument& document)
+bool CQuillstoneApp::PrepareSimulation(CSchemaDocument& document, CNodeItem*& station)
 {
     // The station choice and the refresh of its networks come from the workspace; the channels
     // of an HMI schema plug in with the communications layer. Outside a workspace a schema is
     // processed without a station.
+    station = nullptr;
     CBuildCommand::Hooks hooks;
-    AddWorkspaceStationHooks(hooks, PathFromWx(document.GetFilename()));
-    return CBuildCommand::RunForSimulation(document.Model(), PathFromWx(document.GetFilename()), hooks);
+    // The run remembers the station chosen here, so that its end asks nothing.
+    const std::shared_ptr<CNodeItem*> chosen =
+        AddWorkspaceStationHooks(hooks, PathFromWx(document.GetFilename()));
+    if (!CBuildCommand::RunForSimulation(document.Model(), PathFromWx(document.GetFilename()), hooks))
+        return false;
+    station = chosen ? *chosen : nullptr;
+    return true;
+}
+
+IHmiChannelControl& CQuillstoneApp::HmiChannels()
+{
+    if (m_hmiChannelsOverride)
+        return *m_hmiChannelsOverride;
+    return *m_hmiChannels;
+}
+
+std::optional<ChannelHandle> CQuillstoneApp::ChannelOfWorkspaceIndex(uint8_t index) const
+{
+    // Memberships on the default port use the default channel; the channels they open themselves
+    // reach the manager through the workspace's channel adapter.
+    if (index != netconst::kNoChannel && index == NetworkChannels().DefaultChannel())
+        return m_defaultChannel;
+    return std::nullopt;
 }
 
 CQuillstoneApp& CQuillstoneApp::Get()
@@ -261,6 +285,9 @@ void CQuillstoneApp::WireServices()
     CChannelManager::Answers answers;
     answers.m_version = kStationVersion;
     m_channels->SetAnswers(answers);
+    m_hmiChannels = std::make_unique<CHmiChannelControl>(
+        *m_channels, [this] { return m_defaultChannel; },
+        [this](uint8_t index) { return ChannelOfWorkspaceIndex(index); });
 }
 
 void CQuillstoneApp::CreateSingleThreadLink()
@@ -755,10 +782,11 @@ void CQuillstoneApp::InstallWorkspaceCommands()
             [commands](wxUpdateUIEvent& event) { event.Enable(commands->IsWorkspaceOpen()); }, WxId(id));
 }
 
-void CQuillstoneApp::AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks, const std::string& path)
+std::shared_ptr<CNodeItem*> CQuillstoneApp::AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks,
+                                                                     const std::string& path)
 {
     if (!m_workspaceCommands)
-        return;
+        return nullptr;
     CWorkspaceCommands* commands = m_workspaceCommands.get();
     // The node chosen is kept for the refresh that follows the choice.
     auto chosen = std::make_shared<CNodeItem*>(nullptr);
@@ -781,6 +809,7 @@ void CQuillstoneApp::AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks, const
         if (*chosen)
             commands->RefreshNodeNetworks(**chosen, false);
     };
+    return chosen;
 }
 
 bool CQuillstoneApp::OnDDECommand(const std::string& command)

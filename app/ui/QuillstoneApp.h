@@ -21,6 +21,9 @@
 
 class CAppServices;
 class CChannelManager;
+class CHmiChannelControl;
+class CNodeItem;
+class IHmiChannelControl;
 class CWorkspace;
 class CWorkspaceCommands;
 class CWorkspaceHostUi;
@@ -85,6 +88,10 @@ public:
     // None while no channel could be opened.
     std::optional<ChannelHandle> DefaultChannel() const { return m_defaultChannel; }
     CChannelManager& Channels() { return *m_channels; }
+    // What HMI views resume, pause and release; a window test puts its own in (null restores the
+    // application's).
+    IHmiChannelControl& HmiChannels();
+    void SetHmiChannelControl(IHmiChannelControl* control) { m_hmiChannelsOverride = control; }
     void ShowPreferences();
 
     // Services.
@@ -106,8 +113,9 @@ public:
     void AutoSave();
 
     // Processes the document for a simulation: the processing report in the message window and
-    // the compiled schema. True when the view may start simulating.
-    bool PrepareSimulation(CSchemaDocument& document);
+    // the compiled schema. True when the view may start simulating; station is the workspace
+    // station chosen for the run (null outside a workspace).
+    bool PrepareSimulation(CSchemaDocument& document, CNodeItem*& station);
 
     // The workspace and its commands (the workspace half of the application).
     int OpenWorkspaceFile(const std::string& path);
@@ -116,8 +124,9 @@ public:
     CWorkspace& Workspace() { return *m_workspace; }
     CWorkspaceCommands& WorkspaceCommands() { return *m_workspaceCommands; }
     // Lets the build and simulation commands choose the document's station and refresh its
-    // networks.
-    void AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks, const std::string& path);
+    // networks. The station chosen lands in the slot returned (null until chosen).
+    std::shared_ptr<CNodeItem*> AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks,
+                                                         const std::string& path);
 
     // The desktop's open command, as handed over by a second start.
     bool OnDDECommand(const std::string& command);
@@ -169,6 +178,8 @@ private:
     bool OfferWorkspaceRecovery();
     void OnMonitorChanged();
     void ReleaseServices();
+    // The channel manager's channel behind a workspace membership's channel index.
+    std::optional<ChannelHandle> ChannelOfWorkspaceIndex(uint8_t index) const;
 
     static AppTestHooks s_hooks;
 
@@ -180,6 +191,8 @@ private:
     std::unique_ptr<CPreferencesData> m_preferences;
     std::unique_ptr<CChannelManager> m_channels;
     std::optional<ChannelHandle> m_defaultChannel;
+    std::unique_ptr<CHmiChannelControl> m_hmiChannels;
+    IHmiChannelControl* m_hmiChannelsOverride = nullptr;
     CNetworkMonitorBuffer m_monitor;
     CProgressService m_progress;
     CWorkerThreads m_workers;

@@ -17,7 +17,6 @@
 #include <wx/utils.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CSchemaView, wxView);
-wxIMPLEMENT_DYNAMIC_CLASS(CSchemaHMIView, CSchemaView);
 
 namespace {
 constexpr int kRefreshTimerId = 2;

@@ -10,14 +10,15 @@
 #include <wx/weakref.h>
 
 struct ControllerImage;
+class CNodeItem;
 class CSchemaCanvas;
 class CSchemaDocument;
 class CPreferencesData;
 
 // The one window of schema and HMI documents: the schema canvas in the document's child frame
 // with the editing commands routed to it, and the view's simulation (start, pause, stop, the
-// panels and the objects that show live data). HMI documents get the HMI subclass, which differs
-// only in what the document allows.
+// panels and the objects that show live data). HMI documents get the HMI subclass, which adds
+// its channels to the run's steps through the hooks below.
 class CSchemaView : public wxView
 {
 public:
@@ -57,6 +58,16 @@ public:
     // The display flags and drag threshold a new view takes from the preferences.
     static EditControllerSettings SettingsFrom(const CPreferencesData& preferences);
 
+protected:
+    // What a kind of view adds to a run: called as the thread is about to start (station: the
+    // workspace station chosen for the run, or null), as a paused run is about to resume, after a
+    // pause, and after the thread of a stopped run ended (wasPaused: the run was paused when it
+    // was stopped).
+    virtual void OnRunStarting(CNodeItem* /*station*/) {}
+    virtual void OnRunResumed() {}
+    virtual void OnRunPaused() {}
+    virtual void OnRunStopped(bool /*wasPaused*/) {}
+
 private:
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
@@ -78,11 +89,4 @@ private:
     wxWeakRef<CRearPanelChild> m_rearPanel;
 
     wxDECLARE_DYNAMIC_CLASS(CSchemaView);
-};
-
-// The view of the HMI template: the same view; the HMI document decides what differs (no
-// auto-save, the simulation of its channels).
-class CSchemaHMIView : public CSchemaView
-{
-    wxDECLARE_DYNAMIC_CLASS(CSchemaHMIView);
 };

@@ -72,6 +72,8 @@ void CSchemaView::StartSimulation()
     if (!doc)
         return;
     if (m_simulation.IsPaused()) {
+        // The channels come back before the thread scans again.
+        OnRunResumed();
         m_simulation.Resume();
         m_refreshTimer.Start(kRefreshPeriodMs);
         return;
@@ -84,7 +86,8 @@ void CSchemaView::StartSimulation()
     // of its blocks (an object left unconnected gets no new block).
     for (const auto& object : model.Objects())
         object->DropSimulationData();
-    if (!CQuillstoneApp::Get().PrepareSimulation(*doc) || model.GetExecSchema() == nullptr)
+    CNodeItem* station = nullptr;
+    if (!CQuillstoneApp::Get().PrepareSimulation(*doc, station) || model.GetExecSchema() == nullptr)
         return;
     CExecSchema& schema = *model.GetExecSchema();
     if (!TheRunningSimulations().Add(doc, &schema))
@@ -102,6 +105,7 @@ void CSchemaView::StartSimulation()
     const float samplePeriod = static_cast<float>(schema.Image().ScanPeriodMs()) * 0.001f;
     for (const auto& object : model.Objects())
         object->OnSimulationStart(samplePeriod);
+    OnRunStarting(station);
     m_simulation.Start(schema, [this] { UnregisterSimulation(); });
     m_refreshTimer.Start(kRefreshPeriodMs);
 }
@@ -111,15 +115,18 @@ void CSchemaView::PauseSimulation()
     if (!m_simulation.Pause())
         return;
     m_refreshTimer.Stop();
+    OnRunPaused();
 }
 
 void CSchemaView::StopSimulation()
 {
     if (m_simulation.IsStopped())
         return;
+    const bool wasPaused = m_simulation.IsPaused();
     m_refreshTimer.Stop();
     m_simulation.Stop(); // runs UnregisterSimulation first, then ends the thread
     SetPanelImages(nullptr);
+    OnRunStopped(wasPaused);
     if (m_canvas)
         m_canvas->Refresh(true);
 }

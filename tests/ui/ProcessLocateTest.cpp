@@ -7,7 +7,7 @@
 #include "app/ui/MessageWnd.h"
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
-#include "app/ui/SchemaView.h"
+#include "app/ui/SchemaHMIView.h"
 #include "operators/LogicOperators.h"
 #include "platform/ui/WxCommandIds.h"
 #include "schema/SchemaDoc.h"
