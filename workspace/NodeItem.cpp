@@ -272,10 +272,11 @@ uint8_t CNodeItem::GetHardwareMode(const CBroadcastNetwork* network) const
     return info ? info->m_hardwareMode : static_cast<uint8_t>(HardwareMode::RS485);
 }
 
-uint8_t CNodeItem::GetNetworkChannel(const CBroadcastNetwork* network)
+std::optional<ChannelHandle> CNodeItem::GetNetworkChannel(const CBroadcastNetwork* network)
 {
+    // A network the node is not on has no channel (a handle of 0 would name a real one).
     CNodeNetworkInfo* info = FindMembership(network);
-    return info ? info->GetChannel() : 0;
+    return info ? info->GetChannel() : std::nullopt;
 }
 
 uint8_t CNodeItem::NextDigitalMessageId(const CBroadcastNetwork* network)

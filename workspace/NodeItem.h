@@ -1,11 +1,13 @@
 #pragma once
 
+#include "comm/TransferRequest.h"
 #include "schema/IWorkspaceQueries.h"
 #include "workspace/FolderChild.h"
 #include "workspace/NetworkTypes.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +64,7 @@ public:
     bool FindNetworkSignal(uint8_t medium, const std::string& name, uint8_t& messageId, uint8_t& bitPosition,
                            uint8_t& critical) const override;
     uint8_t StationIdOnMedium(uint8_t medium) const override;
-    uint8_t NetworkChannelOnMedium(uint8_t medium) override;
+    std::optional<uint32_t> NetworkChannelOnMedium(uint8_t medium) override;
     // The node's network of a medium: point-to-point for RS-232, multi-drop for RS-485.
     CBroadcastNetwork* NetworkOfMedium(uint8_t medium) const;
 
@@ -99,7 +101,7 @@ public:
     int32_t GetMasterRank(const CBroadcastNetwork* network) const;
     uint8_t GetPort(const CBroadcastNetwork* network) const;
     uint8_t GetHardwareMode(const CBroadcastNetwork* network) const;
-    uint8_t GetNetworkChannel(const CBroadcastNetwork* network);
+    std::optional<ChannelHandle> GetNetworkChannel(const CBroadcastNetwork* network);
     uint8_t NextDigitalMessageId(const CBroadcastNetwork* network);
     uint8_t GetDigitalBitPosition(const CBroadcastNetwork* network) const;
     void SetStationId(const CBroadcastNetwork* network, uint8_t id);

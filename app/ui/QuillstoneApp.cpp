@@ -2,8 +2,10 @@
 
 #include "app/BuildCommand.h"
 #include "app/DdeCommand.h"
+#include "app/SimulationNetworkLoader.h"
 #include "app/StartupDecisions.h"
 #include "app/UserPrompts.h"
+#include "app/WorkspaceChannels.h"
 #include "app/WorkspaceCommands.h"
 #include "app/ui/AppServices.h"
 #include "app/ui/BuildCommandUi.h"
@@ -22,6 +24,7 @@
 #include "app/ui/WxConfigSettingsStore.h"
 #include "app/ui/WxUserPrompts.h"
 #include "comm/ChannelManager.h"
+#include "comm/LinkTablesFactory.h"
 #include "operators/DisplayProbe.h"
 #include "operators/RegisterOperators.h"
 #include "platform/AllocatorTuning.h"
@@ -142,6 +145,8 @@ void CQuillstoneApp::ReleaseServices()
     m_instance.reset();
     m_workers.StopAndJoinAll();
     // The channel threads report through this object and its services: they end first.
+    SetNetworkChannels(nullptr);
+    m_workspaceChannels.reset();
     m_channels.reset();
     m_defaultChannel.reset();
     m_singleThread.reset();
@@ -155,12 +160,18 @@ int CQuillstoneApp::ReportError(int id)
 
 bool CQuillstoneApp::PrepareSimulation(CSchemaDocument& document)
 {
-    // The station choice and the refresh of its networks come from the workspace; the channels
-    // of an HMI schema plug in with the communications layer. Outside a workspace a schema is
-    // processed without a station.
+    // The station choice and the refresh of its networks come from the workspace. Outside a
+    // workspace a schema is processed without a station.
     CBuildCommand::Hooks hooks;
-    AddWorkspaceStationHooks(hooks, PathFromWx(document.GetFilename()));
-    return CBuildCommand::RunForSimulation(document.Model(), PathFromWx(document.GetFilename()), hooks);
+    const std::shared_ptr<CNodeItem*> chosen =
+        AddWorkspaceStationHooks(hooks, PathFromWx(document.GetFilename()));
+    if (!CBuildCommand::RunForSimulation(document.Model(), PathFromWx(document.GetFilename()), hooks))
+        return false;
+    // An HMI station's channels get its networks' tables; the communication layer reports
+    // files it cannot read when it uses them.
+    if (document.IsHMI() && chosen && *chosen && m_channels)
+        CSimulationNetworkLoader(*m_channels).LoadNetworks(**chosen);
+    return true;
 }
 
 CQuillstoneApp& CQuillstoneApp::Get()
@@ -257,7 +268,11 @@ void CQuillstoneApp::WireServices()
         return static_cast<wxWindow*>(CQuillstoneApp::Get().MainFrame());
     });
     m_progress.SetView(this);
+    m_linkTables = std::make_unique<CLinkTableFactory>();
     m_channels = std::make_unique<CChannelManager>(static_cast<INetworkMonitor&>(*this));
+    m_workspaceChannels =
+        std::make_unique<CWorkspaceChannels>(*m_channels, [this] { return m_defaultChannel; });
+    SetNetworkChannels(m_workspaceChannels.get());
     CChannelManager::Answers answers;
     answers.m_version = kStationVersion;
     m_channels->SetAnswers(answers);
@@ -521,6 +536,7 @@ void CQuillstoneApp::OpenDefaultChannel(bool reopen)
         return number >= 1 && number < static_cast<int>(paths.size()) ? paths[number] : std::string{};
     };
     options.m_mode0CtsFlow = m_settings->ReadInt(CComPortMap::kSection, "CtsFlowControl").value_or(1) != 0;
+    options.m_tables = m_linkTables.get();
     m_channels->SetPortOptions(options);
     // Hardware modes 0 and 2 make a point-to-point channel with own station 126, mode 1 a
     // multi-drop channel with own station 32.
@@ -755,10 +771,11 @@ void CQuillstoneApp::InstallWorkspaceCommands()
             [commands](wxUpdateUIEvent& event) { event.Enable(commands->IsWorkspaceOpen()); }, WxId(id));
 }
 
-void CQuillstoneApp::AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks, const std::string& path)
+std::shared_ptr<CNodeItem*> CQuillstoneApp::AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks,
+                                                                     const std::string& path)
 {
     if (!m_workspaceCommands)
-        return;
+        return nullptr;
     CWorkspaceCommands* commands = m_workspaceCommands.get();
     // The node chosen is kept for the refresh that follows the choice.
     auto chosen = std::make_shared<CNodeItem*>(nullptr);
@@ -781,6 +798,7 @@ void CQuillstoneApp::AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks, const
         if (*chosen)
             commands->RefreshNodeNetworks(**chosen, false);
     };
+    return chosen;
 }
 
 bool CQuillstoneApp::OnDDECommand(const std::string& command)

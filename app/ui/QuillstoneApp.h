@@ -21,6 +21,9 @@
 
 class CAppServices;
 class CChannelManager;
+class ILinkTableFactory;
+class INetworkChannels;
+class CNodeItem;
 class CWorkspace;
 class CWorkspaceCommands;
 class CWorkspaceHostUi;
@@ -117,7 +120,9 @@ public:
     CWorkspaceCommands& WorkspaceCommands() { return *m_workspaceCommands; }
     // Lets the build and simulation commands choose the document's station and refresh its
     // networks.
-    void AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks, const std::string& path);
+    // Returns where the chosen node is kept once the choice has run.
+    std::shared_ptr<CNodeItem*> AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks,
+                                                         const std::string& path);
 
     // The desktop's open command, as handed over by a second start.
     bool OnDDECommand(const std::string& command);
@@ -178,7 +183,11 @@ private:
     IUserPrompts* m_prompts = nullptr;
     std::unique_ptr<CAppServices> m_services;
     std::unique_ptr<CPreferencesData> m_preferences;
+    // The channels' tables outlive the channels; the workspace reaches them through its own
+    // interface, which goes before them.
+    std::unique_ptr<ILinkTableFactory> m_linkTables;
     std::unique_ptr<CChannelManager> m_channels;
+    std::unique_ptr<INetworkChannels> m_workspaceChannels;
     std::optional<ChannelHandle> m_defaultChannel;
     CNetworkMonitorBuffer m_monitor;
     CProgressService m_progress;
