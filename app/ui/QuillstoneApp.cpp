@@ -270,6 +270,10 @@ void CQuillstoneApp::WireServices()
     m_progress.SetView(this);
     m_linkTables = std::make_unique<CLinkTableFactory>();
     m_channels = std::make_unique<CChannelManager>(static_cast<INetworkMonitor&>(*this));
+    // Every channel reads the real tables, even one opened before the port options are known.
+    CommPortOptions options;
+    options.m_tables = m_linkTables.get();
+    m_channels->SetPortOptions(options);
     m_workspaceChannels =
         std::make_unique<CWorkspaceChannels>(*m_channels, [this] { return m_defaultChannel; });
     SetNetworkChannels(m_workspaceChannels.get());

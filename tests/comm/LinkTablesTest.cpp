@@ -2,6 +2,7 @@
 #include "comm/LinkState.h"
 #include "comm/LinkTablesBroadcast.h"
 #include "comm/LinkTablesFactory.h"
+#include "support/BroadcastTableBytes.h"
 #include "support/ByteBuilder.h"
 #include "support/TempFolder.h"
 
@@ -10,19 +11,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// Entries of id, source station, value and latency.
-Bytes TableFile(std::initializer_list<std::array<uint32_t, 4>> entries)
-{
-    ByteBuilder b;
-    b.u8(static_cast<uint8_t>(entries.size()));
-    for (auto& e : entries)
-        b.u8(static_cast<uint8_t>(e[0]))
-            .u8(static_cast<uint8_t>(e[1]))
-            .u16(static_cast<uint16_t>(e[2]))
-            .u32(e[3]);
-    return b.bytes();
-}
 
 void WriteBytes(const std::string& path, const Bytes& bytes)
 {
@@ -34,7 +22,7 @@ TEST(LinkTables, BroadcastTableAnswersTheLinkFromTheFileWithTheChannelsOwnStatio
     TempFolder folder;
     const std::string path = folder.Path("brdcast1.cfg");
     // Station 5 sources two messages; 9 one, between them; 40 is absent.
-    WriteBytes(path, TableFile({{12, 5, 0x0102, 300}, {20, 9, 0xBEEF, 700}, {13, 5, 0x0304, 100}}));
+    WriteBytes(path, BroadcastTableBytes({{12, 5, 0x0102, 300}, {20, 9, 0xBEEF, 700}, {13, 5, 0x0304, 100}}));
     CLinkTableFactory factory;
     CLinkState link(0, 5, 0, factory);
     ILinkBroadcastTable& table = link.NonCriticalTable();
@@ -59,7 +47,7 @@ TEST(LinkTables, BroadcastTableAnswersTheLinkFromTheFileWithTheChannelsOwnStatio
     // The critical table is a table of its own; a damaged file reads as 28761 and leaves it empty.
     ILinkBroadcastTable& critical = link.CriticalTable();
     EXPECT_EQ(critical.EntryCount(), 0);
-    WriteBytes(path, TableFile({{12, 5, 0, 0}, {12, 6, 0, 0}})); // the same id twice
+    WriteBytes(path, BroadcastTableBytes({{12, 5, 0, 0}, {12, 6, 0, 0}})); // the same id twice
     EXPECT_EQ(critical.ReadFile(path), 28761);
     EXPECT_EQ(critical.EntryCount(), 0);
     EXPECT_EQ(critical.ReadFile(folder.Path("missing.cfg")), 28761);
