@@ -119,8 +119,7 @@ public:
     CWorkspace& Workspace() { return *m_workspace; }
     CWorkspaceCommands& WorkspaceCommands() { return *m_workspaceCommands; }
     // Lets the build and simulation commands choose the document's station and refresh its
-    // networks.
-    // Returns where the chosen node is kept once the choice has run.
+    // networks; returns where the chosen node is kept once the choice has run.
     std::shared_ptr<CNodeItem*> AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks,
                                                          const std::string& path);
 
