@@ -4,9 +4,8 @@
 
 #include <utility>
 
-CHmiChannelControl::CHmiChannelControl(CChannelManager& manager, DefaultChannelFn defaultChannel,
-                                       ResolveFn channelOf)
-    : m_manager(manager), m_defaultChannel(std::move(defaultChannel)), m_channelOf(std::move(channelOf))
+CHmiChannelControl::CHmiChannelControl(CChannelManager& manager, DefaultChannelFn defaultChannel)
+    : m_manager(manager), m_defaultChannel(std::move(defaultChannel))
 {
 }
 
@@ -23,14 +22,14 @@ void CHmiChannelControl::PauseDefaultChannel()
         m_manager.PauseChannel(*channel);
 }
 
-void CHmiChannelControl::StopBroadcasts(uint8_t channel)
+// A handle of a channel closed since (or never opened) reaches nothing: the manager checks its
+// generation.
+void CHmiChannelControl::StopBroadcasts(ChannelHandle channel)
 {
-    if (const auto handle = m_channelOf(channel))
-        m_manager.StopBroadcasts(*handle);
+    m_manager.StopBroadcasts(channel);
 }
 
-void CHmiChannelControl::StopPinging(uint8_t channel)
+void CHmiChannelControl::StopPinging(ChannelHandle channel)
 {
-    if (const auto handle = m_channelOf(channel))
-        m_manager.StopPinging(*handle);
+    m_manager.StopPinging(channel);
 }

@@ -13,19 +13,16 @@ class CHmiChannelControl : public IHmiChannelControl
 {
 public:
     using DefaultChannelFn = std::function<std::optional<ChannelHandle>()>;
-    using ResolveFn = std::function<std::optional<ChannelHandle>(uint8_t)>;
 
-    // defaultChannel gives the default channel at each call (the preferences may reopen it);
-    // channelOf finds the manager's channel for a workspace membership's channel.
-    CHmiChannelControl(CChannelManager& manager, DefaultChannelFn defaultChannel, ResolveFn channelOf);
+    // defaultChannel gives the default channel at each call (the preferences may reopen it).
+    CHmiChannelControl(CChannelManager& manager, DefaultChannelFn defaultChannel);
 
     void ResumeDefaultChannel() override;
     void PauseDefaultChannel() override;
-    void StopBroadcasts(uint8_t channel) override;
-    void StopPinging(uint8_t channel) override;
+    void StopBroadcasts(ChannelHandle channel) override;
+    void StopPinging(ChannelHandle channel) override;
 
 private:
     CChannelManager& m_manager;
     DefaultChannelFn m_defaultChannel;
-    ResolveFn m_channelOf;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/TransferRequest.h"
+
 #include "app/HmiStationRelease.h"
 
 #include <cstdint>
@@ -16,8 +18,8 @@ public:
     virtual void PauseDefaultChannel() = 0;
     // A channel the workspace's memberships use: its queued broadcast polling goes, and one
     // pinging of it is withdrawn.
-    virtual void StopBroadcasts(uint8_t channel) = 0;
-    virtual void StopPinging(uint8_t channel) = 0;
+    virtual void StopBroadcasts(ChannelHandle channel) = 0;
+    virtual void StopPinging(ChannelHandle channel) = 0;
 };
 
 // The channel side of an HMI view's Start, Pause and Stop, and of closing the view while it

@@ -278,6 +278,27 @@ uint16_t CBroadcastTable::GetBlockLength(uint8_t station) const
     return m_blockLength[station];
 }
 
+std::vector<std::pair<uint8_t, uint32_t>> CBroadcastTable::GetSourceStations() const
+{
+    std::lock_guard lock(m_lock);
+    std::vector<std::pair<uint8_t, uint32_t>> stations;
+    bool seen[256] = {};
+    for (const BroadcastEntry& e : m_entries) {
+        if (seen[e.m_sourceStation])
+            continue;
+        seen[e.m_sourceStation] = true;
+        stations.emplace_back(e.m_sourceStation, e.m_latency);
+    }
+    return stations;
+}
+
+std::optional<uint8_t> CBroadcastTable::FindSourceStation(uint8_t messageId) const
+{
+    std::lock_guard lock(m_lock);
+    const BroadcastEntry* e = EntryOf(messageId);
+    return e ? std::optional<uint8_t>(e->m_sourceStation) : std::nullopt;
+}
+
 std::vector<uint8_t> CBroadcastTable::BuildOwnBlock() const
 {
     std::lock_guard lock(m_lock);

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IBroadcastTableOwner;
@@ -55,6 +57,10 @@ public:
     void DisableMessage(uint8_t messageId);
     uint8_t GetSourceStation(uint8_t messageId) const;
     uint16_t GetBlockLength(uint8_t station) const;
+    // Each source station once, in table order, with the latency of its first entry.
+    std::vector<std::pair<uint8_t, uint32_t>> GetSourceStations() const;
+    // The station that sources the message, or none when the id is not in the table.
+    std::optional<uint8_t> FindSourceStation(uint8_t messageId) const;
 
     // This station's block: id and value of each enabled own entry, then the negated byte sum.
     std::vector<uint8_t> BuildOwnBlock() const;

@@ -1,8 +1,8 @@
 #include "comm/NetworkConfig.h"
 
 #include "comm/BroadcastTableOwner.h"
+#include "comm/NetworkConfigPaths.h"
 #include "platform/AtomicFile.h"
-#include "platform/PrivateTempFolder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -57,9 +57,7 @@ void CNetworkConfig::AddNode(const NetworkNodeEntry& node)
 
 std::string CNetworkConfig::DefaultPath() const
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "default-net%d.cfg", m_owner ? m_owner->OwnStationId() : 0);
-    return PrivateTempPath(name);
+    return networkfiles::DefaultNetworkConfigPath(m_owner ? m_owner->OwnStationId() : 0);
 }
 
 int CNetworkConfig::ReadFile(const std::optional<std::string>& path)
@@ -167,6 +165,12 @@ int CNetworkConfig::GetNode(int number, NetworkNodeEntry& node) const
         return 1;
     node = m_nodes[static_cast<size_t>(number)];
     return 0;
+}
+
+std::vector<NetworkNodeEntry> CNetworkConfig::GetNodes() const
+{
+    std::lock_guard lock(m_lock);
+    return m_nodes;
 }
 
 void CNetworkConfig::Dump(const std::function<void(const std::string&)>& line) const

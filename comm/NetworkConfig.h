@@ -45,6 +45,7 @@ public:
     int GetNodeCount() const;
     // 0, or 1 past the end.
     int GetNode(int number, NetworkNodeEntry& node) const;
+    std::vector<NetworkNodeEntry> GetNodes() const;
     void Clear();
     void Dump(const std::function<void(const std::string&)>& line) const;
     bool Equals(const CNetworkConfig& other) const;

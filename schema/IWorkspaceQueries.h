@@ -3,6 +3,7 @@
 #include "schema/NetworkBroadcastValues.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // What schema processing asks of the workspace node a schema stands at: the node's networks for
@@ -33,8 +34,8 @@ public:
     {
         return false;
     }
-    // The node's station id and communication channel on its network of the medium (127 and 0
-    // when it has none).
+    // The node's station id and communication channel (the channel manager's 32-bit handle) on
+    // its network of the medium (127 and none when it has none).
     virtual uint8_t StationIdOnMedium(uint8_t) const { return 127; }
-    virtual uint8_t NetworkChannelOnMedium(uint8_t) { return 0; }
+    virtual std::optional<uint32_t> NetworkChannelOnMedium(uint8_t) { return std::nullopt; }
 };

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "comm/TransferRequest.h"
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // A channel of the channel manager that a membership or an OPC-server node holds: opened on
 // first use, closed when its settings change and when its holder goes. An open that the channel
@@ -14,14 +17,14 @@ public:
     CHeldChannel& operator=(const CHeldChannel&) = delete;
     ~CHeldChannel() { Close(); }
 
-    // The channel held, or one opened now with these settings (opened runs once on it); the
-    // no-channel index when the open was refused.
-    uint8_t Get(uint8_t channelType, uint8_t hardwareMode, uint8_t stationId, uint8_t port,
-                const std::function<void(uint8_t)>& opened = {});
+    // The channel held, or one opened now with these settings (opened runs once on it); none
+    // when the open was refused.
+    std::optional<ChannelHandle> Get(uint8_t channelType, uint8_t hardwareMode, uint8_t stationId,
+                                     uint8_t port, const std::function<void(ChannelHandle)>& opened = {});
     void Close();
     bool IsOpen() const { return m_open; }
 
 private:
-    uint8_t m_index = 0;
+    ChannelHandle m_channel = 0;
     bool m_open = false;
 };

@@ -58,7 +58,6 @@ constexpr uint8_t kNoMessage = 255; // never a message id
 constexpr uint8_t kNoBitPosition = 255;
 constexpr uint8_t kDefaultPort = 254; // the application's default channel
 constexpr int32_t kNoCandidate = 255; // master rank of a station that never becomes master
-constexpr uint8_t kNoChannel = 0xFF;  // no channel could be had
 constexpr uint8_t kLastDigitalBit = 15;
 constexpr int kMaxReissuableSignals = 127;
 } // namespace netconst

@@ -272,21 +272,19 @@ uint8_t CNodeItem::GetHardwareMode(const CBroadcastNetwork* network) const
     return info ? info->m_hardwareMode : static_cast<uint8_t>(HardwareMode::RS485);
 }
 
-uint8_t CNodeItem::GetNetworkChannel(const CBroadcastNetwork* network)
+std::optional<ChannelHandle> CNodeItem::GetNetworkChannel(const CBroadcastNetwork* network)
 {
+    // A network the node is not on has no channel (a handle of 0 would name a real one).
     CNodeNetworkInfo* info = FindMembership(network);
-    return info ? info->GetChannel() : 0;
+    return info ? info->GetChannel() : std::nullopt;
 }
 
-std::optional<uint8_t> CNodeItem::FindNetworkChannel(const CBroadcastNetwork* network)
+std::optional<ChannelHandle> CNodeItem::FindNetworkChannel(const CBroadcastNetwork* network)
 {
     CNodeNetworkInfo* info = FindMembership(network);
     if (!info || (info->m_port != netconst::kDefaultPort && !info->HoldsChannel()))
         return std::nullopt;
-    const uint8_t channel = info->GetChannel();
-    if (channel == netconst::kNoChannel)
-        return std::nullopt;
-    return channel;
+    return info->GetChannel();
 }
 
 uint8_t CNodeItem::NextDigitalMessageId(const CBroadcastNetwork* network)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/TransferRequest.h"
 #include "schema/IWorkspaceQueries.h"
 #include "workspace/FolderChild.h"
 #include "workspace/NetworkTypes.h"
@@ -63,7 +64,7 @@ public:
     bool FindNetworkSignal(uint8_t medium, const std::string& name, uint8_t& messageId, uint8_t& bitPosition,
                            uint8_t& critical) const override;
     uint8_t StationIdOnMedium(uint8_t medium) const override;
-    uint8_t NetworkChannelOnMedium(uint8_t medium) override;
+    std::optional<uint32_t> NetworkChannelOnMedium(uint8_t medium) override;
     // The node's network of a medium: point-to-point for RS-232, multi-drop for RS-485.
     CBroadcastNetwork* NetworkOfMedium(uint8_t medium) const;
 
@@ -100,10 +101,10 @@ public:
     int32_t GetMasterRank(const CBroadcastNetwork* network) const;
     uint8_t GetPort(const CBroadcastNetwork* network) const;
     uint8_t GetHardwareMode(const CBroadcastNetwork* network) const;
-    uint8_t GetNetworkChannel(const CBroadcastNetwork* network);
+    std::optional<ChannelHandle> GetNetworkChannel(const CBroadcastNetwork* network);
     // The channel the node uses on the network now, without opening one: the default channel for
     // the default port or the channel the membership holds; nothing otherwise.
-    std::optional<uint8_t> FindNetworkChannel(const CBroadcastNetwork* network);
+    std::optional<ChannelHandle> FindNetworkChannel(const CBroadcastNetwork* network);
     uint8_t NextDigitalMessageId(const CBroadcastNetwork* network);
     uint8_t GetDigitalBitPosition(const CBroadcastNetwork* network) const;
     void SetStationId(const CBroadcastNetwork* network, uint8_t id);

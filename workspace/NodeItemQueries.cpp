@@ -85,8 +85,8 @@ uint8_t CNodeItem::StationIdOnMedium(uint8_t medium) const
     return GetStationId(NetworkOfMedium(medium));
 }
 
-uint8_t CNodeItem::NetworkChannelOnMedium(uint8_t medium)
+std::optional<uint32_t> CNodeItem::NetworkChannelOnMedium(uint8_t medium)
 {
     CBroadcastNetwork* network = NetworkOfMedium(medium);
-    return network ? GetNetworkChannel(network) : 0;
+    return network ? GetNetworkChannel(network) : std::nullopt;
 }

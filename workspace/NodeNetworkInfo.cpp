@@ -44,7 +44,7 @@ void CNodeNetworkInfo::SetHardwareMode(uint8_t mode)
     CloseChannel();
 }
 
-uint8_t CNodeNetworkInfo::GetChannel()
+std::optional<ChannelHandle> CNodeNetworkInfo::GetChannel()
 {
     if (m_port == netconst::kDefaultPort)
         return NetworkChannels().DefaultChannel();

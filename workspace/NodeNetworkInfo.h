@@ -24,7 +24,7 @@ public:
     void SetChannelType(uint8_t type);
     void SetHardwareMode(uint8_t mode);
     // The channel to use: the default one for port 254, else one opened for this membership.
-    uint8_t GetChannel();
+    std::optional<ChannelHandle> GetChannel();
     void CloseChannel();
     bool HoldsChannel() const { return m_channel.IsOpen(); }
 

@@ -89,11 +89,12 @@ void COPCServerNodeItem::SetChannelType(uint8_t type)
     m_serverChannel.Close();
 }
 
-uint8_t COPCServerNodeItem::GetServerChannel()
+std::optional<ChannelHandle> COPCServerNodeItem::GetServerChannel()
 {
     // The server's channel sends the requests queued for it, and waits paused until then.
-    return m_serverChannel.Get(m_channelType, m_hardwareMode, kServerStationId, m_port, [](uint8_t index) {
-        NetworkChannels().SetChannelRole(index, kTransmitQueuedRequests);
-        NetworkChannels().PauseChannel(index);
-    });
+    return m_serverChannel.Get(m_channelType, m_hardwareMode, kServerStationId, m_port,
+                               [](ChannelHandle channel) {
+                                   NetworkChannels().SetChannelRole(channel, kTransmitQueuedRequests);
+                                   NetworkChannels().PauseChannel(channel);
+                               });
 }

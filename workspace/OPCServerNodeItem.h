@@ -41,7 +41,7 @@ public:
     void SetPort(uint8_t port);
     void SetHardwareMode(uint8_t mode);
     void SetChannelType(uint8_t type);
-    uint8_t GetServerChannel();
+    std::optional<ChannelHandle> GetServerChannel();
     bool HoldsServerChannel() const { return m_serverChannel.IsOpen(); }
 
     uint8_t m_port = 1;

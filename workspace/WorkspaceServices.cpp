@@ -1,7 +1,5 @@
 #include "workspace/WorkspaceServices.h"
 
-#include "workspace/NetworkTypes.h"
-
 namespace {
 
 class CSilentHost : public IWorkspaceHost
@@ -21,15 +19,11 @@ public:
 class CNoChannels : public INetworkChannels
 {
 public:
-    int OpenChannel(uint8_t, uint8_t, uint8_t, uint8_t, uint8_t& index) override
-    {
-        index = netconst::kNoChannel;
-        return kNoChannelManager;
-    }
-    void CloseChannel(uint8_t) override {}
-    void SetChannelRole(uint8_t, char) override {}
-    void PauseChannel(uint8_t) override {}
-    uint8_t DefaultChannel() const override { return netconst::kNoChannel; }
+    int OpenChannel(uint8_t, uint8_t, uint8_t, uint8_t, ChannelHandle&) override { return kNoChannelManager; }
+    void CloseChannel(ChannelHandle) override {}
+    void SetChannelRole(ChannelHandle, char) override {}
+    void PauseChannel(ChannelHandle) override {}
+    std::optional<ChannelHandle> DefaultChannel() const override { return std::nullopt; }
 
 private:
     static constexpr int kNoChannelManager = 1; // a silent failure

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "comm/TransferRequest.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CNodeItem;
@@ -39,19 +42,21 @@ public:
     virtual void CloseHiddenDocument(const std::string& path) = 0;
 };
 
-// The channel manager as memberships and OPC-server nodes use it. Until the communications
-// layer wires the real one, the default refuses every channel.
+// The channel manager as memberships and OPC-server nodes use it, with the manager's own
+// handles (slot and generation), so that a handle kept past its close never reaches another
+// channel. Without the application's channels the default refuses every channel.
 class INetworkChannels
 {
 public:
     virtual ~INetworkChannels() = default;
-    // 0 and the channel's index, or a string-table id when no channel was opened.
+    // 0 and the channel's handle, or a string-table id when no channel was opened.
     virtual int OpenChannel(uint8_t channelType, uint8_t hardwareMode, uint8_t stationId, uint8_t port,
-                            uint8_t& index) = 0;
-    virtual void CloseChannel(uint8_t index) = 0;
-    virtual void SetChannelRole(uint8_t index, char role) = 0;
-    virtual void PauseChannel(uint8_t index) = 0;
-    virtual uint8_t DefaultChannel() const = 0;
+                            ChannelHandle& channel) = 0;
+    virtual void CloseChannel(ChannelHandle channel) = 0;
+    virtual void SetChannelRole(ChannelHandle channel, char role) = 0;
+    virtual void PauseChannel(ChannelHandle channel) = 0;
+    // None while the application has no default channel open.
+    virtual std::optional<ChannelHandle> DefaultChannel() const = 0;
 };
 
 // Installs the process's host and channels (null restores the silent defaults).

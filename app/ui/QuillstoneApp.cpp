@@ -3,8 +3,10 @@
 #include "app/BuildCommand.h"
 #include "app/DdeCommand.h"
 #include "app/HmiChannelControl.h"
+#include "app/SimulationNetworkLoader.h"
 #include "app/StartupDecisions.h"
 #include "app/UserPrompts.h"
+#include "app/WorkspaceChannels.h"
 #include "app/WorkspaceCommands.h"
 #include "app/ui/AppServices.h"
 #include "app/ui/BuildCommandUi.h"
@@ -23,6 +25,7 @@
 #include "app/ui/WxConfigSettingsStore.h"
 #include "app/ui/WxUserPrompts.h"
 #include "comm/ChannelManager.h"
+#include "comm/LinkTablesFactory.h"
 #include "operators/DisplayProbe.h"
 #include "operators/RegisterOperators.h"
 #include "platform/AllocatorTuning.h"
@@ -144,6 +147,8 @@ void CQuillstoneApp::ReleaseServices()
     m_workers.StopAndJoinAll();
     // The channel threads report through this object and its services: they end first.
     m_hmiChannels.reset();
+    SetNetworkChannels(nullptr);
+    m_workspaceChannels.reset();
     m_channels.reset();
     m_defaultChannel.reset();
     m_singleThread.reset();
@@ -157,9 +162,8 @@ int CQuillstoneApp::ReportError(int id)
 
 bool CQuillstoneApp::PrepareSimulation(CSchemaDocument& document, CNodeItem*& station)
 {
-    // The station choice and the refresh of its networks come from the workspace; the channels
-    // of an HMI schema plug in with the communications layer. Outside a workspace a schema is
-    // processed without a station.
+    // The station choice and the refresh of its networks come from the workspace. Outside a
+    // workspace a schema is processed without a station.
     station = nullptr;
     CBuildCommand::Hooks hooks;
     // The run remembers the station chosen here, so that its end asks nothing.
@@ -168,6 +172,10 @@ bool CQuillstoneApp::PrepareSimulation(CSchemaDocument& document, CNodeItem*& st
     if (!CBuildCommand::RunForSimulation(document.Model(), PathFromWx(document.GetFilename()), hooks))
         return false;
     station = chosen ? *chosen : nullptr;
+    // An HMI station's channels get its networks' tables; the communication layer reports
+    // files it cannot read when it uses them.
+    if (document.IsHMI() && station && m_channels)
+        CSimulationNetworkLoader(*m_channels).LoadNetworks(*station);
     return true;
 }
 
@@ -176,15 +184,6 @@ IHmiChannelControl& CQuillstoneApp::HmiChannels()
     if (m_hmiChannelsOverride)
         return *m_hmiChannelsOverride;
     return *m_hmiChannels;
-}
-
-std::optional<ChannelHandle> CQuillstoneApp::ChannelOfWorkspaceIndex(uint8_t index) const
-{
-    // Memberships on the default port use the default channel; the channels they open themselves
-    // reach the manager through the workspace's channel adapter.
-    if (index != netconst::kNoChannel && index == NetworkChannels().DefaultChannel())
-        return m_defaultChannel;
-    return std::nullopt;
 }
 
 CQuillstoneApp& CQuillstoneApp::Get()
@@ -281,13 +280,19 @@ void CQuillstoneApp::WireServices()
         return static_cast<wxWindow*>(CQuillstoneApp::Get().MainFrame());
     });
     m_progress.SetView(this);
+    m_linkTables = std::make_unique<CLinkTableFactory>();
     m_channels = std::make_unique<CChannelManager>(static_cast<INetworkMonitor&>(*this));
+    // Every channel reads the real tables, even one opened before the port options are known.
+    CommPortOptions options;
+    options.m_tables = m_linkTables.get();
+    m_channels->SetPortOptions(options);
+    m_workspaceChannels =
+        std::make_unique<CWorkspaceChannels>(*m_channels, [this] { return m_defaultChannel; });
+    SetNetworkChannels(m_workspaceChannels.get());
     CChannelManager::Answers answers;
     answers.m_version = kStationVersion;
     m_channels->SetAnswers(answers);
-    m_hmiChannels = std::make_unique<CHmiChannelControl>(
-        *m_channels, [this] { return m_defaultChannel; },
-        [this](uint8_t index) { return ChannelOfWorkspaceIndex(index); });
+    m_hmiChannels = std::make_unique<CHmiChannelControl>(*m_channels, [this] { return m_defaultChannel; });
 }
 
 void CQuillstoneApp::CreateSingleThreadLink()
@@ -548,6 +553,7 @@ void CQuillstoneApp::OpenDefaultChannel(bool reopen)
         return number >= 1 && number < static_cast<int>(paths.size()) ? paths[number] : std::string{};
     };
     options.m_mode0CtsFlow = m_settings->ReadInt(CComPortMap::kSection, "CtsFlowControl").value_or(1) != 0;
+    options.m_tables = m_linkTables.get();
     m_channels->SetPortOptions(options);
     // Hardware modes 0 and 2 make a point-to-point channel with own station 126, mode 1 a
     // multi-drop channel with own station 32.

@@ -24,6 +24,8 @@ class CChannelManager;
 class CHmiChannelControl;
 class CNodeItem;
 class IHmiChannelControl;
+class ILinkTableFactory;
+class INetworkChannels;
 class CWorkspace;
 class CWorkspaceCommands;
 class CWorkspaceHostUi;
@@ -178,8 +180,6 @@ private:
     bool OfferWorkspaceRecovery();
     void OnMonitorChanged();
     void ReleaseServices();
-    // The channel manager's channel behind a workspace membership's channel index.
-    std::optional<ChannelHandle> ChannelOfWorkspaceIndex(uint8_t index) const;
 
     static AppTestHooks s_hooks;
 
@@ -189,7 +189,11 @@ private:
     IUserPrompts* m_prompts = nullptr;
     std::unique_ptr<CAppServices> m_services;
     std::unique_ptr<CPreferencesData> m_preferences;
+    // The channels' tables outlive the channels; the workspace reaches them through its own
+    // interface, which goes before them.
+    std::unique_ptr<ILinkTableFactory> m_linkTables;
     std::unique_ptr<CChannelManager> m_channels;
+    std::unique_ptr<INetworkChannels> m_workspaceChannels;
     std::optional<ChannelHandle> m_defaultChannel;
     std::unique_ptr<CHmiChannelControl> m_hmiChannels;
     IHmiChannelControl* m_hmiChannelsOverride = nullptr;

@@ -5,19 +5,17 @@
 
 namespace {
 
-// The application's control reaches the manager's channels through the handles it is given at
-// each call: an index the workspace cannot map reaches nothing, and a pinging withdrawn by a
-// release is one of those scheduled, not all of them.
+// The application's control reaches the manager's channels through the handles it is given: a
+// handle of no open channel reaches nothing, and a pinging withdrawn by a release is one of those
+// scheduled, not all of them.
 TEST(HmiChannelControl, ReachesOnlyTheChannelsItIsGiven)
 {
     ChannelOnPeer setup;
     ASSERT_EQ(setup.m_opened, 0);
     setup.m_peer.SetSilent(true);
     std::optional<ChannelHandle> defaultChannel;
-    constexpr uint8_t kMapped = 7;
-    CHmiChannelControl control(
-        setup.m_manager, [&] { return defaultChannel; },
-        [&](uint8_t index) { return index == kMapped ? std::optional(setup.m_channel) : std::nullopt; });
+    CHmiChannelControl control(setup.m_manager, [&] { return defaultChannel; });
+    const ChannelHandle none = setup.m_channel ^ 0xFFFF0000u; // another generation of the slot
     // No default channel (its port could not be opened): nothing to resume or pause.
     control.ResumeDefaultChannel();
     control.PauseDefaultChannel();
@@ -29,12 +27,12 @@ TEST(HmiChannelControl, ReachesOnlyTheChannelsItIsGiven)
         QueuedMessage ping;
         return setup.m_manager.GetQueue(setup.m_channel)->Find(8, 127, 126, ping);
     };
-    control.StopPinging(kMapped + 1);
-    control.StopBroadcasts(kMapped + 1);
+    control.StopPinging(none);
+    control.StopBroadcasts(none);
     EXPECT_TRUE(pingQueued());
-    control.StopPinging(kMapped);
+    control.StopPinging(setup.m_channel);
     EXPECT_TRUE(pingQueued()); // one of two pingings withdrawn
-    control.StopPinging(kMapped);
+    control.StopPinging(setup.m_channel);
     EXPECT_FALSE(pingQueued());
 
     // The default channel is looked up at each call: a channel opened later is the one paused,

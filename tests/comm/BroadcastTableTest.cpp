@@ -3,6 +3,7 @@
 #include "comm/NetworkConfig.h"
 #include "platform/ManualClockSource.h"
 #include "platform/MillisecondClock.h"
+#include "support/BroadcastTableBytes.h"
 #include "support/ByteBuilder.h"
 #include "support/TempFolder.h"
 
@@ -18,21 +19,9 @@ public:
     uint8_t m_station;
 };
 
-std::vector<uint8_t> TableBytes(std::initializer_list<std::array<uint32_t, 4>> entries)
-{
-    ByteBuilder b;
-    b.u8(static_cast<uint8_t>(entries.size()));
-    for (auto& e : entries)
-        b.u8(static_cast<uint8_t>(e[0]))
-            .u8(static_cast<uint8_t>(e[1]))
-            .u16(static_cast<uint16_t>(e[2]))
-            .u32(e[3]);
-    return b.bytes();
-}
-
 TEST(BroadcastTableTest, GoldenBytesReadAndWriteTheSame)
 {
-    const auto golden = TableBytes({{4, 2, 0x1234, 1000}, {7, 3, 0xFFFF, 100}, {9, 2, 0, 250}});
+    const auto golden = BroadcastTableBytes({{4, 2, 0x1234, 1000}, {7, 3, 0xFFFF, 100}, {9, 2, 0, 250}});
     Owner owner(2);
     CBroadcastTable table(&owner);
     ASSERT_EQ(table.ReadStream(golden), 0);
@@ -63,14 +52,14 @@ TEST(BroadcastTableTest, GoldenBytesReadAndWriteTheSame)
 TEST(BroadcastTableTest, BadTablesAreRefusedAndLeaveTheTableEmpty)
 {
     const std::vector<std::vector<uint8_t>> bad = {
-        TableBytes({{4, 2, 1, 1}, {4, 3, 1, 1}}), // a repeated message id
-        TableBytes({{255, 2, 1, 1}}),             // 255 is never a message
-        {3, 1, 2},                                // shorter than its count says
+        BroadcastTableBytes({{4, 2, 1, 1}, {4, 3, 1, 1}}), // a repeated message id
+        BroadcastTableBytes({{255, 2, 1, 1}}),             // 255 is never a message
+        {3, 1, 2},                                         // shorter than its count says
         {},
     };
     for (const auto& bytes : bad) {
         CBroadcastTable table;
-        ASSERT_EQ(table.ReadStream(TableBytes({{1, 1, 1, 1}})), 0);
+        ASSERT_EQ(table.ReadStream(BroadcastTableBytes({{1, 1, 1, 1}})), 0);
         EXPECT_EQ(table.ReadStream(bytes), CBroadcastTable::kBadFile);
         EXPECT_EQ(table.GetCount(), 0);
         EXPECT_EQ(table.GetBlockLength(1), 0);

@@ -20,25 +20,25 @@ public:
 
     void ResumeDefaultChannel() override { m_calls.push_back("resume"); }
     void PauseDefaultChannel() override { m_calls.push_back("pause"); }
-    void StopBroadcasts(uint8_t channel) override { Log("stopBroadcasts", channel); }
-    void StopPinging(uint8_t channel) override { Log("stopPinging", channel); }
+    void StopBroadcasts(ChannelHandle channel) override { Log("stopBroadcasts", channel); }
+    void StopPinging(ChannelHandle channel) override { Log("stopPinging", channel); }
 
-    int OpenChannel(uint8_t, uint8_t, uint8_t, uint8_t port, uint8_t& index) override
+    int OpenChannel(uint8_t, uint8_t, uint8_t, uint8_t port, ChannelHandle& channel) override
     {
         Log("open:port", port);
-        index = m_nextIndex++;
+        channel = m_nextHandle++;
         return 0;
     }
-    void CloseChannel(uint8_t index) override { Log("close", index); }
-    void SetChannelRole(uint8_t, char) override {}
-    void PauseChannel(uint8_t index) override { Log("pauseChannel", index); }
-    uint8_t DefaultChannel() const override { return 0; }
+    void CloseChannel(ChannelHandle channel) override { Log("close", channel); }
+    void SetChannelRole(ChannelHandle, char) override {}
+    void PauseChannel(ChannelHandle channel) override { Log("pauseChannel", channel); }
+    std::optional<ChannelHandle> DefaultChannel() const override { return 0; }
 
     std::vector<std::string> m_calls;
-    uint8_t m_nextIndex = 5;
+    ChannelHandle m_nextHandle = 5;
 
 private:
-    void Log(const char* what, int value) { m_calls.push_back(what + (":" + std::to_string(value))); }
+    void Log(const char* what, int64_t value) { m_calls.push_back(what + (":" + std::to_string(value))); }
 
     INetworkChannels* m_previous;
 };

@@ -115,27 +115,30 @@ public:
     ~FakeNetworkChannels() override { SetNetworkChannels(nullptr); }
 
     int OpenChannel(uint8_t channelType, uint8_t hardwareMode, uint8_t stationId, uint8_t port,
-                    uint8_t& index) override
+                    ChannelHandle& channel) override
     {
         m_opens.push_back({channelType, hardwareMode, stationId, port});
         if (m_refuse)
             return 28739;
-        index = m_next++;
+        channel = m_next++;
         return 0;
     }
-    void CloseChannel(uint8_t index) override { m_closed.push_back(index); }
-    void SetChannelRole(uint8_t index, char role) override { m_roles.push_back({index, role}); }
-    void PauseChannel(uint8_t index) override { m_paused.push_back(index); }
-    uint8_t DefaultChannel() const override { return 0; }
+    void CloseChannel(ChannelHandle channel) override { m_closed.push_back(channel); }
+    void SetChannelRole(ChannelHandle channel, char role) override { m_roles.push_back({channel, role}); }
+    void PauseChannel(ChannelHandle channel) override { m_paused.push_back(channel); }
+    std::optional<ChannelHandle> DefaultChannel() const override { return kDefault; }
 
     struct Open
     {
         uint8_t channelType, hardwareMode, stationId, port;
     };
+    // Handles beyond one byte, as the manager's generations make them, so that a narrowing
+    // anywhere on the way shows.
+    static constexpr ChannelHandle kDefault = 0x0300;
     std::vector<Open> m_opens;
-    std::vector<uint8_t> m_closed;
-    std::vector<std::pair<uint8_t, char>> m_roles;
-    std::vector<uint8_t> m_paused;
+    std::vector<ChannelHandle> m_closed;
+    std::vector<std::pair<ChannelHandle, char>> m_roles;
+    std::vector<ChannelHandle> m_paused;
     bool m_refuse = false;
-    uint8_t m_next = 5;
+    ChannelHandle m_next = 0x0205;
 };

@@ -41,7 +41,7 @@ struct HmiStationNetworks
     // 6 on the multi-drop one) and an empty log.
     void OpenChannels(CNodeItem& node, FakeHmiChannels& channels) const
     {
-        channels.m_nextIndex = 5;
+        channels.m_nextHandle = 5;
         node.GetNetworkChannel(m_pointToPoint);
         node.GetNetworkChannel(m_multiDrop);
         channels.m_calls.clear();

@@ -308,27 +308,30 @@ TEST_F(NetworkRulesTest, ChannelsOpenOnlyForOwnPortsAndARefusalClaimsNone)
     CBroadcastNetwork line("Line");
     CSchemaNodeItem node("/w/a.scm");
     Join(node, line);
-    EXPECT_EQ(node.GetNetworkChannel(&line), 0); // the default channel
+    EXPECT_EQ(node.GetNetworkChannel(&line), FakeNetworkChannels::kDefault);
     EXPECT_TRUE(m_channels.m_opens.empty());
+    CBroadcastNetwork other("Other");
+    EXPECT_EQ(node.GetNetworkChannel(&other), std::nullopt); // not a member: no channel at all
     node.SetPort(&line, 3);
-    const uint8_t channel = node.GetNetworkChannel(&line);
+    const std::optional<ChannelHandle> channel = node.GetNetworkChannel(&line);
+    ASSERT_EQ(channel, 0x0205u); // the whole handle, generation included
     ASSERT_EQ(m_channels.m_opens.size(), 1u);
     EXPECT_EQ(m_channels.m_opens[0].port, 3);
     EXPECT_EQ(node.GetNetworkChannel(&line), channel);
     node.SetHardwareMode(&line, 0); // closes it
-    EXPECT_EQ(m_channels.m_closed, std::vector<uint8_t>{channel});
+    EXPECT_EQ(m_channels.m_closed, std::vector<ChannelHandle>{*channel});
 
     m_channels.m_refuse = true;
-    EXPECT_EQ(node.GetNetworkChannel(&line), 0xFF);
+    EXPECT_EQ(node.GetNetworkChannel(&line), std::nullopt);
     node.CloseNetworkChannel(&line);
     EXPECT_EQ(m_channels.m_closed.size(), 1u); // nothing to close after a refusal
 
     m_channels.m_refuse = false;
     {
         COPCServerNodeItem server;
-        const uint8_t serverChannel = server.GetServerChannel();
+        const ChannelHandle serverChannel = server.GetServerChannel().value();
         EXPECT_EQ(m_channels.m_opens.back().stationId, 126);
-        EXPECT_EQ(m_channels.m_roles.back(), (std::pair<uint8_t, char>{serverChannel, ' '}));
+        EXPECT_EQ(m_channels.m_roles.back(), (std::pair<ChannelHandle, char>{serverChannel, ' '}));
         EXPECT_EQ(m_channels.m_paused.back(), serverChannel);
     }
     EXPECT_EQ(m_channels.m_closed.back(), m_channels.m_paused.back()); // destroying closes it
