@@ -185,6 +185,15 @@ CSchemaFileContents CSchemaFileReader::Read(CArchive& ar, bool fullForm)
         ReadMenuList(ar, markers, table, state.options.m_amMenuOperators);
         CSchemaWireCleanup::MergeJoinedWires(state.objects);
     }
+    // Older forms' conversions and the wire clean-up move pins after they were checked: what was
+    // loaded must still be something a file may hold, or its next save could not be read back.
+    for (const auto& o : state.objects)
+        for (const PinRecord& pin : o->Pins())
+            if (!SchemaFileRules::IsCoordinateInRange(pin.m_x) ||
+                !SchemaFileRules::IsCoordinateInRange(pin.m_y))
+                throw CArchiveException(CArchiveException::badIndex, "pin point " + std::to_string(pin.m_x) +
+                                                                         ", " + std::to_string(pin.m_y) +
+                                                                         " out of range after loading");
     ar.SetObjectSchema(version);
     return state;
 }
