@@ -1,9 +1,9 @@
 #include "operators/DisplayCharacterizer.h"
 
 #include "operators/ConditioningOperators.h"
-#include "operators/LeadingNumber.h"
 #include "operators/OperatorPropertyRules.h"
 #include "platform/Archive.h"
+#include "platform/LeadingNumber.h"
 #include "platform/Reporting.h"
 #include "schema/ObjectProperty.h"
 #include "simulation/ExecConditioningBlocks.h"
