@@ -32,10 +32,11 @@ public:
     bool IsDocumentSimulating(const void* document) const;
     bool Contains(const CExecSchema* schema) const;
 
-    // Queues the change with every running simulation in list order; each applies the remote
-    // constant change, then the remote A/M change, at its next scan. Held under the lock, so a
+    // Queues the change with every running simulation in list order; each applies it at its next
+    // scan: message 42 (kRemoteSyncConstant) to its constants of the network id, 41
+    // (kRemoteSyncAM) to its A/M stations. Never allocates. Held under the lock, so a
     // simulation cannot be taken off (and its compiled schema freed) while a change is queued.
-    void DeliverRemoteSync(uint8_t networkId, uint16_t value);
+    void DeliverRemoteSync(uint8_t syncMessage, uint8_t networkId, uint16_t value);
 
     size_t GetCount() const;
     // Grows by kGrowBy entries whenever full, as the stored capacity figure of the system does.
