@@ -90,6 +90,18 @@ TEST(NetworkCoding, WordsThatTheLiteralFormulasGetWrong)
         EXPECT_EQ(mended, 0xFFFF);
         EXPECT_FLOAT_EQ(DecodeMixedValue(mended, 0.0f, 100.0f), 100.0f);
     }
+    // A mixed signal's digital part of 2.0: shifted left by 15 it leaves the word, and the
+    // receiver reads the digital part off. Taken as on (any value other than 0), bit 15 is set.
+    {
+        const auto literal = static_cast<uint16_t>(16384u | (2u << 15));
+        EXPECT_FALSE(DigitalPart(literal));
+        const uint16_t mended = EncodeMixed(50.0f, 0.0f, 100.0f, true);
+        EXPECT_EQ(mended, 49152);
+        EXPECT_TRUE(DigitalPart(mended));
+    }
+    // A digital constant at 1.0 (range 0..1) published at Reset through the analog scaling is
+    // 65535, a value no digital signal has; its digital form is 1.
+    EXPECT_EQ(EncodeAnalog(1.0f, 0.0f, 1.0f), 65535);
     // Equal limits: the literal quotient is 0/0 (NaN) or infinite; every encoder stays defined.
     EXPECT_EQ(EncodeAnalog(5.0f, 5.0f, 5.0f), 0);
     EXPECT_EQ(EncodeAM(5.0f, 5.0f, 5.0f, true), 0x8000);
