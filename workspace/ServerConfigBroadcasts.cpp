@@ -55,6 +55,7 @@ void CServerConfigBroadcasts::LoadFromNode(const CWorkspace& workspace, const CO
     using serverconfigtext::Fixed2;
     m_workspace = &workspace;
     m_signals.clear();
+    m_removedFrom.clear();
     m_rows.clear();
     for (const auto& signal : node.Signals()) {
         m_signals.push_back(std::make_shared<CBroadcastSignal>(*signal));
@@ -117,8 +118,11 @@ void CServerConfigBroadcasts::RemoveRow(int row)
     if (!CanRemove(row))
         return;
     m_rows.erase(m_rows.begin() + row);
-    if (static_cast<size_t>(row) < m_signals.size())
+    if (static_cast<size_t>(row) < m_signals.size()) {
+        if (CBroadcastNetwork* network = m_signals[static_cast<size_t>(row)]->m_network)
+            m_removedFrom.push_back(network);
         m_signals.erase(m_signals.begin() + row);
+    }
 }
 
 void CServerConfigBroadcasts::WriteBack(const Row& row, CBroadcastSignal& signal,
@@ -191,5 +195,8 @@ void CServerConfigBroadcasts::ApplyToNode(COPCServerNodeItem& node)
         signal->AssignMessageId(node);
         m_signals.push_back(signal);
     }
+    for (CBroadcastNetwork* network : m_removedFrom)
+        network->BumpVersion();
+    m_removedFrom.clear();
     node.ReplaceBroadcastSignals(m_signals);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class CBroadcastNetwork;
 class CBroadcastSignal;
 class CWorkspace;
 class COPCServerNodeItem;
@@ -62,4 +63,6 @@ private:
     const CWorkspace* m_workspace = nullptr;
     std::vector<std::shared_ptr<CBroadcastSignal>> m_signals; // the working copy
     std::vector<Row> m_rows;
+    // Networks whose signals a removed row took away: their versions change when applied.
+    std::vector<CBroadcastNetwork*> m_removedFrom;
 };

@@ -24,11 +24,17 @@ COPCServerCommandsUi::COPCServerCommandsUi(Services services) : m_services(std::
                                 "Configuration File (*.dat)|*.dat", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
             if (dialog.ShowModal() != wxID_OK)
                 return std::nullopt;
-            std::string path = PathFromWx(dialog.GetPath());
-            // The default extension, as the save dialog of the system adds it.
-            if (wxFileName(dialog.GetPath()).GetExt().empty())
-                path += COPCServerCommands::kConfigurationExtension;
-            return path;
+            wxFileName name(dialog.GetPath());
+            // The default extension, as the system's save dialog adds it; the dialog asked about
+            // the name as typed, so a file the extension leads to is asked about here.
+            if (name.GetExt().empty()) {
+                name.SetExt(wxString(COPCServerCommands::kConfigurationExtension).Mid(1));
+                if (name.FileExists() &&
+                    !m_services.m_prompts.AskYesNo(PathFromWx(name.GetFullPath()) +
+                                                   " already exists.\nDo you want to replace it?"))
+                    return std::nullopt;
+            }
+            return PathFromWx(name.GetFullPath());
         },
         {}});
 }

@@ -77,7 +77,13 @@ protected:
 
 TEST_F(OPCServerCommandsTest, ProgrammingWritesAHeaderlessDefinitionPerRequestAndHandsItOver)
 {
+    // Processing alone leaves an unranked station as it is; programming ranks the networks.
+    m_server->SetMasterRank(m_bus, 0);
+    m_server->SetStationType(m_bus, static_cast<uint8_t>(StationType::None));
+    m_commands.ProcessServer(*m_server);
+    EXPECT_EQ(m_server->GetMasterRank(m_bus), 0);
     ASSERT_TRUE(m_commands.ProgramServer(*m_server));
+    EXPECT_NE(m_server->GetMasterRank(m_bus), 0);
     ASSERT_TRUE(m_commands.ProgramServer(*m_server));
     ASSERT_EQ(m_jobs.size(), 2u);
     EXPECT_NE(m_jobs[0].m_definitionPath, m_jobs[1].m_definitionPath);

@@ -155,7 +155,9 @@ TEST_F(OPCServerPagesTest, RemovingRowsAndCancellingLeaveTheRightSignals)
     COPCServerConfiguration config(m_ws, *m_server);
     EXPECT_EQ(config.m_broadcasts.CellText(0, CServerConfigBroadcasts::kNetwork), "Bus");
     config.m_broadcasts.RemoveRow(0);
+    const uint16_t version = m_bus->m_version;
     config.Apply();
+    EXPECT_NE(m_bus->m_version, version); // the bus lost a signal
     ASSERT_EQ(m_server->Signals().size(), 1u);
     EXPECT_EQ(m_server->Signals()[0]->m_operatorId, 12);
 }

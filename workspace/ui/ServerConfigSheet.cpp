@@ -317,9 +317,12 @@ void CServerConfigSheet::ShowRowMenu(CReportList& list, int row, const wxPoint& 
     m_menuRow = row;
     wxMenu menu;
     menu.Append(menuId, label);
-    // From the keyboard the menu opens just inside the list's top-left corner.
-    const wxPoint where = at == wxDefaultPosition ? wxPoint(kKeyboardMenuInset, kKeyboardMenuInset) : at;
-    list.PopupMenu(&menu, list.ScreenToClient(list.GetGridWindow()->ClientToScreen(where)));
+    // From the keyboard the menu opens just inside the list's top-left corner; a click gives a
+    // point of the grid's cell area.
+    const wxPoint where = at == wxDefaultPosition
+                              ? wxPoint(kKeyboardMenuInset, kKeyboardMenuInset)
+                              : list.ScreenToClient(list.GetGridWindow()->ClientToScreen(at));
+    list.PopupMenu(&menu, where);
 }
 
 void CServerConfigSheet::OnRemoveRow(wxCommandEvent& event)
