@@ -81,8 +81,8 @@ bool COPCServerCommands::CreateConfigurationFile(COPCServerNodeItem& node)
     return true;
 }
 
-std::function<void(OPCProgramJob)> COPCServerCommands::StartServerOnly(CWorkerThreads& workers,
-                                                                       std::shared_ptr<IOPCServerProcess> process)
+std::function<void(OPCProgramJob)>
+COPCServerCommands::StartServerOnly(CWorkerThreads& workers, std::shared_ptr<IOPCServerProcess> process)
 {
     return [&workers, process](OPCProgramJob) {
         workers.Start([process](std::stop_token stop) {

@@ -7,10 +7,10 @@
 #include "app/OPCServerCommands.h"
 #include "app/PreferencesData.h"
 #include "app/WorkspaceCommands.h"
+#include "platform/SettingsStore.h"
 #include "support/TempFolder.h"
 #include "tests/app/FakeUserPrompts.h"
 #include "tests/app/FakeWorkspaceShell.h"
-#include "platform/SettingsStore.h"
 #include "workspace/BroadcastNetwork.h"
 #include "workspace/BroadcastSignal.h"
 #include "workspace/OPCServerNodeItem.h"
@@ -63,16 +63,24 @@ struct ServerPlant
     ServerPlant()
         : recent(0, "Recent Workspace List", "Workspace%d", 4, 30),
           workspaceCommands({ws, preferences, settings, prompts, shell, [](int) {}, &recent, [] {}}),
-          commands({workspaceCommands, preferences, prompts, [](int) {}, [](OPCProgramJob) {},
-                    [this] { return std::optional<std::string>(folder.Path("plant.dat")); }, {}})
+          commands({workspaceCommands,
+                    preferences,
+                    prompts,
+                    [](int) {},
+                    [](OPCProgramJob) {},
+                    [this] { return std::optional<std::string>(folder.Path("plant.dat")); },
+                    {}})
     {
-        server = static_cast<COPCServerNodeItem*>(ws.GetNode(ws.AddNode(std::make_unique<COPCServerNodeItem>())));
+        server =
+            static_cast<COPCServerNodeItem*>(ws.GetNode(ws.AddNode(std::make_unique<COPCServerNodeItem>())));
         server->m_name = "Plant";
         for (int n = 0; n < kNetworks; ++n) {
-            CBroadcastNetwork* network = ws.GetNetwork(ws.AddNetwork(CBroadcastNetwork("Net" + std::to_string(n))));
+            CBroadcastNetwork* network =
+                ws.GetNetwork(ws.AddNetwork(CBroadcastNetwork("Net" + std::to_string(n))));
             for (int s = 0; s < kStationsPerNetwork; ++s) {
                 const std::string name = "n" + std::to_string(n) + "s" + std::to_string(s);
-                CNodeItem* node = ws.GetNode(ws.AddNode(std::make_unique<CSchemaNodeItem>("/b/" + name + ".scm")));
+                CNodeItem* node =
+                    ws.GetNode(ws.AddNode(std::make_unique<CSchemaNodeItem>("/b/" + name + ".scm")));
                 node->JoinNetwork(network);
                 network->AddMember(node);
                 for (int k = 0; k < kSignalsPerStation; ++k) {

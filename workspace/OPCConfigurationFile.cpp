@@ -108,7 +108,8 @@ bool CheckCounts(const std::vector<OPCNetworkRecord>& records, std::string* erro
         if (r.m_stations.size() > kMaxOPCRecordItems)
             return Refuse(error, "Network " + r.m_networkName + " has more than 255 stations.");
         if (r.m_nonCritical.size() > kMaxOPCRecordItems)
-            return Refuse(error, "Network " + r.m_networkName + " carries more than 255 non-critical signals.");
+            return Refuse(error,
+                          "Network " + r.m_networkName + " carries more than 255 non-critical signals.");
         if (r.m_critical.size() > kMaxOPCRecordItems)
             return Refuse(error, "Network " + r.m_networkName + " carries more than 255 critical signals.");
     }
@@ -129,7 +130,8 @@ bool EncodeOPCNetworkRecords(const std::vector<OPCNetworkRecord>& records, std::
     return true;
 }
 
-bool WriteOPCNetworkRecords(std::ostream& out, const std::vector<OPCNetworkRecord>& records, std::string* error)
+bool WriteOPCNetworkRecords(std::ostream& out, const std::vector<OPCNetworkRecord>& records,
+                            std::string* error)
 {
     std::vector<uint8_t> bytes;
     if (!EncodeOPCNetworkRecords(records, bytes, error))

@@ -57,9 +57,9 @@ bool COPCServerNodeItem::Process(int& errors, int& warnings)
     }
     for (const SignalPtr& signal : signals) {
         if (!signal->m_network || !IsOnNetwork(signal->m_network)) {
-            sink.AddMessageText("Warning:  Broadcast signal " + signal->m_name + " in OPC configuration file " +
-                                m_name +
-                                " is associated with a broadcast network that is not accessible by the server");
+            sink.AddMessageText(
+                "Warning:  Broadcast signal " + signal->m_name + " in OPC configuration file " + m_name +
+                " is associated with a broadcast network that is not accessible by the server");
             ++warnings;
         }
     }

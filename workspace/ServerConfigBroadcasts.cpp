@@ -63,8 +63,8 @@ void CServerConfigBroadcasts::LoadFromNode(const CWorkspace& workspace, const CO
         const bool binary = IsBinary(s.m_kind);
         Row row{s.m_operatorId,
                 {s.m_name, s.m_network ? s.m_network->GetName() : kNoNetwork, KindText(s.m_kind),
-                 std::to_string(s.m_latency), binary ? "0" : Fixed2(s.m_map0), binary ? "1" : Fixed2(s.m_map100),
-                 Fixed2(s.m_initialValue)},
+                 std::to_string(s.m_latency), binary ? "0" : Fixed2(s.m_map0),
+                 binary ? "1" : Fixed2(s.m_map100), Fixed2(s.m_initialValue)},
                 {},
                 false};
         row.m_loaded = row.m_cells;
@@ -130,7 +130,8 @@ void CServerConfigBroadcasts::WriteBack(const Row& row, CBroadcastSignal& signal
 {
     using serverconfigtext::LeadingFloat;
     const auto edited = [&row](Column column) {
-        return row.m_fresh || row.m_cells[static_cast<size_t>(column)] != row.m_loaded[static_cast<size_t>(column)];
+        return row.m_fresh ||
+               row.m_cells[static_cast<size_t>(column)] != row.m_loaded[static_cast<size_t>(column)];
     };
     signal.m_operatorId = row.m_id;
     signal.m_critical = 0;
@@ -155,7 +156,8 @@ void CServerConfigBroadcasts::WriteBack(const Row& row, CBroadcastSignal& signal
             signal.m_map100 = LeadingFloat(row.m_cells[kMap100]);
     }
     if (edited(kInitialValue) || binary) {
-        const float initial = edited(kInitialValue) ? LeadingFloat(row.m_cells[kInitialValue]) : signal.m_initialValue;
+        const float initial =
+            edited(kInitialValue) ? LeadingFloat(row.m_cells[kInitialValue]) : signal.m_initialValue;
         signal.m_initialValue = binary ? (initial > 0.5f ? 1.0f : 0.0f) : initial;
     }
     const CBroadcastNetwork* network = signal.m_network;
@@ -188,7 +190,8 @@ void CServerConfigBroadcasts::ApplyToNode(COPCServerNodeItem& node)
     }
     for (size_t i = 0; i + 1 < m_rows.size(); ++i) {
         const int32_t id = m_rows[i].m_id;
-        if (std::any_of(m_signals.begin(), m_signals.end(), [id](const auto& s) { return s->m_operatorId == id; }))
+        if (std::any_of(m_signals.begin(), m_signals.end(),
+                        [id](const auto& s) { return s->m_operatorId == id; }))
             continue;
         auto signal = std::make_shared<CBroadcastSignal>();
         WriteBack(m_rows[i], *signal, node);

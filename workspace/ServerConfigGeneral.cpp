@@ -10,9 +10,15 @@ void CServerConfigGeneral::LoadFromNode(const COPCServerNodeItem& node)
     m_portIndex = ListIndexFromComPort(node.m_port);
     m_hardwareModeIndex = ListIndexFromHardwareMode(node.m_hardwareMode);
     switch (static_cast<NetworkType>(node.m_channelType)) {
-    case NetworkType::PointToPoint: m_channelTypeIndex = kPointToPointIndex; break;
-    case NetworkType::MultiDrop: m_channelTypeIndex = kMultiDropIndex; break;
-    default: m_channelTypeIndex = -1; break;
+    case NetworkType::PointToPoint:
+        m_channelTypeIndex = kPointToPointIndex;
+        break;
+    case NetworkType::MultiDrop:
+        m_channelTypeIndex = kMultiDropIndex;
+        break;
+    default:
+        m_channelTypeIndex = -1;
+        break;
     }
 }
 
@@ -26,7 +32,7 @@ void CServerConfigGeneral::ApplyToNode(COPCServerNodeItem& node) const
     node.m_name = m_name;
     node.SetPort(ComPortFromListIndex(m_portIndex));
     if (m_channelTypeIndex == kPointToPointIndex || m_channelTypeIndex == kMultiDropIndex)
-        node.SetChannelType(static_cast<uint8_t>(m_channelTypeIndex == kPointToPointIndex ? NetworkType::PointToPoint
-                                                                                          : NetworkType::MultiDrop));
+        node.SetChannelType(static_cast<uint8_t>(
+            m_channelTypeIndex == kPointToPointIndex ? NetworkType::PointToPoint : NetworkType::MultiDrop));
     node.SetHardwareMode(HardwareModeFromListIndex(m_hardwareModeIndex));
 }

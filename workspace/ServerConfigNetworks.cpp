@@ -27,7 +27,8 @@ void CServerConfigNetworks::LoadFromNode(const CWorkspace& workspace, const COPC
 
 bool CServerConfigNetworks::InList(const CBroadcastNetwork* network) const
 {
-    return std::any_of(m_rows.begin(), m_rows.end(), [network](const Row& r) { return r.m_network == network; });
+    return std::any_of(m_rows.begin(), m_rows.end(),
+                       [network](const Row& r) { return r.m_network == network; });
 }
 
 std::vector<CBroadcastNetwork*> CServerConfigNetworks::AvailableNetworks() const

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr const char* kKindTexts[] = {"Analog Receiver", "Digital Receiver", "Mixed Receiver", "Remote Constant",
-                                      "Remote A/M Button"};
+constexpr const char* kKindTexts[] = {"Analog Receiver", "Digital Receiver", "Mixed Receiver",
+                                      "Remote Constant", "Remote A/M Button"};
 constexpr int32_t kOtherKind = 5;
 
 } // namespace
@@ -27,10 +27,11 @@ void CServerConfigReceivers::LoadFromNode(const CWorkspace& workspace, const COP
     m_rows.clear();
     for (const auto& receiver : m_copy.Receivers()) {
         const CReceiverSignal& r = *receiver;
-        m_rows.push_back({receiver.get(),
-                          {r.m_network ? r.m_network->GetName() : std::string{},
-                           r.m_nodeTitle.empty() ? r.m_signalName : r.m_nodeTitle + "." + r.m_signalName,
-                           KindText(r.m_receiverKind), std::to_string(static_cast<uint32_t>(r.m_maxDeadTime))}});
+        m_rows.push_back(
+            {receiver.get(),
+             {r.m_network ? r.m_network->GetName() : std::string{},
+              r.m_nodeTitle.empty() ? r.m_signalName : r.m_nodeTitle + "." + r.m_signalName,
+              KindText(r.m_receiverKind), std::to_string(static_cast<uint32_t>(r.m_maxDeadTime))}});
     }
     AppendEmptyRow();
 }

@@ -4,8 +4,8 @@
 #include "platform/LeadingNumber.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 
 namespace serverconfigtext {
 

@@ -14,10 +14,13 @@
 
 COPCServerCommandsUi::COPCServerCommandsUi(Services services) : m_services(std::move(services))
 {
-    m_handOver = COPCServerCommands::StartServerOnly(m_services.m_workers,
-                                                     std::make_shared<COPCServerProcess>(m_services.m_settings));
+    m_handOver = COPCServerCommands::StartServerOnly(
+        m_services.m_workers, std::make_shared<COPCServerProcess>(m_services.m_settings));
     m_commands = std::make_unique<COPCServerCommands>(COPCServerCommands::Services{
-        m_services.m_workspaceCommands, m_services.m_preferences, m_services.m_prompts, m_services.m_reportError,
+        m_services.m_workspaceCommands,
+        m_services.m_preferences,
+        m_services.m_prompts,
+        m_services.m_reportError,
         [this](OPCProgramJob job) { m_handOver(std::move(job)); },
         [this]() -> std::optional<std::string> {
             wxFileDialog dialog(m_services.m_parent(), wxFileSelectorPromptStr, wxEmptyString, wxEmptyString,
@@ -42,19 +45,29 @@ COPCServerCommandsUi::COPCServerCommandsUi(Services services) : m_services(std::
 bool COPCServerCommandsUi::OnCommand(int id, COPCServerNodeItem& node)
 {
     switch (id) {
-    case kConfigure: Configure(node); return true;
-    case kProcess: Process(node); return true;
-    case kProgram: Program(node); return true;
-    case kCreateConfigurationFile: CreateConfigurationFile(node); return true;
-    default: return false;
+    case kConfigure:
+        Configure(node);
+        return true;
+    case kProcess:
+        Process(node);
+        return true;
+    case kProgram:
+        Program(node);
+        return true;
+    case kCreateConfigurationFile:
+        CreateConfigurationFile(node);
+        return true;
+    default:
+        return false;
     }
 }
 
 void COPCServerCommandsUi::Configure(COPCServerNodeItem& node)
 {
     COPCServerConfiguration config(m_services.m_workspace, node);
-    const bool ok = RunServerConfigSheet(m_services.m_parent(), config,
-                                         [this](const std::string& text) { m_services.m_prompts.ShowWarning(text); });
+    const bool ok = RunServerConfigSheet(m_services.m_parent(), config, [this](const std::string& text) {
+        m_services.m_prompts.ShowWarning(text);
+    });
     if (!ok)
         return;
     config.Apply();

@@ -8,8 +8,8 @@
 #include "comm/IOPCServerProcess.h"
 #include "platform/Dispatcher.h"
 #include "platform/SettingsStore.h"
-#include "support/ProcessingFixtures.h"
 #include "support/FakeWorkspaceHost.h"
+#include "support/ProcessingFixtures.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 #include "workspace/BroadcastNetwork.h"
@@ -21,9 +21,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -34,13 +34,21 @@ protected:
         : m_recent(0, "Recent Workspace List", "Workspace%d", 4, 30),
           m_workspaceCommands({m_ws, m_prefs, m_settings, m_prompts, m_shell,
                                [this](int id) { m_reported.push_back(id); }, &m_recent, [] {}}),
-          m_commands({m_workspaceCommands, m_prefs, m_prompts, [this](int id) { m_reported.push_back(id); },
+          m_commands({m_workspaceCommands,
+                      m_prefs,
+                      m_prompts,
+                      [this](int id) { m_reported.push_back(id); },
                       [this](OPCProgramJob job) { m_jobs.push_back(job); },
-                      [this] { ++m_dialogs; return m_savePath; }, {}})
+                      [this] {
+                          ++m_dialogs;
+                          return m_savePath;
+                      },
+                      {}})
     {
         CBroadcastNetwork bus("Bus");
         m_bus = m_ws.GetNetwork(m_ws.AddNetwork(bus));
-        m_server = static_cast<COPCServerNodeItem*>(m_ws.GetNode(m_ws.AddNode(std::make_unique<COPCServerNodeItem>())));
+        m_server = static_cast<COPCServerNodeItem*>(
+            m_ws.GetNode(m_ws.AddNode(std::make_unique<COPCServerNodeItem>())));
         m_server->m_name = "Plant";
         m_server->JoinNetwork(m_bus);
         m_bus->AddMember(m_server);
@@ -89,7 +97,9 @@ TEST_F(OPCServerCommandsTest, ProgrammingWritesAHeaderlessDefinitionPerRequestAn
     EXPECT_NE(m_jobs[0].m_definitionPath, m_jobs[1].m_definitionPath);
     const std::filesystem::path path = m_jobs[0].m_definitionPath;
     EXPECT_EQ(path.filename(), "OPCDef.tmp");
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(path.parent_path().parent_path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u); // inside the private temporary folder
 
@@ -114,8 +124,12 @@ TEST_F(OPCServerCommandsTest, SingleThreadModeProcessingErrorsAndUnwritableFolde
 
     m_prefs.m_defaultCommThreadMode = 1;
     m_reported.clear();
-    COPCServerCommands nowhere({m_workspaceCommands, m_prefs, m_prompts, [this](int id) { m_reported.push_back(id); },
-                                [this](OPCProgramJob job) { m_jobs.push_back(job); }, {},
+    COPCServerCommands nowhere({m_workspaceCommands,
+                                m_prefs,
+                                m_prompts,
+                                [this](int id) { m_reported.push_back(id); },
+                                [this](OPCProgramJob job) { m_jobs.push_back(job); },
+                                {},
                                 [this] { return m_folder.Path("missing/folder"); }});
     EXPECT_FALSE(nowhere.ProgramServer(*m_server));
     EXPECT_EQ(m_reported, std::vector<int>{28675});

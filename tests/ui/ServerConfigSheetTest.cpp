@@ -1,3 +1,4 @@
+#include "workspace/ui/ServerConfigSheet.h"
 #include "ScreenCapture.h"
 #include "UiTestEnvironment.h"
 #include "app/ui/MainFrame.h"
@@ -11,7 +12,6 @@
 #include "workspace/OPCServerNodeItem.h"
 #include "workspace/SchemaNodeItem.h"
 #include "workspace/Workspace.h"
-#include "workspace/ui/ServerConfigSheet.h"
 
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
@@ -30,7 +30,8 @@ struct ServerWorkspace
         line.m_type = static_cast<uint8_t>(NetworkType::PointToPoint);
         m_bus = m_ws.GetNetwork(m_ws.AddNetwork(bus));
         m_line = m_ws.GetNetwork(m_ws.AddNetwork(line));
-        m_server = static_cast<COPCServerNodeItem*>(m_ws.GetNode(m_ws.AddNode(std::make_unique<COPCServerNodeItem>())));
+        m_server = static_cast<COPCServerNodeItem*>(
+            m_ws.GetNode(m_ws.AddNode(std::make_unique<COPCServerNodeItem>())));
         m_server->m_name = "Plant";
         m_server->JoinNetwork(m_bus);
         m_bus->AddMember(m_server);

@@ -44,8 +44,9 @@ void Signals(ByteBuilder& b, const std::vector<ExpectedSignal>& signals)
     }
 }
 
-std::shared_ptr<CBroadcastSignal> AddSignal(CNodeItem& node, const std::string& name, CBroadcastNetwork* network,
-                                            NetSignalKind kind, uint8_t messageId, uint8_t bit, uint8_t critical)
+std::shared_ptr<CBroadcastSignal> AddSignal(CNodeItem& node, const std::string& name,
+                                            CBroadcastNetwork* network, NetSignalKind kind, uint8_t messageId,
+                                            uint8_t bit, uint8_t critical)
 {
     auto signal = MakeSignal(name, network, kind);
     node.AddBroadcastSignal(signal);
@@ -174,7 +175,8 @@ TEST_F(OPCConfigurationTest, ChecksReportDuplicatesBlanksAndUnreachableNetworks)
         std::vector<std::string> lines;
     };
     CBroadcastNetwork elsewhere("Elsewhere");
-    const std::string dup = "Error:  Broadcast signal Plant.A duplicated in the OPC server configuration file Plant";
+    const std::string dup =
+        "Error:  Broadcast signal Plant.A duplicated in the OPC server configuration file Plant";
     const std::string blank =
         "Error:  The OPC server configuration file Plant contains an unnamed (blank name) broadcast signal";
     const std::vector<Case> cases = {
@@ -185,9 +187,11 @@ TEST_F(OPCConfigurationTest, ChecksReportDuplicatesBlanksAndUnreachableNetworks)
         {{{"Plant.Far", &elsewhere}, {"Plant.Lost", nullptr}},
          0,
          2,
-         {"Warning:  Broadcast signal Plant.Far in OPC configuration file Plant is associated with a broadcast "
+         {"Warning:  Broadcast signal Plant.Far in OPC configuration file Plant is associated with a "
+          "broadcast "
           "network that is not accessible by the server",
-          "Warning:  Broadcast signal Plant.Lost in OPC configuration file Plant is associated with a broadcast "
+          "Warning:  Broadcast signal Plant.Lost in OPC configuration file Plant is associated with a "
+          "broadcast "
           "network that is not accessible by the server"}},
     };
     for (size_t i = 0; i < cases.size(); ++i) {

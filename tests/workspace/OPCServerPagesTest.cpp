@@ -26,7 +26,8 @@ protected:
         m_tank = m_ws.GetNode(m_ws.AddNode(std::make_unique<CSchemaNodeItem>("/w/Tank.scm")));
         Join(*m_tank, *m_line);
         m_tank->AddBroadcastSignal(MakeSignal("Tank.Temp", m_line));
-        m_server = static_cast<COPCServerNodeItem*>(m_ws.GetNode(m_ws.AddNode(std::make_unique<COPCServerNodeItem>())));
+        m_server = static_cast<COPCServerNodeItem*>(
+            m_ws.GetNode(m_ws.AddNode(std::make_unique<COPCServerNodeItem>())));
         m_server->m_name = "Plant";
         Join(*m_server, *m_bus);
     }
@@ -65,18 +66,54 @@ TEST_F(OPCServerPagesTest, BroadcastRowsBecomeSignalsOfTheServer)
         int32_t latency;
     };
     const std::vector<Case> cases = {
-        {"analog on the bus", {"Flow", "Bus", "Analog", "250", "-5.5", "12", "98.6"}, "Plant.Flow", 1, -5.5f, 12.0f,
-         98.6f, 250},
-        {"digital above one half", {"Run", "Bus", "Digital", "100", "3", "7", "0.7"}, "Plant.Run", 2, 0.0f, 1.0f, 1.0f,
+        {"analog on the bus",
+         {"Flow", "Bus", "Analog", "250", "-5.5", "12", "98.6"},
+         "Plant.Flow",
+         1,
+         -5.5f,
+         12.0f,
+         98.6f,
+         250},
+        {"digital above one half",
+         {"Run", "Bus", "Digital", "100", "3", "7", "0.7"},
+         "Plant.Run",
+         2,
+         0.0f,
+         1.0f,
+         1.0f,
          100},
-        {"digital below one half", {"Stop", "Bus", "Digital", "100", "0", "1", "0.4"}, "Plant.Stop", 2, 0.0f, 1.0f,
-         0.0f, 100},
-        {"qualified by another name", {"Old.Level", "Bus", "Mixed", "12.9ms", "1e3x", "2,5", "abc"}, "Plant.Level",
-         3, 1.0f, 2.0f, 0.0f, 12},
-        {"saturated numbers", {"Big", "Bus", "Analog", "99999999999", "-" + std::string(50, '9'), std::string(50, '9'), "0"}, "Plant.Big", 1,
-         -FLT_MAX, FLT_MAX, 0.0f, INT32_MAX},
-        {"unknown kind text keeps the kind", {"Odd", "Bus", "Sideways", "1", "0", "1", "0"}, "Plant.Odd", 1, 0.0f,
-         1.0f, 0.0f, 1},
+        {"digital below one half",
+         {"Stop", "Bus", "Digital", "100", "0", "1", "0.4"},
+         "Plant.Stop",
+         2,
+         0.0f,
+         1.0f,
+         0.0f,
+         100},
+        {"qualified by another name",
+         {"Old.Level", "Bus", "Mixed", "12.9ms", "1e3x", "2,5", "abc"},
+         "Plant.Level",
+         3,
+         1.0f,
+         2.0f,
+         0.0f,
+         12},
+        {"saturated numbers",
+         {"Big", "Bus", "Analog", "99999999999", "-" + std::string(50, '9'), std::string(50, '9'), "0"},
+         "Plant.Big",
+         1,
+         -FLT_MAX,
+         FLT_MAX,
+         0.0f,
+         INT32_MAX},
+        {"unknown kind text keeps the kind",
+         {"Odd", "Bus", "Sideways", "1", "0", "1", "0"},
+         "Plant.Odd",
+         1,
+         0.0f,
+         1.0f,
+         0.0f,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,8 +201,8 @@ TEST_F(OPCServerPagesTest, RemovingRowsAndCancellingLeaveTheRightSignals)
 
 TEST_F(OPCServerPagesTest, NetworksPageRefusesFullNetworksAndStoresPorts)
 {
-    COPCServerNodeItem& other = *static_cast<COPCServerNodeItem*>(
-        m_ws.GetNode(m_ws.AddNode(std::make_unique<COPCServerNodeItem>())));
+    COPCServerNodeItem& other =
+        *static_cast<COPCServerNodeItem*>(m_ws.GetNode(m_ws.AddNode(std::make_unique<COPCServerNodeItem>())));
     other.m_name = "Other";
     Join(other, *m_line); // the line now has two stations: full
     for (int i = 0; i < 30; ++i) {
@@ -195,8 +232,10 @@ TEST_F(OPCServerPagesTest, NetworksPageRefusesFullNetworksAndStoresPorts)
         uint8_t port;
         std::string shown;
     };
-    for (const PortCase& p : std::vector<PortCase>{{"COM3", 3, "COM3"}, {"DEFAULT", 254, "DEFAULT"},
-                                                   {"COM16", 16, "COM16"}, {"COM17", 254, "DEFAULT"},
+    for (const PortCase& p : std::vector<PortCase>{{"COM3", 3, "COM3"},
+                                                   {"DEFAULT", 254, "DEFAULT"},
+                                                   {"COM16", 16, "COM16"},
+                                                   {"COM17", 254, "DEFAULT"},
                                                    {"COMx", 254, "DEFAULT"}}) {
         config.m_networks.SetPortText(0, p.text);
         EXPECT_EQ(config.m_networks.Rows()[0].m_port, p.port) << p.text;
@@ -209,13 +248,13 @@ TEST_F(OPCServerPagesTest, NetworksPageRefusesFullNetworksAndStoresPorts)
 
 TEST_F(OPCServerPagesTest, GeneralPageChecksTheNameAndMapsTheChannel)
 {
-    COPCServerNodeItem& other = *static_cast<COPCServerNodeItem*>(
-        m_ws.GetNode(m_ws.AddNode(std::make_unique<COPCServerNodeItem>())));
+    COPCServerNodeItem& other =
+        *static_cast<COPCServerNodeItem*>(m_ws.GetNode(m_ws.AddNode(std::make_unique<COPCServerNodeItem>())));
     other.m_name = "Other";
     COPCServerConfiguration config(m_ws, *m_server);
     EXPECT_EQ(config.m_general.m_channelTypeIndex, 0); // the default point-to-point
-    for (const auto& [name, id] : std::vector<std::pair<std::string, int>>{{"Other", 28836}, {"", 28836},
-                                                                           {"Plant", 0}, {"Fresh", 0}}) {
+    for (const auto& [name, id] : std::vector<std::pair<std::string, int>>{
+             {"Other", 28836}, {"", 28836}, {"Plant", 0}, {"Fresh", 0}}) {
         config.m_general.m_name = name;
         EXPECT_EQ(config.Check(), id) << name;
     }

@@ -1,7 +1,7 @@
+#include "workspace/OPCServerProcess.h"
 #include "comm/OPCServerStartup.h"
 #include "platform/SettingsStore.h"
 #include "support/TempFolder.h"
-#include "workspace/OPCServerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +144,8 @@ TEST_F(OPCServerProcessTest, ALaunchedServerGetsOnlyItsPathAndTheStandardDescrip
     EXPECT_EQ(EnsureOPCServerRunning(m_process), 0);
     ::close(leaky);
     EXPECT_TRUE(m_process.WaitForOPCServerReady(0));
-    EXPECT_EQ(WaitForRecord(), "pid " + std::to_string(RecordedPid()) + "\nargc 1\narg " + odd + "\nfd 0\nfd 1\nfd 2\n");
+    EXPECT_EQ(WaitForRecord(),
+              "pid " + std::to_string(RecordedPid()) + "\nargc 1\narg " + odd + "\nfd 0\nfd 1\nfd 2\n");
 }
 
 TEST_F(OPCServerProcessTest, AServerThatNeverSaysReadyOrCannotRunFails)

@@ -49,7 +49,8 @@ wxChoice* AddChoice(wxWindow* page, wxSizer* sizer, int id, const wxString& labe
     sizer->Add(new wxStaticText(page, wxID_ANY, label), 0, wxLEFT | wxRIGHT | wxTOP, 6);
     auto* choice = new wxChoice(page, id, wxDefaultPosition, wxDefaultSize, items);
     // A stored byte that matches no choice shows none, and stays unless one is chosen.
-    choice->SetSelection(selection >= 0 && selection < static_cast<int>(items.size()) ? selection : wxNOT_FOUND);
+    choice->SetSelection(selection >= 0 && selection < static_cast<int>(items.size()) ? selection
+                                                                                      : wxNOT_FOUND);
     sizer->Add(choice, 0, wxALL | wxEXPAND, 6);
     return choice;
 }
@@ -84,10 +85,13 @@ CServerConfigSheet::CServerConfigSheet(wxWindow* parent, COPCServerConfiguration
     book->AddPage(BuildReceivers(), "Receivers");
     LayoutDialog();
     SetSize(FromDIP(wxSize(680, 440)));
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (TransferGeneral())
-            EndModal(wxID_OK);
-    }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            if (TransferGeneral())
+                EndModal(wxID_OK);
+        },
+        wxID_OK);
     Bind(wxEVT_MENU, &CServerConfigSheet::OnRemoveRow, this, kRemoveBroadcastSignal);
     Bind(wxEVT_MENU, &CServerConfigSheet::OnRemoveRow, this, kRemoveReceiver);
 }
@@ -102,13 +106,14 @@ wxWindow* CServerConfigSheet::BuildGeneral()
     m_name->SetMaxLength(kMaxTypedNameBytes);
     sizer->Add(m_name, 0, wxALL | wxEXPAND, 6);
     m_port = AddChoice(page, sizer, kPortChoice, "Port:", PortChoices(), general.m_portIndex);
-    m_hardwareMode = AddChoice(page, sizer, kHardwareModeChoice, "Hardware mode:",
-                               wxArrayString(3, std::array<const char*, 3>{"RS-232", "RS-485", "Memory Pipe"}.data()),
-                               general.m_hardwareModeIndex);
-    m_channelType = AddChoice(page, sizer, kChannelTypeChoice, "Channel type:",
-                              wxArrayString(2, std::array<const char*, 2>{"Point-To-Point Network",
-                                                                          "Multi-Drop Network"}.data()),
-                              general.m_channelTypeIndex);
+    m_hardwareMode =
+        AddChoice(page, sizer, kHardwareModeChoice, "Hardware mode:",
+                  wxArrayString(3, std::array<const char*, 3>{"RS-232", "RS-485", "Memory Pipe"}.data()),
+                  general.m_hardwareModeIndex);
+    m_channelType = AddChoice(
+        page, sizer, kChannelTypeChoice, "Channel type:",
+        wxArrayString(2, std::array<const char*, 2>{"Point-To-Point Network", "Multi-Drop Network"}.data()),
+        general.m_channelTypeIndex);
     page->SetSizer(sizer);
     return page;
 }
@@ -200,7 +205,8 @@ void CServerConfigSheet::IncludeSelected()
     const int selected = m_available->GetSelection();
     if (selected == wxNOT_FOUND)
         return;
-    auto* network = static_cast<CBroadcastNetwork*>(m_available->GetClientData(static_cast<unsigned>(selected)));
+    auto* network =
+        static_cast<CBroadcastNetwork*>(m_available->GetClientData(static_cast<unsigned>(selected)));
     if (const int id = m_config.m_networks.Include(network); id != 0) {
         ReportErrorById(id);
         return;
@@ -232,7 +238,8 @@ wxWindow* CServerConfigSheet::BuildBroadcasts()
                               {"Initial Value", wxALIGN_CENTRE, 80, ReportCellKind::FreeText}});
     FitTitles(*m_broadcasts);
     CServerConfigBroadcasts& model = m_config.m_broadcasts;
-    m_broadcasts->SetTextSource([&model](int row, int column) { return ToWxText(model.CellText(row, column)); });
+    m_broadcasts->SetTextSource(
+        [&model](int row, int column) { return ToWxText(model.CellText(row, column)); });
     m_broadcasts->SetChoicesSource([&model](int, int column) { return ToWx(model.Choices(column)); });
     m_broadcasts->SetEditedHandler([this, &model](int row, int column, const wxString& text) {
         const std::optional<std::string> bytes =
@@ -257,8 +264,8 @@ wxWindow* CServerConfigSheet::BuildBroadcasts()
     m_broadcasts->GetGridWindow()->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
         if (event.GetPosition() != wxDefaultPosition)
             return event.Skip();
-        ShowRowMenu(*m_broadcasts, m_broadcasts->GetGridCursorRow(), wxDefaultPosition, kRemoveBroadcastSignal,
-                    "&Remove Broadcast Signal");
+        ShowRowMenu(*m_broadcasts, m_broadcasts->GetGridCursorRow(), wxDefaultPosition,
+                    kRemoveBroadcastSignal, "&Remove Broadcast Signal");
     });
     sizer->Add(m_broadcasts, 1, wxALL | wxEXPAND, 6);
     page->SetSizer(sizer);
@@ -276,7 +283,8 @@ wxWindow* CServerConfigSheet::BuildReceivers()
                              {"Max Dead Time (msec)", wxALIGN_CENTRE, 130, ReportCellKind::FreeText}});
     FitTitles(*m_receivers);
     CServerConfigReceivers& model = m_config.m_receivers;
-    m_receivers->SetTextSource([&model](int row, int column) { return ToWxText(model.CellText(row, column)); });
+    m_receivers->SetTextSource(
+        [&model](int row, int column) { return ToWxText(model.CellText(row, column)); });
     m_receivers->SetChoicesSource([&model](int row, int column) { return ToWx(model.Choices(row, column)); });
     m_receivers->SetEditedHandler([this, &model](int row, int column, const wxString& text) {
         const std::optional<std::string> bytes = FromWxTextExactly(text);
