@@ -77,8 +77,13 @@ bool COPCServerProcess::LaunchProgram(const std::string& path)
         posix_spawn_file_actions_destroy(&actions);
         return false;
     }
-    // Descriptors we opened without close-on-exec (a library's, a test's) stay ours.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // Descriptors we opened without close-on-exec (a library's, a test's) stay ours: without the
+    // means to close them the server is not started.
+    if (posix_spawn_file_actions_addclosefrom_np(&actions, 3) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        return false;
+    }
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);

@@ -17,6 +17,7 @@
 #include <wx/bookctrl.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 namespace {
@@ -152,6 +153,45 @@ TEST(ServerConfigSheet, RefusedNamesAndFullNetworksKeepTheSheetAsItWas)
     ScreenCapture::SaveScreen("server-config-receivers");
     sheet.Hide();
     EXPECT_EQ(plant.m_server->m_name, "Plant");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ServerConfigSheet, TheRowMenuRemovesTheClickedSignal)
+{
+    ServerWorkspace plant;
+    auto signal = std::make_shared<CBroadcastSignal>();
+    signal->m_name = "Plant.Flow";
+    signal->m_network = plant.m_bus;
+    signal->m_operatorId = 7;
+    plant.m_server->AddBroadcastSignal(signal);
+    COPCServerConfiguration config(plant.m_ws, *plant.m_server);
+    CServerConfigSheet sheet(CQuillstoneApp::Get().MainFrame(), config, [](const std::string&) {});
+    sheet.GetBookCtrl()->SetSelection(2);
+    sheet.Show();
+    UiTestEnvironment::Pump(300);
+    CReportList& list = sheet.BroadcastList();
+    ASSERT_EQ(list.GetRowCount(), 2);
+
+    // The menu runs its own loop: the key that picks its one item is queued before it opens.
+    wxUIActionSimulator input;
+    input.MouseMove(CellCentre(list, 0, 2));
+    UiTestEnvironment::Pump(50);
+    wxTimer pick;
+    pick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        input.Char(WXK_DOWN);
+        input.Char(WXK_RETURN);
+    });
+    pick.StartOnce(400);
+    input.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(UiTestEnvironment::PumpUntil([&] { return list.GetRowCount() == 1; }));
+    // The empty last row has no menu.
+    EXPECT_EQ(list.GetCellValue(0, 0), "");
+    sheet.Hide();
+    config.Apply();
+    EXPECT_TRUE(plant.m_server->Signals().empty());
 }
 
 } // namespace
