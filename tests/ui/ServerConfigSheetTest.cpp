@@ -195,3 +195,35 @@ TEST(ServerConfigSheet, TheRowMenuRemovesTheClickedSignal)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ServerConfigSheet, OkKeepsACellStillBeingTyped)
+{
+    ServerWorkspace plant;
+    COPCServerConfiguration config(plant.m_ws, *plant.m_server);
+    CServerConfigSheet sheet(CQuillstoneApp::Get().MainFrame(), config, [](const std::string&) {});
+    sheet.GetBookCtrl()->SetSelection(2);
+    sheet.Show();
+    UiTestEnvironment::Pump(300);
+    CReportList& list = sheet.BroadcastList();
+    wxUIActionSimulator input;
+    input.MouseMove(CellCentre(list, 0, 0));
+    UiTestEnvironment::Pump(50);
+    input.MouseClick();
+    UiTestEnvironment::Pump(150);
+    input.Text("Level");
+    ASSERT_TRUE(UiTestEnvironment::PumpUntil([&] { return list.IsCellEditControlShown(); }));
+    wxWindow* ok = sheet.FindWindow(wxID_OK);
+    ASSERT_NE(ok, nullptr);
+    input.MouseMove(ok->GetScreenRect().GetPosition() + wxSize(ok->GetSize().x / 2, ok->GetSize().y / 2));
+    UiTestEnvironment::Pump(50);
+    input.MouseClick();
+    ASSERT_TRUE(UiTestEnvironment::PumpUntil([&] { return !sheet.IsShown(); }));
+    EXPECT_EQ(sheet.GetReturnCode(), wxID_OK);
+    config.Apply();
+    ASSERT_EQ(plant.m_server->Signals().size(), 1u);
+    EXPECT_EQ(plant.m_server->Signals()[0]->m_name, "Plant.Level");
+}
+
+} // namespace

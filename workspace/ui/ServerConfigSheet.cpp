@@ -88,8 +88,20 @@ CServerConfigSheet::CServerConfigSheet(wxWindow* parent, COPCServerConfiguration
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
-            if (TransferGeneral())
+            // A cell still being edited keeps what was typed.
+            for (CReportList* list : {m_networks, m_broadcasts, m_receivers})
+                if (list->IsCellEditControlEnabled()) {
+                    list->SaveEditControlValue();
+                    list->DisableCellEditControl();
+                }
+            if (!TransferGeneral())
+                return;
+            if (IsModal()) {
                 EndModal(wxID_OK);
+            } else {
+                SetReturnCode(wxID_OK);
+                Hide();
+            }
         },
         wxID_OK);
     Bind(wxEVT_MENU, &CServerConfigSheet::OnRemoveRow, this, kRemoveBroadcastSignal);
