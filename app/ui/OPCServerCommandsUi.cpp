@@ -24,7 +24,8 @@ COPCServerCommandsUi::COPCServerCommandsUi(Services services) : m_services(std::
         [this](OPCProgramJob job) { m_handOver(std::move(job)); },
         [this]() -> std::optional<std::string> {
             wxFileDialog dialog(m_services.m_parent(), wxFileSelectorPromptStr, wxEmptyString, wxEmptyString,
-                                "Configuration File (*.dat)|*.dat", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                                wxString(COPCServerCommands::kConfigurationFilter).BeforeLast('|'),
+                                wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
             if (dialog.ShowModal() != wxID_OK)
                 return std::nullopt;
             wxFileName name(dialog.GetPath());
