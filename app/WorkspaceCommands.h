@@ -92,7 +92,9 @@ public:
                         CBroadcastNetwork* multiDrop, uint8_t multiDropPort);
 
     // Processing.
-    void ProcessNode(CNodeItem& node);
+    // Refreshes the node's networks (without a bump), ranks their masters when asked, processes
+    // the node into the message window and returns its error count.
+    int ProcessNode(CNodeItem& node, bool rankMasters = false);
     void ProcessAll();
     // The node a schema stands at: none outside the workspace, the one node, or the user's choice
     // among several (chooser: their index, or nothing on Cancel). False only on Cancel.

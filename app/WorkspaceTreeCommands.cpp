@@ -181,16 +181,21 @@ void CWorkspaceCommands::AssignNetworks(CNodeItem& node, CBroadcastNetwork* poin
     m_services.m_shell.RebuildTrees();
 }
 
-void CWorkspaceCommands::ProcessNode(CNodeItem& node)
+int CWorkspaceCommands::ProcessNode(CNodeItem& node, bool rankMasters)
 {
     IMessageSink& sink = MessageSink();
     sink.ClearMessageWindow();
     RefreshNodeNetworks(node, false);
+    if (rankMasters)
+        for (int i = 0; i < node.GetMembershipCount(); ++i)
+            if (CBroadcastNetwork* network = node.GetNetworkAt(i))
+                network->UpdateMasterRanking();
     sink.AddMessageText("Processing " + node.GetFullName());
     int errors = 0, warnings = 0;
     node.Process(errors, warnings);
     sink.AddMessageText("");
     sink.AddMessageText(Summary(errors, warnings));
+    return errors;
 }
 
 void CWorkspaceCommands::ProcessAll()

@@ -79,6 +79,8 @@ public:
     bool FindSignalCritical(const std::string& name, uint8_t& critical) const;
     int CountSignalsOnNetwork(const CBroadcastNetwork* network) const;
     void CopyBroadcastSignalsFrom(const CNodeItem& other);
+    // Drops every signal and takes copies of these as they are, message ids included.
+    void ReplaceBroadcastSignals(const std::vector<SignalPtr>& signals);
     const std::vector<SignalPtr>& Signals() const { return m_signals; }
 
     // Networks.

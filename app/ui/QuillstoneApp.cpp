@@ -16,6 +16,7 @@
 #include "app/ui/MenuFactory.h"
 #include "app/ui/MessageWnd.h"
 #include "app/ui/NetworkMonitorWnd.h"
+#include "app/ui/OPCServerCommandsUi.h"
 #include "app/ui/PreferencesSheet.h"
 #include "app/ui/SchemaDocument.h"
 #include "app/ui/SchemaHMIView.h"
@@ -473,6 +474,7 @@ int CQuillstoneApp::OnExit()
         m_recentWorkspaces->WriteList(*m_settings);
     // The workspace goes before the documents and the list it refers to.
     SetWorkspaceHost(nullptr);
+    m_opcServerCommands.reset();
     m_workspaceCommands.reset();
     m_workspaceHost.reset();
     m_workspaceShell.reset();
@@ -754,6 +756,9 @@ void CQuillstoneApp::CreateWorkspace()
     m_workspaceCommands = std::make_unique<CWorkspaceCommands>(CWorkspaceCommands::Services{
         *m_workspace, *m_preferences, *m_settings, *m_prompts, *m_workspaceShell,
         [this](int id) { ReportError(id); }, m_recentWorkspaces.get(), [this] { RefreshRecentMenus(); }});
+    m_opcServerCommands = std::make_unique<COPCServerCommandsUi>(COPCServerCommandsUi::Services{
+        [this]() -> wxWindow* { return m_mainFrame; }, *m_workspace, *m_workspaceCommands, *m_preferences,
+        *m_prompts, *m_workspaceShell, *m_settings, m_workers, [this](int id) { ReportError(id); }});
     InstallWorkspaceCommands();
 }
 

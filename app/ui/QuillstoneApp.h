@@ -23,6 +23,7 @@ class CAppServices;
 class CChannelManager;
 class CHmiChannelControl;
 class CNodeItem;
+class COPCServerCommandsUi;
 class IHmiChannelControl;
 class ILinkTableFactory;
 class INetworkChannels;
@@ -125,6 +126,8 @@ public:
     bool IsWorkspaceOpen() const;
     CWorkspace& Workspace() { return *m_workspace; }
     CWorkspaceCommands& WorkspaceCommands() { return *m_workspaceCommands; }
+    // The OPC-server node's commands (980-983), for the workspace tree's menu.
+    COPCServerCommandsUi& OPCServerCommands() { return *m_opcServerCommands; }
     // Lets the build and simulation commands choose the document's station and refresh its
     // networks. The station chosen lands in the slot returned (null until chosen).
     std::shared_ptr<CNodeItem*> AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks,
@@ -206,6 +209,7 @@ private:
     std::unique_ptr<CWorkspaceShellUi> m_workspaceShell;
     std::unique_ptr<CWorkspaceHostUi> m_workspaceHost;
     std::unique_ptr<CWorkspaceCommands> m_workspaceCommands;
+    std::unique_ptr<COPCServerCommandsUi> m_opcServerCommands;
     bool m_handedOver = false;
     std::unique_ptr<CNumberedRecentFileList> m_recentWorkspaces;
     std::unique_ptr<CNumberedRecentFileList> m_recentFiles;
