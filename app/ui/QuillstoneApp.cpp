@@ -22,6 +22,7 @@
 #include "app/ui/SingleThreadCommands.h"
 #include "app/ui/WorkspaceHostUi.h"
 #include "app/ui/WorkspaceShellUi.h"
+#include "app/ui/WorkspaceWindowCommands.h"
 #include "app/ui/WxConfigSettingsStore.h"
 #include "app/ui/WxUserPrompts.h"
 #include "comm/ChannelManager.h"
@@ -43,6 +44,8 @@
 #include "workspace/NodeItem.h"
 #include "workspace/Workspace.h"
 #include "workspace/WorkspaceServices.h"
+#include "workspace/ui/SelectWorkspaceNodeDialog.h"
+#include "workspace/ui/WorkspaceBar.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -473,6 +476,7 @@ int CQuillstoneApp::OnExit()
         m_recentWorkspaces->WriteList(*m_settings);
     // The workspace goes before the documents and the list it refers to.
     SetWorkspaceHost(nullptr);
+    m_workspaceWindows.reset();
     m_workspaceCommands.reset();
     m_workspaceHost.reset();
     m_workspaceShell.reset();
@@ -748,13 +752,18 @@ void CQuillstoneApp::CreateWorkspace()
     m_workspace = std::make_unique<CWorkspace>();
     m_workspaceShell = std::make_unique<CWorkspaceShellUi>(
         *m_docManager, *m_workspace, [this]() -> wxFrame* { return m_mainFrame; },
-        [this]() -> wxTreeCtrl* { return m_mainFrame ? m_mainFrame->FileTree() : nullptr; });
+        [this]() -> CWorkspaceBar* { return m_mainFrame ? m_mainFrame->WorkspaceBar() : nullptr; });
     m_workspaceHost = std::make_unique<CWorkspaceHostUi>(*m_docManager, *m_prompts);
     SetWorkspaceHost(m_workspaceHost.get());
     m_workspaceCommands = std::make_unique<CWorkspaceCommands>(CWorkspaceCommands::Services{
         *m_workspace, *m_preferences, *m_settings, *m_prompts, *m_workspaceShell,
         [this](int id) { ReportError(id); }, m_recentWorkspaces.get(), [this] { RefreshRecentMenus(); }});
     InstallWorkspaceCommands();
+    m_workspaceWindows = std::make_unique<CWorkspaceWindowCommands>(*m_workspaceCommands, *m_workspaceHost,
+                                                                    *m_mainFrame, *m_mainFrame->WorkspaceBar());
+    m_workspaceWindows->Install();
+    m_mainFrame->WorkspaceBar()->SetActions(m_workspaceCommands.get());
+    m_workspaceShell->RebuildTrees();
 }
 
 void CQuillstoneApp::InstallWorkspaceCommands()
@@ -798,15 +807,14 @@ std::shared_ptr<CNodeItem*> CQuillstoneApp::AddWorkspaceStationHooks(CBuildComma
     auto chosen = std::make_shared<CNodeItem*>(nullptr);
     hooks.chooseStation = [commands, chosen, path](IWorkspaceQueries*& node) {
         const bool ok = commands->ChooseWorkspaceStation(
-            path, *chosen, [](const std::vector<CNodeItem*>& nodes) -> std::optional<size_t> {
-                wxArrayString names;
-                for (const CNodeItem* candidate : nodes)
-                    names.Add(ToWxText(candidate->GetFullName() + " (" + candidate->m_name + ")"));
-                wxSingleChoiceDialog dialog(wxTheApp->GetTopWindow(),
-                                            "Select the workspace station:", "Select Workspace Node", names);
+            path, *chosen, [commands, &path](const std::vector<CNodeItem*>& nodes) -> std::optional<size_t> {
+                CSelectWorkspaceNodeDialog dialog(wxTheApp->GetTopWindow(), commands->Workspace(), path);
                 if (dialog.ShowModal() != wxID_OK)
                     return std::nullopt;
-                return static_cast<size_t>(dialog.GetSelection());
+                const auto found = std::find(nodes.begin(), nodes.end(), dialog.GetChosenNode());
+                if (found == nodes.end())
+                    return std::nullopt;
+                return static_cast<size_t>(found - nodes.begin());
             });
         node = *chosen;
         return ok;

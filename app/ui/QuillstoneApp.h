@@ -30,6 +30,7 @@ class CWorkspace;
 class CWorkspaceCommands;
 class CWorkspaceHostUi;
 class CWorkspaceShellUi;
+class CWorkspaceWindowCommands;
 class CCommProgressDialog;
 class CMainFrame;
 class CSchemaDocument;
@@ -125,6 +126,8 @@ public:
     bool IsWorkspaceOpen() const;
     CWorkspace& Workspace() { return *m_workspace; }
     CWorkspaceCommands& WorkspaceCommands() { return *m_workspaceCommands; }
+    // The workspace trees' menu commands; their hooks wire commands of other subsystems.
+    CWorkspaceWindowCommands& WorkspaceWindows() { return *m_workspaceWindows; }
     // Lets the build and simulation commands choose the document's station and refresh its
     // networks. The station chosen lands in the slot returned (null until chosen).
     std::shared_ptr<CNodeItem*> AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks,
@@ -206,6 +209,7 @@ private:
     std::unique_ptr<CWorkspaceShellUi> m_workspaceShell;
     std::unique_ptr<CWorkspaceHostUi> m_workspaceHost;
     std::unique_ptr<CWorkspaceCommands> m_workspaceCommands;
+    std::unique_ptr<CWorkspaceWindowCommands> m_workspaceWindows;
     bool m_handedOver = false;
     std::unique_ptr<CNumberedRecentFileList> m_recentWorkspaces;
     std::unique_ptr<CNumberedRecentFileList> m_recentFiles;
