@@ -51,14 +51,35 @@ void CWorkspaceBar::RebuildTrees(CWorkspace* workspace)
     const bool open = workspace != nullptr;
     m_networkView->Hide();
     m_fileView->Hide();
-    if (open) {
-        m_fileView->Fill(BuildFileTree(*workspace, true));
-        m_networkView->Fill(BuildNetworkTree(*workspace, true));
-    } else {
-        m_fileView->Fill(WorkspaceTree{});
-        m_networkView->Fill(WorkspaceTree{});
-    }
+    // No item may outlive the objects of the old model: the tree out of sight is emptied now and
+    // filled when it is wanted.
+    m_fileView->Fill(WorkspaceTree{});
+    m_networkView->Fill(WorkspaceTree{});
+    m_pending[kFileTab] = open ? BuildFileTree(*workspace, true) : WorkspaceTree{};
+    m_pending[kNetworkTab] = open ? BuildNetworkTree(*workspace, true) : WorkspaceTree{};
     ShowActiveTree();
+}
+
+void CWorkspaceBar::FillIfPending(int tab) const
+{
+    std::optional<WorkspaceTree>& pending = m_pending[tab];
+    if (!pending)
+        return;
+    const WorkspaceTree tree = std::move(*pending);
+    pending.reset();
+    (tab == kFileTab ? static_cast<CWorkspaceTreeView*>(m_fileView) : m_networkView)->Fill(tree);
+}
+
+CTreeViewFile* CWorkspaceBar::FileView() const
+{
+    FillIfPending(kFileTab);
+    return m_fileView;
+}
+
+CTreeViewNetwork* CWorkspaceBar::NetworkView() const
+{
+    FillIfPending(kNetworkTab);
+    return m_networkView;
 }
 
 void CWorkspaceBar::ShowActiveTree()
@@ -86,8 +107,8 @@ void CWorkspaceBar::SetActiveTab(int tab)
 
 CWorkspaceTreeView* CWorkspaceBar::ActiveView() const
 {
-    return GetActiveTab() == kFileTab ? static_cast<CWorkspaceTreeView*>(m_fileView)
-                                      : static_cast<CWorkspaceTreeView*>(m_networkView);
+    return GetActiveTab() == kFileTab ? static_cast<CWorkspaceTreeView*>(FileView())
+                                      : static_cast<CWorkspaceTreeView*>(NetworkView());
 }
 
 CNodeItem* CWorkspaceBar::GetSelectedNode() const
@@ -99,14 +120,14 @@ CNodeItem* CWorkspaceBar::GetSelectedNode() const
 
 CFolder* CWorkspaceBar::GetSelectedFolder() const
 {
-    const WorkspaceTreeObject object = m_fileView->SelectedObject();
+    const WorkspaceTreeObject object = FileView()->SelectedObject();
     auto* folder = std::get_if<CFolder*>(&object);
     return folder ? *folder : nullptr;
 }
 
 CBroadcastNetwork* CWorkspaceBar::GetSelectedNetwork() const
 {
-    const WorkspaceTreeObject object = m_networkView->SelectedObject();
+    const WorkspaceTreeObject object = NetworkView()->SelectedObject();
     auto* network = std::get_if<CBroadcastNetwork*>(&object);
     return network ? *network : nullptr;
 }
@@ -126,7 +147,7 @@ void CWorkspaceBar::EditItemLabel(const void* object)
     if (std::holds_alternative<std::monostate>(found))
         return;
     SetActiveTab(kFileTab);
-    m_fileView->EditObjectLabel(found);
+    FileView()->EditObjectLabel(found);
 }
 
 void CWorkspaceBar::EditSelectedLabel()

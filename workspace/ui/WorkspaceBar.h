@@ -2,6 +2,7 @@
 
 #include "workspace/WorkspaceTree.h"
 
+#include <optional>
 #include <wx/panel.h>
 
 class CBroadcastNetwork;
@@ -41,8 +42,9 @@ public:
     int GetActiveTab() const;
     void SetActiveTab(int tab);
     CWorkspaceTreeView* ActiveView() const;
-    CTreeViewFile* FileView() const { return m_fileView; }
-    CTreeViewNetwork* NetworkView() const { return m_networkView; }
+    // The trees, filled with the model's latest state.
+    CTreeViewFile* FileView() const;
+    CTreeViewNetwork* NetworkView() const;
     CWorkspaceTabStrip* Tabs() const { return m_tabs; }
     // The context menu the active tree's selected item opens (120 to 126, 129), or 0.
     int SelectedContextMenuId() const;
@@ -50,10 +52,13 @@ public:
 private:
     void OnContextMenu(wxContextMenuEvent& event);
     void ShowActiveTree();
+    // A tree out of sight is filled when it is next asked for: filling measures every label.
+    void FillIfPending(int tab) const;
 
     wxSimplebook* m_book;
     CTreeViewNetwork* m_networkView;
     CTreeViewFile* m_fileView;
     CWorkspaceTabStrip* m_tabs;
     CWorkspace* m_workspace = nullptr;
+    mutable std::optional<WorkspaceTree> m_pending[2];
 };
