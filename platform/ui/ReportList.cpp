@@ -1,6 +1,7 @@
 #include "platform/ui/ReportList.h"
 
 #include <algorithm>
+#include <wx/dcclient.h>
 
 // The grid's view of the list: it asks the owner for every text, so nothing is copied per row.
 class CReportListTable : public wxGridTableBase
@@ -95,6 +96,7 @@ CReportList::CReportList(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     SetDefaultRowSize(GetCharHeight() + 6, true);
     SetColLabelSize(GetCharHeight() + 8);
     SetCellHighlightPenWidth(0);
+    SetLabelFont(GetFont());
     // One click opens an editable cell's editor, as a report list's in-place editing does.
     Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent& event) {
         event.Skip();
@@ -123,13 +125,25 @@ void CReportList::SetColumns(const std::vector<ReportColumn>& columns)
     }
     wxGridTableMessage added(m_table, wxGRIDTABLE_NOTIFY_COLS_APPENDED, static_cast<int>(m_columns.size()));
     ProcessTableMessage(added);
+    // The widths were chosen for a smaller font: a title is never cut.
+    wxClientDC dc(this);
+    dc.SetFont(GetLabelFont());
     for (size_t i = 0; i < m_columns.size(); ++i)
-        SetColSize(static_cast<int>(i), m_columns[i].m_width);
+        SetColSize(static_cast<int>(i),
+                   std::max(m_columns[i].m_width, dc.GetTextExtent(m_columns[i].m_title).x + 12));
 }
 
 int CReportList::GetColumnCount() const
 {
     return static_cast<int>(m_columns.size());
+}
+
+int CReportList::GetColumnsWidth() const
+{
+    int width = 0;
+    for (int i = 0; i < GetNumberCols(); ++i)
+        width += GetColSize(i);
+    return width;
 }
 
 const ReportColumn& CReportList::GetColumn(int column) const

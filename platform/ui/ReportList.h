@@ -41,6 +41,8 @@ public:
 
     void SetColumns(const std::vector<ReportColumn>& columns);
     int GetColumnCount() const;
+    // The width every column takes, for a list that should show them all at first.
+    int GetColumnsWidth() const;
     const ReportColumn& GetColumn(int column) const;
 
     void SetTextSource(TextSource source) { m_text = std::move(source); }

@@ -26,6 +26,7 @@ CNetworkBroadcastPropertiesDialog::CNetworkBroadcastPropertiesDialog(wxWindow* p
     m_list->SetTextSource([this](int row, int column) {
         return ToWxText(BroadcastSignalCellText(m_network, *m_rows[static_cast<size_t>(row)].m_signal, column));
     });
+    m_list->SetMinSize(wxSize(m_list->GetColumnsWidth() + 24, 300));
     std::vector<void*> items;
     items.reserve(m_rows.size());
     for (const BroadcastSignalRow& row : m_rows)

@@ -66,6 +66,7 @@ CNetworkPropertiesDialog::CNetworkPropertiesDialog(wxWindow* parent, const CWork
         else if (column == 2)
             HardwareModeFromText(chosen, edited.m_hardwareMode);
     });
+    m_members->SetMinSize(wxSize(m_members->GetColumnsWidth() + 24, 160));
     std::vector<void*> items;
     for (const NetworkMemberRow& row : m_rows)
         items.push_back(row.m_node);

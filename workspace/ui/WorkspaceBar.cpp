@@ -12,6 +12,7 @@
 #include <wx/menu.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
+#include <wx/toplevel.h>
 
 CWorkspaceBar::CWorkspaceBar(wxWindow* parent, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxSize(200, 200), wxTAB_TRAVERSAL | wxBORDER_NONE)
@@ -36,6 +37,11 @@ CWorkspaceBar::CWorkspaceBar(wxWindow* parent, wxWindowID id)
     for (CWorkspaceTreeView* view : {static_cast<CWorkspaceTreeView*>(m_networkView),
                                      static_cast<CWorkspaceTreeView*>(m_fileView)})
         view->Bind(wxEVT_CONTEXT_MENU, &CWorkspaceBar::OnContextMenu, this);
+    // The frame's status bar shows the fly-by text of the context menus' commands too.
+    Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& event) {
+        if (wxWindow* frame = wxGetTopLevelParent(this); frame && frame != this)
+            frame->GetEventHandler()->ProcessEvent(event);
+    });
     ShowActiveTree();
 }
 
