@@ -9,6 +9,7 @@
 #include "workspace/BroadcastNetwork.h"
 #include "workspace/Folder.h"
 #include "workspace/NodeItem.h"
+#include "workspace/SchemaNodeItem.h"
 #include "workspace/Workspace.h"
 #include "workspace/ui/NetworkPropertiesDialog.h"
 #include "workspace/ui/NewWorkspaceDialog.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
@@ -327,5 +329,47 @@ TEST_F(WorkspaceBarTest, NetworkPropertiesEditedInTheGrid)
     EXPECT_NE(Env::Prompts().m_shown[shownBefore].find("RS-232"), std::string::npos);
     EXPECT_EQ(boiler->GetHardwareMode(line), static_cast<uint8_t>(HardwareMode::MemoryPipe));
     EXPECT_EQ(line->GetMember(1)->GetHardwareMode(line), static_cast<uint8_t>(HardwareMode::MemoryPipe));
+}
+} // namespace
+
+namespace {
+// Assign Network keeps a stored port byte that no entry names unless the user picks a port, and
+// refuses a full point-to-point network with the dialog left open.
+TEST_F(WorkspaceBarTest, AssignNetworkKeepsOddPortsAndRefusesFullNetworks)
+{
+    OpenFixture(CWorkspaceBar::kFileTab);
+    CQuillstoneApp& app = CQuillstoneApp::Get();
+    CWorkspace& ws = app.Workspace();
+    CBroadcastNetwork* link = app.WorkspaceCommands().AddNetwork("Link 2", 1, 100);
+    CNodeItem* nodes[3];
+    for (int i = 0; i < 3; ++i)
+        nodes[i] = ws.GetNode(ws.AddNode(std::make_unique<CSchemaNodeItem>(Env::Path("n" + std::to_string(i) + ".scm"))));
+    for (int i = 0; i < 2; ++i)
+        app.WorkspaceCommands().AssignNetworks(*nodes[i], link, 200, nullptr, 254);
+    ASSERT_EQ(nodes[0]->GetPort(link), 200);
+    CTreeViewFile& tree = *m_bar->FileView();
+
+    tree.SelectItem(FindLabel(tree, "n0.scm"));
+    DriveDialog keep("Assign Schema to Network(s)", [](wxDialog& dialog) { ClickWindow(dialog.FindWindow(wxID_OK)); });
+    Command(m_frame, WxId(cmd::AssignNetwork));
+    EXPECT_EQ(keep.m_driven, 1);
+    EXPECT_EQ(nodes[0]->GetPort(link), 200);
+    EXPECT_TRUE(nodes[0]->IsOnNetwork(link));
+
+    m_bar->FileView()->SelectItem(FindLabel(*m_bar->FileView(), "n2.scm"));
+    const size_t shownBefore = Env::Prompts().m_shown.size();
+    DriveDialog full("Assign Schema to Network(s)", [](wxDialog& dialog) {
+        auto* networks = dynamic_cast<wxChoice*>(dialog.FindWindow(472));
+        ASSERT_NE(networks, nullptr);
+        networks->SetSelection(networks->FindString("Link 2"));
+        ClickWindow(dialog.FindWindow(wxID_OK));
+        EXPECT_TRUE(dialog.IsShown()) << "refused: the dialog stays";
+        ClickWindow(dialog.FindWindow(wxID_CANCEL));
+    });
+    Command(m_frame, WxId(cmd::AssignNetwork));
+    EXPECT_EQ(full.m_driven, 1);
+    EXPECT_FALSE(nodes[2]->IsOnNetwork(link));
+    ASSERT_GT(Env::Prompts().m_shown.size(), shownBefore);
+    EXPECT_NE(Env::Prompts().m_shown[shownBefore].find("(MAX: 2 Stations)"), std::string::npos);
 }
 } // namespace

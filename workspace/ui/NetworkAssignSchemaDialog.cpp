@@ -67,12 +67,16 @@ CNetworkAssignSchemaDialog::CNetworkAssignSchemaDialog(wxWindow* parent, const C
     grid->Add(new wxStaticText(this, wxID_ANY, "RS-232 network:"), 0, wxALIGN_CENTRE_VERTICAL);
     m_pointToPointCtrl = NetworkChoice(this, 472, m_pointToPointNetworks, m_openingPointToPoint);
     grid->Add(m_pointToPointCtrl, 1, wxEXPAND);
-    m_pointToPointPortCtrl = PortChoice(this, 474, portOf(m_openingPointToPoint));
+    m_openingPorts[0] = portOf(m_openingPointToPoint);
+    m_openingPorts[1] = portOf(m_openingMultiDrop);
+    m_pointToPointPortCtrl = PortChoice(this, 474, m_openingPorts[0]);
     grid->Add(m_pointToPointPortCtrl);
     grid->Add(new wxStaticText(this, wxID_ANY, "RS-485 network:"), 0, wxALIGN_CENTRE_VERTICAL);
     m_multiDropCtrl = NetworkChoice(this, 473, m_multiDropNetworks, m_openingMultiDrop);
     grid->Add(m_multiDropCtrl, 1, wxEXPAND);
-    m_multiDropPortCtrl = PortChoice(this, 475, portOf(m_openingMultiDrop));
+    m_multiDropPortCtrl = PortChoice(this, 475, m_openingPorts[1]);
+    m_openingPortSelections[0] = m_pointToPointPortCtrl->GetSelection();
+    m_openingPortSelections[1] = m_multiDropPortCtrl->GetSelection();
     grid->Add(m_multiDropPortCtrl);
     sizer->Add(grid, 0, wxLEFT | wxRIGHT | wxEXPAND, 10);
     sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxALIGN_RIGHT, 10);
@@ -111,7 +115,13 @@ bool CNetworkAssignSchemaDialog::Accept()
         return false;
     m_pointToPoint = pointToPoint;
     m_multiDrop = multiDrop;
-    m_pointToPointPort = ComPortFromListIndex(m_pointToPointPortCtrl->GetSelection());
-    m_multiDropPort = ComPortFromListIndex(m_multiDropPortCtrl->GetSelection());
+    m_pointToPointPort = ChosenPort(m_pointToPointPortCtrl, m_openingPortSelections[0], m_openingPorts[0]);
+    m_multiDropPort = ChosenPort(m_multiDropPortCtrl, m_openingPortSelections[1], m_openingPorts[1]);
     return true;
+}
+
+uint8_t CNetworkAssignSchemaDialog::ChosenPort(const wxChoice* choice, int openingSelection, uint8_t openingPort)
+{
+    const int selection = choice->GetSelection();
+    return selection == openingSelection ? openingPort : ComPortFromListIndex(selection);
 }

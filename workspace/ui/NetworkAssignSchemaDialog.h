@@ -29,6 +29,8 @@ public:
 
 private:
     CBroadcastNetwork* Chosen(const wxChoice* choice, const std::vector<CBroadcastNetwork*>& networks) const;
+    // The port of a combo: a stored byte that no entry names stays unless the user picked one.
+    static uint8_t ChosenPort(const wxChoice* choice, int openingSelection, uint8_t openingPort);
 
     std::vector<CBroadcastNetwork*> m_pointToPointNetworks;
     std::vector<CBroadcastNetwork*> m_multiDropNetworks;
@@ -42,4 +44,6 @@ private:
     CBroadcastNetwork* m_multiDrop = nullptr;
     uint8_t m_pointToPointPort = 254;
     uint8_t m_multiDropPort = 254;
+    uint8_t m_openingPorts[2];
+    int m_openingPortSelections[2];
 };
