@@ -51,7 +51,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <wx/choicdlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/thread.h>
