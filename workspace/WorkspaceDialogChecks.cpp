@@ -15,8 +15,8 @@
 
 namespace {
 constexpr const char* kHardwareModes[] = {"RS-232", "RS-485", "Memory Pipe"};
-constexpr const char* kSignalKinds[] = {"Analog", "Digital", "Mixed", "Constant (Analog)", "Constant (Digital)",
-                                        "A/M Button"};
+constexpr const char* kSignalKinds[] = {
+    "Analog", "Digital", "Mixed", "Constant (Analog)", "Constant (Digital)", "A/M Button"};
 
 std::string Fixed3(float value)
 {
@@ -28,13 +28,17 @@ std::string Fixed3(float value)
 
 bool IsDirectory(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool Exists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(path.c_str(), &info) == 0;
 }
 } // namespace
@@ -109,7 +113,8 @@ DialogCheck CheckNetworkProperties(const CWorkspace& workspace, const CBroadcast
         return check;
     }
     for (int i = 0; i < workspace.GetNetworkCount(); ++i)
-        if (const CBroadcastNetwork* other = workspace.GetNetwork(i); other != &network && other->m_name == name) {
+        if (const CBroadcastNetwork* other = workspace.GetNetwork(i);
+            other != &network && other->m_name == name) {
             check.m_error = kNetworkNameInUse;
             return check;
         }
@@ -128,7 +133,8 @@ DialogCheck CheckNetworkProperties(const CWorkspace& workspace, const CBroadcast
     return check;
 }
 
-void ApplyNetworkMemberRows(const CBroadcastNetwork& network, uint8_t type, const std::vector<NetworkMemberRow>& rows)
+void ApplyNetworkMemberRows(const CBroadcastNetwork& network, uint8_t type,
+                            const std::vector<NetworkMemberRow>& rows)
 {
     for (const NetworkMemberRow& row : rows) {
         if (!row.m_node || !row.m_node->IsOnNetwork(&network))
@@ -226,7 +232,8 @@ std::vector<BroadcastSignalRow> BroadcastSignalRowsOf(const CBroadcastNetwork& n
     return rows;
 }
 
-std::string BroadcastSignalCellText(const CBroadcastNetwork& network, const CBroadcastSignal& signal, int column)
+std::string BroadcastSignalCellText(const CBroadcastNetwork& network, const CBroadcastSignal& signal,
+                                    int column)
 {
     switch (column) {
     case 0:
@@ -240,7 +247,9 @@ std::string BroadcastSignalCellText(const CBroadcastNetwork& network, const CBro
     case 4:
         return std::to_string(signal.m_operatorId);
     case 5:
-        return signal.m_kind >= 1 && signal.m_kind <= std::size(kSignalKinds) ? kSignalKinds[signal.m_kind - 1] : "";
+        return signal.m_kind >= 1 && signal.m_kind <= std::size(kSignalKinds)
+                   ? kSignalKinds[signal.m_kind - 1]
+                   : "";
     case 6:
         return signal.m_critical ? "Yes" : "No";
     case 7:
@@ -257,14 +266,16 @@ std::string BroadcastSignalCellText(const CBroadcastNetwork& network, const CBro
     }
 }
 
-DialogCheck CheckAssignNetworks(const CBroadcastNetwork* pointToPoint, const CBroadcastNetwork* openingPointToPoint,
+DialogCheck CheckAssignNetworks(const CBroadcastNetwork* pointToPoint,
+                                const CBroadcastNetwork* openingPointToPoint,
                                 const CBroadcastNetwork* multiDrop, const CBroadcastNetwork* openingMultiDrop)
 {
     DialogCheck check;
     if (pointToPoint && pointToPoint != openingPointToPoint &&
         pointToPoint->GetMemberCount() >= kMaxPointToPointStations)
         check.m_error = kPointToPointFull;
-    else if (multiDrop && multiDrop != openingMultiDrop && multiDrop->GetMemberCount() >= kMaxMultiDropStations)
+    else if (multiDrop && multiDrop != openingMultiDrop &&
+             multiDrop->GetMemberCount() >= kMaxMultiDropStations)
         check.m_error = kMultiDropFull;
     return check;
 }
@@ -275,7 +286,8 @@ std::string AssignRemovalQuestion(bool rs232, const std::string& networkName)
     return std::string(rs232 ? "You are about to remove this schema from the RS-232 network named "
                              : "You are about to remove this schema from the RS-485 network named ") +
            quoted +
-           ".  If you later re-assign this schema to the same network, you will need to re-export this schema "
+           ".  If you later re-assign this schema to the same network, you will need to re-export this "
+           "schema "
            "to its corresponding controller.  You will also need to re-export every schema on the " +
            quoted +
            " network which communicates with this schema (i.e., receives signals from this schema or "

@@ -47,7 +47,8 @@ NewNetworkCheck CheckNewNetworkName(const CWorkspace& workspace, const std::stri
 
 // A critical latency typed in milliseconds: digits only, saturated at the largest value.
 std::optional<int32_t> ParseLatency(const std::string& text);
-inline constexpr const char* kLatencyReason = "Please enter the critical latency as a whole number of milliseconds.";
+inline constexpr const char* kLatencyReason =
+    "Please enter the critical latency as a whole number of milliseconds.";
 
 // "Network Properties": one member row as the dialog edits it.
 struct NetworkMemberRow
@@ -64,7 +65,8 @@ DialogCheck CheckNetworkProperties(const CWorkspace& workspace, const CBroadcast
                                    const std::string& name, uint8_t type,
                                    const std::vector<NetworkMemberRow>& rows);
 // Stores the checked rows: channel type, port and hardware mode of every member on the network.
-void ApplyNetworkMemberRows(const CBroadcastNetwork& network, uint8_t type, const std::vector<NetworkMemberRow>& rows);
+void ApplyNetworkMemberRows(const CBroadcastNetwork& network, uint8_t type,
+                            const std::vector<NetworkMemberRow>& rows);
 // The texts of the member list's cells and the choices of its drop-downs.
 std::string NetworkMemberCellText(const CBroadcastNetwork& network, uint8_t type, const NetworkMemberRow& row,
                                   int column);
@@ -81,12 +83,15 @@ struct BroadcastSignalRow
     const CBroadcastSignal* m_signal = nullptr;
 };
 std::vector<BroadcastSignalRow> BroadcastSignalRowsOf(const CBroadcastNetwork& network);
-std::string BroadcastSignalCellText(const CBroadcastNetwork& network, const CBroadcastSignal& signal, int column);
+std::string BroadcastSignalCellText(const CBroadcastNetwork& network, const CBroadcastSignal& signal,
+                                    int column);
 
 // "Assign Schema to Network(s)": a full network other than the node's own is refused (28834 for
 // RS-232 with two stations, 28835 for RS-485 with 32).
-DialogCheck CheckAssignNetworks(const CBroadcastNetwork* pointToPoint, const CBroadcastNetwork* openingPointToPoint,
-                                const CBroadcastNetwork* multiDrop, const CBroadcastNetwork* openingMultiDrop);
+DialogCheck CheckAssignNetworks(const CBroadcastNetwork* pointToPoint,
+                                const CBroadcastNetwork* openingPointToPoint,
+                                const CBroadcastNetwork* multiDrop,
+                                const CBroadcastNetwork* openingMultiDrop);
 // The question asked before the schema leaves its network of that kind.
 std::string AssignRemovalQuestion(bool rs232, const std::string& networkName);
 

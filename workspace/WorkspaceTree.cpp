@@ -154,8 +154,8 @@ WorkspaceTree BuildFileTree(CWorkspace& workspace, bool open)
     WorkspaceTree tree;
     if (!open)
         return tree;
-    const int root = Add(tree, -1, "Workspace: " + workspace.GetName(), treeicon::FileRoot, treeicon::FileRoot,
-                         &workspace, workspace.m_fileTreeExpanded != 0);
+    const int root = Add(tree, -1, "Workspace: " + workspace.GetName(), treeicon::FileRoot,
+                         treeicon::FileRoot, &workspace, workspace.m_fileTreeExpanded != 0);
     for (int i = 0; i < workspace.GetNodeCount(); ++i)
         if (CNodeItem* node = workspace.GetNode(i); !node->m_inFolder)
             AddFileChild(tree, root, *node, true);
@@ -195,8 +195,8 @@ WorkspaceTree BuildNetworkTree(CWorkspace& workspace, bool open)
     const bool showSignals = filters[3] != 0;
     for (int n = 0; n < workspace.GetNetworkCount(); ++n) {
         CBroadcastNetwork* network = workspace.GetNetwork(n);
-        const int networkItem = Add(tree, root, network->m_name, treeicon::Network, treeicon::Network, network,
-                                    network->m_expanded != 0);
+        const int networkItem = Add(tree, root, network->m_name, treeicon::Network, treeicon::Network,
+                                    network, network->m_expanded != 0);
         for (CNodeItem* member : network->Members()) {
             if (!member)
                 continue;

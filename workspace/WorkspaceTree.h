@@ -24,7 +24,7 @@ struct WorkspaceTreeItem
     int m_icon = 0;
     int m_selectedIcon = 0;
     WorkspaceTreeObject m_object;
-    bool m_expanded = false;  // the object's expanded flag (the root's: the tree's root flag)
+    bool m_expanded = false; // the object's expanded flag (the root's: the tree's root flag)
     int m_parent = -1;
     std::vector<int> m_children; // indexes, sorted by label
 };

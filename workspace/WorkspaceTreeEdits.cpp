@@ -48,7 +48,8 @@ bool CanRenameInTree(const WorkspaceTreeObject& object, bool fileTree)
 {
     if (ServerOf(object))
         return true;
-    return fileTree ? std::holds_alternative<CFolder*>(object) : std::holds_alternative<CBroadcastNetwork*>(object);
+    return fileTree ? std::holds_alternative<CFolder*>(object)
+                    : std::holds_alternative<CBroadcastNetwork*>(object);
 }
 
 RenameResult RenameFileTreeItem(CWorkspace& workspace, const WorkspaceTreeObject& object,
@@ -132,7 +133,8 @@ bool MoveFileTreeItem(CWorkspace& workspace, CFolderChild& dragged, const Worksp
     if (targetFolder == parent)
         return false; // its own parent, the root for a top-level item
     if (targetFolder) {
-        if (CFolder* draggedFolder = dragged.AsFolder(); draggedFolder && IsInside(*targetFolder, *draggedFolder))
+        if (CFolder* draggedFolder = dragged.AsFolder();
+            draggedFolder && IsInside(*targetFolder, *draggedFolder))
             return false;
     }
     workspace.DetachFromFolders(&dragged);

@@ -77,8 +77,10 @@ void CWorkspaceWindowCommands::Install()
     bind(cmd::AddHMIFile, [&commands] { commands.AddDocumentFiles(true, nullptr); });
     bind(cmd::AddOPCServer, [&commands] { commands.AddOPCServer(nullptr); });
     bind(cmd::FolderAddFolder, [&commands, &bar] { commands.AddFolder(bar.GetSelectedFolder()); });
-    bind(cmd::FolderAddSchemaFile, [&commands, &bar] { commands.AddDocumentFiles(false, bar.GetSelectedFolder()); });
-    bind(cmd::FolderAddHMIFile, [&commands, &bar] { commands.AddDocumentFiles(true, bar.GetSelectedFolder()); });
+    bind(cmd::FolderAddSchemaFile,
+         [&commands, &bar] { commands.AddDocumentFiles(false, bar.GetSelectedFolder()); });
+    bind(cmd::FolderAddHMIFile,
+         [&commands, &bar] { commands.AddDocumentFiles(true, bar.GetSelectedFolder()); });
     bind(cmd::FolderAddOPCServer, [&commands, &bar] { commands.AddOPCServer(bar.GetSelectedFolder()); });
     bind(cmd::RemoveFolder, [&commands, &bar] {
         if (CFolder* folder = bar.GetSelectedFolder())
@@ -89,8 +91,9 @@ void CWorkspaceWindowCommands::Install()
     bind(cmd::RenameOPCServer, [&bar] { bar.EditSelectedLabel(); });
     bind(cmd::FolderProperties, [this] { EditFolderProperties(); });
     bind(cmd::AddNetwork, [this] { AddNetwork(); });
-    for (auto [id, filter] : {std::pair{cmd::ViewSchemaFiles, 0}, std::pair{cmd::ViewHMIFiles, 1},
-                              std::pair{cmd::ViewOPCServerFiles, 2}, std::pair{cmd::ViewBroadcastSignals, 3}}) {
+    for (auto [id, filter] :
+         {std::pair{cmd::ViewSchemaFiles, 0}, std::pair{cmd::ViewHMIFiles, 1},
+          std::pair{cmd::ViewOPCServerFiles, 2}, std::pair{cmd::ViewBroadcastSignals, 3}}) {
         bind(id, [&commands, filter = filter] { commands.ToggleNetworkFilter(filter); });
         m_frame.Bind(
             wxEVT_UPDATE_UI,
@@ -102,7 +105,8 @@ void CWorkspaceWindowCommands::Install()
     }
     bind(cmd::RemoveNetwork, withNetwork([&commands](CBroadcastNetwork& n) { commands.RemoveNetwork(n); }));
     bind(cmd::NetworkProperties, withNetwork([this](CBroadcastNetwork& n) { EditNetworkProperties(n); }));
-    bind(cmd::BroadcastSignalProperties, withNetwork([this](CBroadcastNetwork& n) { ShowBroadcastSignals(n); }));
+    bind(cmd::BroadcastSignalProperties,
+         withNetwork([this](CBroadcastNetwork& n) { ShowBroadcastSignals(n); }));
     bind(cmd::ReassignMasterRanking,
          withNetwork([&commands](CBroadcastNetwork& n) { commands.ReassignMasterRanking(n); }));
     bind(cmd::AnalyseNetwork, withNetwork([this](CBroadcastNetwork& n) {
@@ -118,7 +122,8 @@ void CWorkspaceWindowCommands::Install()
          }));
     bind(cmd::NodeStartSimulation,
          withNode([this](CNodeItem& node) { OpenNodeDocument(node, cmd::StartSimulation, true); }));
-    bind(cmd::NodeStopSimulation, withNode([this](CNodeItem& node) { OpenNodeDocument(node, cmd::StopSimulation); }));
+    bind(cmd::NodeStopSimulation,
+         withNode([this](CNodeItem& node) { OpenNodeDocument(node, cmd::StopSimulation); }));
     bind(cmd::NodeControllerOptions,
          withNode([this](CNodeItem& node) { OpenNodeDocument(node, cmd::ControllerOptions); }));
     bind(cmd::NodeSchemaProperties,
@@ -129,7 +134,8 @@ void CWorkspaceWindowCommands::Install()
                  if (m_hooks.exportSchema)
                      m_hooks.exportSchema(node, enableImport);
              }));
-    for (int id : {cmd::ConfigureOPCServer, cmd::ProcessOPCServer, cmd::ProgramOPCServer, cmd::CreateOPCServerFile})
+    for (int id :
+         {cmd::ConfigureOPCServer, cmd::ProcessOPCServer, cmd::ProgramOPCServer, cmd::CreateOPCServerFile})
         bind(id, withNode([this, id](CNodeItem& node) {
                  if (m_hooks.opcServer)
                      m_hooks.opcServer(id, node);

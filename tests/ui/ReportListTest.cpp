@@ -1,7 +1,7 @@
+#include "platform/ui/ReportList.h"
 #include "UiTestEnvironment.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QuillstoneApp.h"
-#include "platform/ui/ReportList.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>

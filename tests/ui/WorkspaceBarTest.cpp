@@ -1,3 +1,4 @@
+#include "workspace/ui/WorkspaceBar.h"
 #include "UiCommands.h"
 #include "UiTestEnvironment.h"
 #include "app/WorkspaceCommands.h"
@@ -13,7 +14,6 @@
 #include "workspace/Workspace.h"
 #include "workspace/ui/NetworkPropertiesDialog.h"
 #include "workspace/ui/NewWorkspaceDialog.h"
-#include "workspace/ui/WorkspaceBar.h"
 #include "workspace/ui/WorkspaceTabStrip.h"
 #include "workspace/ui/WorkspaceTreeView.h"
 
@@ -103,7 +103,8 @@ wxTreeItemId FindLabel(wxTreeCtrl& tree, const wxString& label)
         if (tree.GetItemText(item) == label)
             return item;
         wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk(); child = tree.GetNextChild(item, cookie))
+        for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk();
+             child = tree.GetNextChild(item, cookie))
             pending.push_back(child);
     }
     return {};
@@ -343,14 +344,16 @@ TEST_F(WorkspaceBarTest, AssignNetworkKeepsOddPortsAndRefusesFullNetworks)
     CBroadcastNetwork* link = app.WorkspaceCommands().AddNetwork("Link 2", 1, 100);
     CNodeItem* nodes[3];
     for (int i = 0; i < 3; ++i)
-        nodes[i] = ws.GetNode(ws.AddNode(std::make_unique<CSchemaNodeItem>(Env::Path("n" + std::to_string(i) + ".scm"))));
+        nodes[i] = ws.GetNode(
+            ws.AddNode(std::make_unique<CSchemaNodeItem>(Env::Path("n" + std::to_string(i) + ".scm"))));
     for (int i = 0; i < 2; ++i)
         app.WorkspaceCommands().AssignNetworks(*nodes[i], link, 200, nullptr, 254);
     ASSERT_EQ(nodes[0]->GetPort(link), 200);
     CTreeViewFile& tree = *m_bar->FileView();
 
     tree.SelectItem(FindLabel(tree, "n0.scm"));
-    DriveDialog keep("Assign Schema to Network(s)", [](wxDialog& dialog) { ClickWindow(dialog.FindWindow(wxID_OK)); });
+    DriveDialog keep("Assign Schema to Network(s)",
+                     [](wxDialog& dialog) { ClickWindow(dialog.FindWindow(wxID_OK)); });
     Command(m_frame, WxId(cmd::AssignNetwork));
     EXPECT_EQ(keep.m_driven, 1);
     EXPECT_EQ(nodes[0]->GetPort(link), 200);

@@ -1,8 +1,8 @@
+#include "workspace/WorkspaceDialogChecks.h"
 #include "WorkspaceTestNodes.h"
 #include "support/TempFolder.h"
 #include "workspace/NodeNetworkInfo.h"
 #include "workspace/Workspace.h"
-#include "workspace/WorkspaceDialogChecks.h"
 #include "workspace/WorkspaceTreeEdits.h"
 
 #include <filesystem>
@@ -123,9 +123,10 @@ TEST_F(NetworkDialogChecks, MemberRowsAreCheckedBeforeAnyIsApplied)
     EXPECT_EQ(b->GetHardwareMode(m_line), pipe);
 
     rows[0].m_hardwareMode = static_cast<uint8_t>(HardwareMode::RS485);
-    EXPECT_EQ(CheckNetworkProperties(m_ws, *m_line, "Line", static_cast<uint8_t>(NetworkType::PointToPoint), rows)
-                  .m_error,
-              kRS485OnPointToPoint);
+    EXPECT_EQ(
+        CheckNetworkProperties(m_ws, *m_line, "Line", static_cast<uint8_t>(NetworkType::PointToPoint), rows)
+            .m_error,
+        kRS485OnPointToPoint);
     // A stored byte that no choice names shows empty and is kept.
     rows[0].m_hardwareMode = 7;
     EXPECT_EQ(NetworkMemberCellText(*m_line, multiDrop, rows[0], 2), "");
@@ -156,8 +157,9 @@ TEST_F(NetworkDialogChecks, BroadcastSignalRows)
             texts.push_back(BroadcastSignalCellText(*m_link, s, column));
         return texts;
     };
-    EXPECT_EQ(cells(*rows[0].m_signal), (std::vector<std::string>{"a.Temp", "0", "255", "0", "0", "Analog", "Yes",
-                                                                  "40", "-10.000", "100.000", "12.500"}));
+    EXPECT_EQ(cells(*rows[0].m_signal),
+              (std::vector<std::string>{"a.Temp", "0", "255", "0", "0", "Analog", "Yes", "40", "-10.000",
+                                        "100.000", "12.500"}));
     EXPECT_EQ(cells(*rows[1].m_signal)[5], "A/M Button");
     EXPECT_EQ(cells(*rows[1].m_signal)[7], "750");
 }
@@ -176,7 +178,8 @@ TEST_F(NetworkDialogChecks, AssignmentRefusesFullNetworks)
     ASSERT_EQ(m_line->GetMemberCount(), kMaxMultiDropStations);
     EXPECT_EQ(CheckAssignNetworks(nullptr, nullptr, m_line, nullptr).m_error, kMultiDropFull);
     EXPECT_TRUE(CheckAssignNetworks(nullptr, nullptr, m_line, m_line).Passed());
-    EXPECT_TRUE(CheckAssignNetworks(nullptr, m_link, nullptr, m_line).Passed()) << "leaving is always allowed";
+    EXPECT_TRUE(CheckAssignNetworks(nullptr, m_link, nullptr, m_line).Passed())
+        << "leaving is always allowed";
 }
 
 TEST(WorkspaceDialogChecks, LatencyIsAWholeNumber)
@@ -185,8 +188,15 @@ TEST(WorkspaceDialogChecks, LatencyIsAWholeNumber)
     {
         const char* text;
         std::optional<int32_t> value;
-    } cases[] = {{"100", 100}, {" 25 ", 25}, {"0", 0}, {"99999999999999", INT32_MAX}, {"", std::nullopt},
-                 {"1.5", std::nullopt}, {"-3", std::nullopt}, {"1e3", std::nullopt}, {"12a", std::nullopt}};
+    } cases[] = {{"100", 100},
+                 {" 25 ", 25},
+                 {"0", 0},
+                 {"99999999999999", INT32_MAX},
+                 {"", std::nullopt},
+                 {"1.5", std::nullopt},
+                 {"-3", std::nullopt},
+                 {"1e3", std::nullopt},
+                 {"12a", std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseLatency(c.text), c.value);

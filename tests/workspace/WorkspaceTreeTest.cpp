@@ -1,3 +1,4 @@
+#include "workspace/WorkspaceTree.h"
 #include "WorkspaceTestNodes.h"
 #include "platform/Archive.h"
 #include "support/FakeWorkspaceHost.h"
@@ -5,7 +6,6 @@
 #include "workspace/Folder.h"
 #include "workspace/OPCServerNames.h"
 #include "workspace/Workspace.h"
-#include "workspace/WorkspaceTree.h"
 #include "workspace/WorkspaceTreeEdits.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +168,8 @@ TEST_F(WorkspaceTreeTest, RenamesCheckTheirScope)
         bool editAgain, changed;
         std::string nameAfter;
     } cases[] = {
-        {"sibling node's label", Folder("Panels"), true, "boiler.scm", kFolderNameInUse, true, false, "Panels"},
+        {"sibling node's label", Folder("Panels"), true, "boiler.scm", kFolderNameInUse, true, false,
+         "Panels"},
         {"a name outside the folder", Folder("Panels"), true, "Server 1", 0, false, true, "Server 1"},
         {"top-level sibling", Folder("Plant"), true, "Server 1", kFolderNameInUse, true, false, "Plant"},
         {"cancelled", Folder("Plant"), true, std::nullopt, 0, false, false, "Plant"},
@@ -177,7 +178,8 @@ TEST_F(WorkspaceTreeTest, RenamesCheckTheirScope)
         {"network taken", m_ws.FindNetwork("Line"), false, "Link", kNetworkNameInUse, true, false, "Line"},
         {"network empty", m_ws.FindNetwork("Line"), false, "", 0, false, false, "Line"},
         {"network renamed", m_ws.FindNetwork("Line"), false, "Main", 0, false, true, "Main"},
-        {"server in the network tree", server2, false, "Server 1", kOPCServerNameInUse, true, false, "Server 2"},
+        {"server in the network tree", server2, false, "Server 1", kOPCServerNameInUse, true, false,
+         "Server 2"},
         {"schema nodes keep their file name", Node("boiler.scm"), true, "x", 0, false, false, "boiler.scm"},
     };
     for (const auto& c : cases) {

@@ -6,7 +6,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-CFolderPropertiesDialog::CFolderPropertiesDialog(wxWindow* parent, const std::string& name, const std::string& notes)
+CFolderPropertiesDialog::CFolderPropertiesDialog(wxWindow* parent, const std::string& name,
+                                                 const std::string& notes)
     : wxDialog(parent, wxID_ANY, "Folder Properties"), m_notes(notes)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -15,7 +16,8 @@ CFolderPropertiesDialog::CFolderPropertiesDialog(wxWindow* parent, const std::st
     top->Add(new wxStaticText(this, 448, ToWxText(name)), 1);
     sizer->Add(top, 0, wxALL | wxEXPAND, 10);
     sizer->Add(new wxStaticText(this, wxID_ANY, "Notes:"), 0, wxLEFT | wxRIGHT, 10);
-    m_notesCtrl = new wxTextCtrl(this, 449, ToWxText(notes), wxDefaultPosition, wxSize(320, 140), wxTE_MULTILINE);
+    m_notesCtrl =
+        new wxTextCtrl(this, 449, ToWxText(notes), wxDefaultPosition, wxSize(320, 140), wxTE_MULTILINE);
     sizer->Add(m_notesCtrl, 1, wxALL | wxEXPAND, 10);
     sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxALIGN_RIGHT, 10);
     SetSizerAndFit(sizer);

@@ -95,14 +95,16 @@ CBroadcastNetwork* CNetworkAssignSchemaDialog::Chosen(const wxChoice* choice,
                                                       const std::vector<CBroadcastNetwork*>& networks) const
 {
     const int index = choice->GetSelection() - 1;
-    return index >= 0 && index < static_cast<int>(networks.size()) ? networks[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(networks.size()) ? networks[static_cast<size_t>(index)]
+                                                                   : nullptr;
 }
 
 bool CNetworkAssignSchemaDialog::Accept()
 {
     CBroadcastNetwork* pointToPoint = Chosen(m_pointToPointCtrl, m_pointToPointNetworks);
     CBroadcastNetwork* multiDrop = Chosen(m_multiDropCtrl, m_multiDropNetworks);
-    const DialogCheck check = CheckAssignNetworks(pointToPoint, m_openingPointToPoint, multiDrop, m_openingMultiDrop);
+    const DialogCheck check =
+        CheckAssignNetworks(pointToPoint, m_openingPointToPoint, multiDrop, m_openingMultiDrop);
     if (!check.Passed()) {
         ShowRefusal(this, check);
         return false;
@@ -120,7 +122,8 @@ bool CNetworkAssignSchemaDialog::Accept()
     return true;
 }
 
-uint8_t CNetworkAssignSchemaDialog::ChosenPort(const wxChoice* choice, int openingSelection, uint8_t openingPort)
+uint8_t CNetworkAssignSchemaDialog::ChosenPort(const wxChoice* choice, int openingSelection,
+                                               uint8_t openingPort)
 {
     const int selection = choice->GetSelection();
     return selection == openingSelection ? openingPort : ComPortFromListIndex(selection);

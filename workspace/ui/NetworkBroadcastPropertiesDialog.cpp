@@ -24,7 +24,8 @@ CNetworkBroadcastPropertiesDialog::CNetworkBroadcastPropertiesDialog(wxWindow* p
                         {"100% Map", wxALIGN_RIGHT, 65},
                         {"Initial Value", wxALIGN_RIGHT, 67}});
     m_list->SetTextSource([this](int row, int column) {
-        return ToWxText(BroadcastSignalCellText(m_network, *m_rows[static_cast<size_t>(row)].m_signal, column));
+        return ToWxText(
+            BroadcastSignalCellText(m_network, *m_rows[static_cast<size_t>(row)].m_signal, column));
     });
     m_list->SetMinSize(wxSize(m_list->GetColumnsWidth() + 24, 300));
     std::vector<void*> items;

@@ -34,7 +34,8 @@ CNetworkPropertiesDialog::CNetworkPropertiesDialog(wxWindow* parent, const CWork
     m_nameCtrl = new wxTextCtrl(this, 460, ToWxText(network.m_name));
     grid->Add(m_nameCtrl, 1, wxEXPAND);
     grid->Add(new wxStaticText(this, 461, wxString::Format("Network ID:  %X", network.m_networkId)));
-    grid->Add(new wxStaticText(this, 462, wxString::Format("Network Version:  %u", unsigned{network.m_version})));
+    grid->Add(
+        new wxStaticText(this, 462, wxString::Format("Network Version:  %u", unsigned{network.m_version})));
     grid->Add(new wxStaticText(this, wxID_ANY, "Network type:"), 0, wxALIGN_CENTRE_VERTICAL);
     m_typeCtrl = CreateNetworkTypeChoice(this, network.m_type);
     grid->Add(m_typeCtrl, 1, wxEXPAND);
@@ -55,9 +56,8 @@ CNetworkPropertiesDialog::CNetworkPropertiesDialog(wxWindow* parent, const CWork
         const uint8_t type = ChosenType();
         return PathToWx(NetworkMemberCellText(m_network, type, m_rows[static_cast<size_t>(row)], column));
     });
-    m_members->SetChoicesSource([](int, int column) {
-        return ToChoices(column == 1 ? PortChoices() : HardwareModeChoices());
-    });
+    m_members->SetChoicesSource(
+        [](int, int column) { return ToChoices(column == 1 ? PortChoices() : HardwareModeChoices()); });
     m_members->SetEditedHandler([this](int row, int column, const wxString& text) {
         NetworkMemberRow& edited = m_rows[static_cast<size_t>(row)];
         const std::string chosen = FromWxText(text);

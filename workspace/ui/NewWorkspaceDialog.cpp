@@ -41,8 +41,8 @@ CNewWorkspaceDialog::CNewWorkspaceDialog(wxWindow* parent, const std::string& di
 
 bool CNewWorkspaceDialog::Accept()
 {
-    const NewWorkspaceCheck check = CheckNewWorkspace(PathFromWx(m_name->GetValue()),
-                                                      PathFromWx(m_directory->GetValue()));
+    const NewWorkspaceCheck check =
+        CheckNewWorkspace(PathFromWx(m_name->GetValue()), PathFromWx(m_directory->GetValue()));
     if (!check.Passed()) {
         ShowRefusal(this, check);
         return false;

@@ -23,10 +23,10 @@ CSelectWorkspaceNodeDialog::CSelectWorkspaceNodeDialog(wxWindow* parent, CWorksp
       m_fullName(fullName)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* text = new wxStaticText(this, 444,
-                                  ToWxText(fullName) +
-                                      " appears multiple times in the workspace panel. Please select the workspace "
-                                      "node you would like to perform the selected operation on.");
+    auto* text = new wxStaticText(
+        this, 444,
+        ToWxText(fullName) + " appears multiple times in the workspace panel. Please select the workspace "
+                             "node you would like to perform the selected operation on.");
     text->Wrap(360);
     sizer->Add(text, 0, wxALL, 10);
     // The file tree's items and item data, shown only: no editing, dragging or expansion flags.

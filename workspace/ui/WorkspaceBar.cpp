@@ -34,8 +34,8 @@ CWorkspaceBar::CWorkspaceBar(wxWindow* parent, wxWindowID id)
     // Wide enough for both tab labels whatever the font.
     SetMinSize(wxSize(std::max(125, m_tabs->GetBestSize().x), 125));
 
-    for (CWorkspaceTreeView* view : {static_cast<CWorkspaceTreeView*>(m_networkView),
-                                     static_cast<CWorkspaceTreeView*>(m_fileView)})
+    for (CWorkspaceTreeView* view :
+         {static_cast<CWorkspaceTreeView*>(m_networkView), static_cast<CWorkspaceTreeView*>(m_fileView)})
         view->Bind(wxEVT_CONTEXT_MENU, &CWorkspaceBar::OnContextMenu, this);
     // The frame's status bar shows the fly-by text of the context menus' commands too.
     Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& event) {
@@ -91,8 +91,8 @@ CTreeViewNetwork* CWorkspaceBar::NetworkView() const
 void CWorkspaceBar::ShowActiveTree()
 {
     CWorkspaceTreeView* active = ActiveView();
-    for (CWorkspaceTreeView* view : {static_cast<CWorkspaceTreeView*>(m_networkView),
-                                     static_cast<CWorkspaceTreeView*>(m_fileView)})
+    for (CWorkspaceTreeView* view :
+         {static_cast<CWorkspaceTreeView*>(m_networkView), static_cast<CWorkspaceTreeView*>(m_fileView)})
         view->Show(view == active && m_workspace != nullptr);
     m_book->Layout();
 }
@@ -184,8 +184,8 @@ void CWorkspaceBar::OnContextMenu(wxContextMenuEvent& event)
             return;
         where = ScreenToClient(event.GetPosition());
     }
-    std::unique_ptr<wxMenu> menu(
-        CreateWorkspaceContextMenu(ContextMenuIdFor(view->ObjectOf(selected), view->IsFileTree()), m_workspace));
+    std::unique_ptr<wxMenu> menu(CreateWorkspaceContextMenu(
+        ContextMenuIdFor(view->ObjectOf(selected), view->IsFileTree()), m_workspace));
     if (menu)
         PopupMenu(menu.get(), where);
 }

@@ -30,17 +30,18 @@ void AppendNetworkItems(wxMenu* menu)
 
 void AppendSchemaItems(wxMenu* menu, bool hmi)
 {
-    AppendItems(menu, {{cmd::AssignNetwork, "Assign &Network"},
-                       {cmd::OpenNodeFile, "Open File"},
-                       {cmd::RemoveSchemaNode, "&Remove"},
-                       {0, nullptr},
-                       {cmd::ProcessNode, hmi ? "&Process HMI Schema" : "&Process Schema"},
-                       {0, nullptr},
-                       {cmd::NodeStartSimulation, "Star&t Simulation"},
-                       {cmd::NodeStopSimulation, "Stop Simulation"},
-                       {0, nullptr},
-                       {cmd::NodeControllerOptions, "Controller &Options..."},
-                       {cmd::NodeSchemaProperties, hmi ? "HMI &Schema Properties..." : "&Schema Properties..."}});
+    AppendItems(menu,
+                {{cmd::AssignNetwork, "Assign &Network"},
+                 {cmd::OpenNodeFile, "Open File"},
+                 {cmd::RemoveSchemaNode, "&Remove"},
+                 {0, nullptr},
+                 {cmd::ProcessNode, hmi ? "&Process HMI Schema" : "&Process Schema"},
+                 {0, nullptr},
+                 {cmd::NodeStartSimulation, "Star&t Simulation"},
+                 {cmd::NodeStopSimulation, "Stop Simulation"},
+                 {0, nullptr},
+                 {cmd::NodeControllerOptions, "Controller &Options..."},
+                 {cmd::NodeSchemaProperties, hmi ? "HMI &Schema Properties..." : "&Schema Properties..."}});
     if (!hmi)
         AppendItems(menu, {{0, nullptr},
                            {cmd::NodeExportEnableImport, "Export Schema (enable import)"},

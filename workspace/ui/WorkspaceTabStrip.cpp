@@ -72,7 +72,8 @@ void CWorkspaceTabStrip::OnPaint(wxPaintEvent&)
         dc.SetBrush(wxBrush(chosen ? window : face));
         dc.SetPen(wxPen(shadow));
         dc.DrawRectangle(rect.x, chosen ? -1 : 1, rect.width, rect.height + (chosen ? 1 : -1));
-        dc.SetTextForeground(wxSystemSettings::GetColour(chosen ? wxSYS_COLOUR_WINDOWTEXT : wxSYS_COLOUR_BTNTEXT));
+        dc.SetTextForeground(
+            wxSystemSettings::GetColour(chosen ? wxSYS_COLOUR_WINDOWTEXT : wxSYS_COLOUR_BTNTEXT));
         const wxString& label = m_labels[static_cast<size_t>(i)];
         const wxSize extent = dc.GetTextExtent(label);
         dc.DrawText(label, rect.x + (rect.width - extent.x) / 2, rect.y + (rect.height - extent.y) / 2);

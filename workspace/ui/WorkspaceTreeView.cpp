@@ -28,7 +28,8 @@ CFolderChild* FolderChildOf(const WorkspaceTreeObject& object)
 }
 } // namespace
 
-CWorkspaceTreeView::CWorkspaceTreeView(wxWindow* parent, bool fileTree, const wxString& name, bool interactive)
+CWorkspaceTreeView::CWorkspaceTreeView(wxWindow* parent, bool fileTree, const wxString& name,
+                                       bool interactive)
     : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE |
                      (interactive ? wxTR_EDIT_LABELS | wxBORDER_NONE : wxBORDER_SUNKEN),
@@ -114,7 +115,8 @@ wxTreeItemId CWorkspaceTreeView::ItemOf(const WorkspaceTreeObject& object) const
             return item;
         std::vector<wxTreeItemId> children;
         wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
+        for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk();
+             child = GetNextChild(item, cookie))
             children.push_back(child);
         pending.insert(pending.end(), children.rbegin(), children.rend());
     }
