@@ -21,6 +21,7 @@ public:
     ~COPCServerNodeItem() override;
 
     NodeKind GetKind() const override { return NodeKind::OPCServer; }
+    COPCServerNodeItem* AsOPCServer() override { return this; }
     // The configuration checks, reported to the message window; always true.
     bool Process(int& errors, int& warnings) override;
     // The record of the membership at the index; an index outside the memberships leaves the

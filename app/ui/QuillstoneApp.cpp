@@ -23,6 +23,7 @@
 #include "app/ui/SingleThreadCommands.h"
 #include "app/ui/WorkspaceHostUi.h"
 #include "app/ui/WorkspaceShellUi.h"
+#include "app/ui/WorkspaceWindowCommands.h"
 #include "app/ui/WxConfigSettingsStore.h"
 #include "app/ui/WxUserPrompts.h"
 #include "comm/ChannelManager.h"
@@ -44,12 +45,13 @@
 #include "workspace/NodeItem.h"
 #include "workspace/Workspace.h"
 #include "workspace/WorkspaceServices.h"
+#include "workspace/ui/SelectWorkspaceNodeDialog.h"
+#include "workspace/ui/WorkspaceBar.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <wx/choicdlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/thread.h>
@@ -474,6 +476,7 @@ int CQuillstoneApp::OnExit()
         m_recentWorkspaces->WriteList(*m_settings);
     // The workspace goes before the documents and the list it refers to.
     SetWorkspaceHost(nullptr);
+    m_workspaceWindows.reset();
     m_opcServerCommands.reset();
     m_workspaceCommands.reset();
     m_workspaceHost.reset();
@@ -750,7 +753,7 @@ void CQuillstoneApp::CreateWorkspace()
     m_workspace = std::make_unique<CWorkspace>();
     m_workspaceShell = std::make_unique<CWorkspaceShellUi>(
         *m_docManager, *m_workspace, [this]() -> wxFrame* { return m_mainFrame; },
-        [this]() -> wxTreeCtrl* { return m_mainFrame ? m_mainFrame->FileTree() : nullptr; });
+        [this]() -> CWorkspaceBar* { return m_mainFrame ? m_mainFrame->WorkspaceBar() : nullptr; });
     m_workspaceHost = std::make_unique<CWorkspaceHostUi>(*m_docManager, *m_prompts);
     SetWorkspaceHost(m_workspaceHost.get());
     m_workspaceCommands = std::make_unique<CWorkspaceCommands>(CWorkspaceCommands::Services{
@@ -760,6 +763,15 @@ void CQuillstoneApp::CreateWorkspace()
         [this]() -> wxWindow* { return m_mainFrame; }, *m_workspace, *m_workspaceCommands, *m_preferences,
         *m_prompts, *m_workspaceShell, *m_settings, m_workers, [this](int id) { ReportError(id); }});
     InstallWorkspaceCommands();
+    m_workspaceWindows = std::make_unique<CWorkspaceWindowCommands>(*m_workspaceCommands, *m_workspaceHost,
+                                                                    *m_mainFrame, *m_mainFrame->WorkspaceBar());
+    m_workspaceWindows->Install();
+    m_workspaceWindows->GetHooks().opcServer = [this](int command, CNodeItem& node) {
+        if (COPCServerNodeItem* server = node.AsOPCServer())
+            m_opcServerCommands->OnCommand(command, *server);
+    };
+    m_mainFrame->WorkspaceBar()->SetActions(m_workspaceCommands.get());
+    m_workspaceShell->RebuildTrees();
 }
 
 void CQuillstoneApp::InstallWorkspaceCommands()
@@ -803,15 +815,14 @@ std::shared_ptr<CNodeItem*> CQuillstoneApp::AddWorkspaceStationHooks(CBuildComma
     auto chosen = std::make_shared<CNodeItem*>(nullptr);
     hooks.chooseStation = [commands, chosen, path](IWorkspaceQueries*& node) {
         const bool ok = commands->ChooseWorkspaceStation(
-            path, *chosen, [](const std::vector<CNodeItem*>& nodes) -> std::optional<size_t> {
-                wxArrayString names;
-                for (const CNodeItem* candidate : nodes)
-                    names.Add(ToWxText(candidate->GetFullName() + " (" + candidate->m_name + ")"));
-                wxSingleChoiceDialog dialog(wxTheApp->GetTopWindow(),
-                                            "Select the workspace station:", "Select Workspace Node", names);
+            path, *chosen, [commands, &path](const std::vector<CNodeItem*>& nodes) -> std::optional<size_t> {
+                CSelectWorkspaceNodeDialog dialog(wxTheApp->GetTopWindow(), commands->Workspace(), path);
                 if (dialog.ShowModal() != wxID_OK)
                     return std::nullopt;
-                return static_cast<size_t>(dialog.GetSelection());
+                const auto found = std::find(nodes.begin(), nodes.end(), dialog.GetChosenNode());
+                if (found == nodes.end())
+                    return std::nullopt;
+                return static_cast<size_t>(found - nodes.begin());
             });
         node = *chosen;
         return ok;

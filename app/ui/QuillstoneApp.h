@@ -31,6 +31,7 @@ class CWorkspace;
 class CWorkspaceCommands;
 class CWorkspaceHostUi;
 class CWorkspaceShellUi;
+class CWorkspaceWindowCommands;
 class CCommProgressDialog;
 class CMainFrame;
 class CSchemaDocument;
@@ -128,6 +129,8 @@ public:
     CWorkspaceCommands& WorkspaceCommands() { return *m_workspaceCommands; }
     // The OPC-server node's commands (980-983), for the workspace tree's menu.
     COPCServerCommandsUi& OPCServerCommands() { return *m_opcServerCommands; }
+    // The workspace trees' menu commands; their hooks wire commands of other subsystems.
+    CWorkspaceWindowCommands& WorkspaceWindows() { return *m_workspaceWindows; }
     // Lets the build and simulation commands choose the document's station and refresh its
     // networks. The station chosen lands in the slot returned (null until chosen).
     std::shared_ptr<CNodeItem*> AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks,
@@ -210,6 +213,7 @@ private:
     std::unique_ptr<CWorkspaceHostUi> m_workspaceHost;
     std::unique_ptr<CWorkspaceCommands> m_workspaceCommands;
     std::unique_ptr<COPCServerCommandsUi> m_opcServerCommands;
+    std::unique_ptr<CWorkspaceWindowCommands> m_workspaceWindows;
     bool m_handedOver = false;
     std::unique_ptr<CNumberedRecentFileList> m_recentWorkspaces;
     std::unique_ptr<CNumberedRecentFileList> m_recentFiles;

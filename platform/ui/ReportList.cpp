@@ -1,6 +1,7 @@
 #include "platform/ui/ReportList.h"
 
 #include <algorithm>
+#include <wx/dcclient.h>
 
 // The grid's view of the list: it asks the owner for every text, so nothing is copied per row.
 class CReportListTable : public wxGridTableBase
@@ -20,11 +21,10 @@ public:
     wxString GetValue(int row, int col) override { return m_list.GetCellText(row, col); }
     void SetValue(int row, int col, const wxString& value) override
     {
-        if (m_list.m_edited && m_list.IsEditableCell(row, col)) {
-            m_list.m_edited(row, col, value);
-            // An edit may change the row's other cells (a port's mode, a name's id).
-            m_list.RefreshBlock(row, 0, row, GetNumberCols() - 1);
-        }
+        // The owner hears of the edit once the grid has finished it (the cell-changed event),
+        // so that it may add or remove rows in answer.
+        if (m_list.IsEditableCell(row, col))
+            m_list.m_pendingEdit = {row, col, value};
     }
     wxString GetColLabelValue(int col) override
     {
@@ -95,6 +95,15 @@ CReportList::CReportList(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     SetDefaultRowSize(GetCharHeight() + 6, true);
     SetColLabelSize(GetCharHeight() + 8);
     SetCellHighlightPenWidth(0);
+    SetLabelFont(GetFont());
+    Bind(wxEVT_GRID_CELL_CHANGED, [this](wxGridEvent& event) {
+        event.Skip();
+        if (!m_pendingEdit)
+            return;
+        const PendingEdit edit = *m_pendingEdit;
+        m_pendingEdit.reset();
+        NotifyEdited(edit.row, edit.column, edit.text);
+    });
     // One click opens an editable cell's editor, as a report list's in-place editing does.
     Bind(wxEVT_GRID_CELL_LEFT_CLICK, [this](wxGridEvent& event) {
         event.Skip();
@@ -123,13 +132,25 @@ void CReportList::SetColumns(const std::vector<ReportColumn>& columns)
     }
     wxGridTableMessage added(m_table, wxGRIDTABLE_NOTIFY_COLS_APPENDED, static_cast<int>(m_columns.size()));
     ProcessTableMessage(added);
+    // The widths were chosen for a smaller font: a title is never cut.
+    wxClientDC dc(this);
+    dc.SetFont(GetLabelFont());
     for (size_t i = 0; i < m_columns.size(); ++i)
-        SetColSize(static_cast<int>(i), m_columns[i].m_width);
+        SetColSize(static_cast<int>(i),
+                   std::max(m_columns[i].m_width, dc.GetTextExtent(m_columns[i].m_title).x + 12));
 }
 
 int CReportList::GetColumnCount() const
 {
     return static_cast<int>(m_columns.size());
+}
+
+int CReportList::GetColumnsWidth() const
+{
+    int width = 0;
+    for (int i = 0; i < GetNumberCols(); ++i)
+        width += GetColSize(i);
+    return width;
 }
 
 const ReportColumn& CReportList::GetColumn(int column) const
@@ -220,8 +241,15 @@ bool CReportList::EditCell(int row, int column, const wxString& text)
     if (m_columns[static_cast<size_t>(column)].m_kind == ReportCellKind::DropDown &&
         GetCellChoices(row, column).Index(text) == wxNOT_FOUND)
         return false;
+    NotifyEdited(row, column, text);
+    return true;
+}
+
+void CReportList::NotifyEdited(int row, int column, const wxString& text)
+{
     if (m_edited)
         m_edited(row, column, text);
-    RefreshBlock(row, 0, row, GetColumnCount() - 1);
-    return true;
+    // An edit may change the row's other cells (a port's mode, a name's id).
+    if (row < GetRowCount())
+        RefreshBlock(row, 0, row, GetColumnCount() - 1);
 }

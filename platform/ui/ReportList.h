@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 #include <wx/arrstr.h>
 #include <wx/grid.h>
@@ -32,7 +33,8 @@ class CReportList : public wxGrid
 public:
     using TextSource = std::function<wxString(int row, int column)>;
     using ChoicesSource = std::function<wxArrayString(int row, int column)>;
-    // Called after an edit ends with a new text; the row is drawn again afterwards.
+    // Called after an edit has ended with a new text (the grid is done with it, so rows may be
+    // added or removed here); the row is drawn again afterwards.
     using EditedHandler = std::function<void(int row, int column, const wxString& text)>;
 
     CReportList(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
@@ -41,6 +43,8 @@ public:
 
     void SetColumns(const std::vector<ReportColumn>& columns);
     int GetColumnCount() const;
+    // The width every column takes, for a list that should show them all at first.
+    int GetColumnsWidth() const;
     const ReportColumn& GetColumn(int column) const;
 
     void SetTextSource(TextSource source) { m_text = std::move(source); }
@@ -68,6 +72,13 @@ public:
 private:
     friend class CReportListTable;
     bool IsEditableCell(int row, int column) const;
+    void NotifyEdited(int row, int column, const wxString& text);
+
+    struct PendingEdit
+    {
+        int row, column;
+        wxString text;
+    };
 
     CReportListTable* m_table;
     std::vector<ReportColumn> m_columns;
@@ -75,4 +86,5 @@ private:
     TextSource m_text;
     ChoicesSource m_choices;
     EditedHandler m_edited;
+    std::optional<PendingEdit> m_pendingEdit;
 };

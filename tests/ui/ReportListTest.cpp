@@ -1,10 +1,11 @@
+#include "platform/ui/ReportList.h"
 #include "UiTestEnvironment.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QuillstoneApp.h"
-#include "platform/ui/ReportList.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/uiaction.h>
 
 #include <map>
 
@@ -93,5 +94,37 @@ TEST(ReportList, EditsGoToTheOwnerAfterTheyEnd)
     EXPECT_EQ(list.GetCellText(1, 1), "COM2");
     EXPECT_EQ(list.GetCellText(0, 2), "free text");
     EXPECT_EQ(rows.names[0], "a.scm");
+}
+
+// Typing into a free-text cell with the real editor: the owner hears of it after the grid is done
+// and may grow the list in answer, as a list with an empty last row for new entries does.
+TEST(ReportList, TypedEditMayAddARow)
+{
+    wxDialog host(CQuillstoneApp::Get().MainFrame(), wxID_ANY, "host", wxPoint(50, 50), wxSize(500, 300));
+    CReportList list(&host, wxID_ANY, wxPoint(0, 0), wxSize(480, 260));
+    std::vector<wxString> names{""};
+    list.SetColumns({{"Name", wxALIGN_LEFT, 200, ReportCellKind::FreeText}});
+    list.SetTextSource([&names](int row, int) { return names[static_cast<size_t>(row)]; });
+    list.SetEditedHandler([&](int row, int, const wxString& text) {
+        names[static_cast<size_t>(row)] = text;
+        if (row == static_cast<int>(names.size()) - 1) {
+            names.emplace_back();
+            list.AppendRow();
+        }
+    });
+    list.AppendRow();
+    host.Show();
+    UiTestEnvironment::Pump(300);
+    wxUIActionSimulator sim;
+    list.SetFocus();
+    list.SetGridCursor(0, 0);
+    list.EnableCellEditControl();
+    ASSERT_TRUE(UiTestEnvironment::PumpUntil([&] { return list.IsCellEditControlShown(); }));
+    sim.Text("Tank");
+    UiTestEnvironment::Pump(100);
+    sim.Char(WXK_RETURN);
+    EXPECT_TRUE(UiTestEnvironment::PumpUntil([&] { return list.GetNumberRows() == 2; }));
+    EXPECT_EQ(list.GetCellValue(0, 0), "Tank");
+    host.Hide();
 }
 } // namespace

@@ -1,6 +1,6 @@
+#include "workspace/OPCServerNames.h"
 #include "WorkspaceTestNodes.h"
 #include "workspace/Folder.h"
-#include "workspace/OPCServerNames.h"
 #include "workspace/Workspace.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +30,13 @@ TEST(OPCServerNames, UniqueInTheWholeWorkspace)
         const CNodeItem* server;
         int expected;
     } cases[] = {
-        {"Server 2", top, kOPCServerNameInUse},  // a server in a folder, not a sibling
+        {"Server 2", top, kOPCServerNameInUse}, // a server in a folder, not a sibling
         {"Server 1", inFolder, kOPCServerNameInUse},
-        {"Server 1", top, 0},                    // its own name
+        {"Server 1", top, 0}, // its own name
         {"Server 3", nullptr, 0},
         {"Server 2", nullptr, kOPCServerNameInUse},
-        {"server 2", top, 0},                    // exact, case-sensitive
-        {"/w/Boiler", top, 0},                   // only servers count
+        {"server 2", top, 0},  // exact, case-sensitive
+        {"/w/Boiler", top, 0}, // only servers count
         {"", top, kOPCServerNameInUse},
     };
     for (const auto& c : cases) {
