@@ -50,7 +50,9 @@ TEST_F(SingleThreadLinkCommands, AcknowledgementStatusesPerCommand)
             result = link.ResetController();
         } else if (std::string(c.command) == "restart silent") {
             m_peer.Script(49, {PeerReply::Silence()});
+            m_clock.SetStepPerReadMs(50);
             result = link.ResetController();
+            m_clock.SetStepPerReadMs(0);
         } else if (std::string(c.command) == "download") {
             m_peer.Script(48, {PeerReply::Ack(c.status, 10)});
             m_peer.Script(49, {PeerReply::Ack(255, 1)});
