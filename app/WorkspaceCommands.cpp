@@ -30,8 +30,12 @@ void CWorkspaceCommands::SavePreferences()
     m_services.m_settings.Flush();
 }
 
-int CWorkspaceCommands::OpenWorkspaceFile(const std::string& path)
+int CWorkspaceCommands::OpenWorkspaceFile(const std::string& given)
 {
+    // Every way in (command line, hand-over, recent list, dialog, recovery) names the file as its
+    // caller sees it; the nodes' locations resolve against the workspace's folder, so it is held
+    // absolute from here on.
+    const std::string path = MakeAbsolutePath(given);
     CWorkspace& ws = m_services.m_workspace;
     std::vector<uint8_t> bytes;
     std::string reason;
@@ -227,8 +231,8 @@ void CWorkspaceCommands::NewWorkspace()
         return;
     CWorkspace& ws = m_services.m_workspace;
     ws.Clear();
-    ws.SetPathName(*path);
-    AddToRecent(*path);
+    ws.SetPathName(MakeAbsolutePath(*path));
+    AddToRecent(ws.GetPathName());
     SaveWorkspaceFile();
     m_open = true;
     m_services.m_shell.RebuildTrees();
@@ -241,7 +245,7 @@ void CWorkspaceCommands::OpenWorkspace()
     if (!path || !CloseWorkspace())
         return;
     if (OpenAndReport(*path))
-        AddToRecent(*path);
+        AddToRecent(m_services.m_workspace.GetPathName());
 }
 
 void CWorkspaceCommands::OpenRecentWorkspace(int index)
@@ -258,7 +262,7 @@ void CWorkspaceCommands::OpenRecentWorkspace(int index)
         return;
     }
     m_open = true;
-    AddToRecent(path);
+    AddToRecent(m_services.m_workspace.GetPathName());
     m_services.m_shell.RebuildTrees();
 }
 
@@ -287,7 +291,7 @@ void CWorkspaceCommands::CopyWorkspaceAs()
         return;
     const bool keepLayout =
         m_services.m_prompts.AskYesNo("Would you like to maintain the workspace directory structure?");
-    if (!ws.CopyTo(*target, keepLayout)) {
+    if (!ws.CopyTo(MakeAbsolutePath(*target), keepLayout)) {
         m_services.m_reportError(kCopyFailed);
         return;
     }
