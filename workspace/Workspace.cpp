@@ -61,6 +61,10 @@ void CWorkspace::Clear()
     DeleteEverything();
     m_folderCounter = 0;
     m_serverCounter = 0;
+    // A new workspace starts with both trees open and every kind shown, whatever the last one had.
+    m_fileTreeExpanded = 1;
+    m_networkTreeExpanded = 1;
+    m_networkViewFilters = {1, 1, 1, 1};
     m_modified = 1;
 }
 

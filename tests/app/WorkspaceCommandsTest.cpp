@@ -346,6 +346,26 @@ TEST_F(WorkspaceCommandsTest, AWorkspaceOpenedByARelativeNameKeepsItsNodesWhereT
     }
 }
 
+// A new workspace shows both tree roots expanded and every network-view filter on, whatever the
+// workspace before it had; the file it writes says so.
+TEST_F(WorkspaceCommandsTest, NewWorkspaceStartsWithBothRootsExpandedAndEveryFilterOn)
+{
+    Prepare(State::Unmodified);
+    m_ws.m_networkTreeExpanded = 0;
+    m_ws.ToggleNetworkViewFilter(1);
+    m_ws.ToggleNetworkViewFilter(3);
+    ASSERT_EQ(m_commands.SaveWorkspaceFile(), 0);
+    m_shell.m_chosenPath = m_folder.Path("fresh.qsw");
+    m_commands.NewWorkspace();
+    ASSERT_EQ(m_ws.GetPathName(), m_folder.Path("fresh.qsw"));
+    m_ws.m_networkTreeExpanded = 0; // what the file says must come back
+    m_ws.ToggleNetworkViewFilter(0);
+    ASSERT_EQ(m_commands.OpenWorkspaceFile(m_folder.Path("fresh.qsw")), 0);
+    EXPECT_EQ(m_ws.m_fileTreeExpanded, 1);
+    EXPECT_EQ(m_ws.m_networkTreeExpanded, 1);
+    EXPECT_EQ(m_ws.m_networkViewFilters, (std::array<uint8_t, 4>{1, 1, 1, 1}));
+}
+
 TEST_F(WorkspaceCommandsTest, FailedOpensGiveTheirIdAndLeaveAnEmptyWorkspace)
 {
     const std::string path = m_folder.Path("plant.qsw");
