@@ -291,8 +291,10 @@ void CWorkspaceCommands::CopyWorkspaceAs()
         return;
     const bool keepLayout =
         m_services.m_prompts.AskYesNo("Would you like to maintain the workspace directory structure?");
-    if (!ws.CopyTo(MakeAbsolutePath(*target), keepLayout)) {
-        m_services.m_reportError(kCopyFailed);
+    bool declined = false;
+    if (!ws.CopyTo(MakeAbsolutePath(*target), keepLayout, &declined)) {
+        if (!declined)
+            m_services.m_reportError(kCopyFailed);
         return;
     }
     SaveWorkspaceFile();
