@@ -114,6 +114,7 @@ void BM_ReRankAndReissue(benchmark::State& state)
     state.counters["sizes_asked_per_ranking"] =
         static_cast<double>(asked) / static_cast<double>(state.iterations()) / 32.0;
 }
+
 // Both trees of the large workspace, built as RebuildTrees builds them, with every filter on.
 void BM_BuildWorkspaceTrees(benchmark::State& state)
 {
@@ -130,9 +131,35 @@ void BM_BuildWorkspaceTrees(benchmark::State& state)
     }
     state.counters["items"] = static_cast<double>(items);
 }
+
+// Removing the top of a chain of folders, each inside the one before (200,000 deep, as a crafted
+// or generated file may hold): goal under 50 ms on the user-interface thread.
+void BM_RemoveFolderChain(benchmark::State& state)
+{
+    const int depth = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        CWorkspace ws;
+        for (int f = 0; f < depth; ++f) {
+            ws.AddFolder(CFolder());
+            if (f > 0)
+                ws.GetFolder(f - 1)->AddChild(ws.GetFolder(f));
+        }
+        CFolder* top = ws.GetFolder(0);
+        state.ResumeTiming();
+        ws.RemoveFolder(top);
+        benchmark::DoNotOptimize(ws.GetFolderCount());
+        state.PauseTiming();
+        if (ws.GetFolderCount() != 0)
+            state.SkipWithError("folders left behind");
+        ws.Clear();
+        state.ResumeTiming();
+    }
+}
 } // namespace
 
 BENCHMARK(BM_BuildWorkspaceTrees)->Unit(benchmark::kMillisecond)->Apply(AddMinimum);
+BENCHMARK(BM_RemoveFolderChain)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Apply(AddMinimum);
 BENCHMARK(BM_WorkspaceSaveToMemory)->Unit(benchmark::kMillisecond)->Apply(AddMinimum);
 BENCHMARK(BM_WorkspaceOpenFromMemory)->Unit(benchmark::kMillisecond)->Apply(AddMinimum);
 BENCHMARK(BM_WorkspaceFileWriteWithFsync)->Unit(benchmark::kMillisecond)->Apply(AddMinimum);

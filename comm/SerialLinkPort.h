@@ -22,7 +22,7 @@ public:
     {
         return m_port.Write(data, size, timeoutMs);
     }
-    void Purge() override { m_port.Purge(); }
+    void PurgeOnError() override { m_port.PurgeOnError(); }
     void Cancel() override { m_port.Cancel(); }
     void SetWaitHook(std::function<void()> hook, uint32_t sliceMs) override
     {

@@ -92,7 +92,7 @@ int CSingleThreadLink::ClosePort()
 
 void CSingleThreadLink::PurgeOnError()
 {
-    m_port.Purge();
+    m_port.PurgeOnError();
 }
 
 bool CSingleThreadLink::Wait(uint32_t ms)

@@ -42,7 +42,7 @@ public:
         return SerialIoResult::ok;
     }
     SerialIoResult Write(const uint8_t*, size_t, uint32_t) override { return SerialIoResult::ok; }
-    void Purge() override {}
+    void PurgeOnError() override {}
     void Cancel() override {}
     void SetWaitHook(std::function<void()>, uint32_t) override {}
 

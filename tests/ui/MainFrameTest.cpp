@@ -392,6 +392,10 @@ TEST(MainFrame, CancellingTheSaveQuestionKeepsTheProgramRunning)
 
 TEST(MainFrame, ClosesCleanlySavingTheLayoutAndTheLists)
 {
+    // Closing ends the program's one main window, which every later window test needs: ctest runs
+    // each test in a process of its own, and a run of the whole program leaves this one out.
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() > 1)
+        GTEST_SKIP() << "closes the main window; run it alone";
     CQuillstoneApp& app = CQuillstoneApp::Get();
     ASSERT_NE(app.OpenDocumentFile(Env::Path("old.scm")), nullptr);
     Env::Prompts().m_saveAnswer = SaveAnswer::No;
