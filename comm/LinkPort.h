@@ -21,5 +21,7 @@ public:
     virtual SerialIoResult Write(const uint8_t* data, size_t size, uint32_t timeoutMs) = 0;
     virtual void Purge() = 0;
     virtual void Cancel() = 0;
+    // Ends the effect of Cancel, so that the next read or write waits again.
+    virtual void ResetCancel() = 0;
     virtual void SetWaitHook(std::function<void()> hook, uint32_t sliceMs) = 0;
 };

@@ -24,6 +24,7 @@ public:
     }
     void Purge() override { m_port.Purge(); }
     void Cancel() override { m_port.Cancel(); }
+    void ResetCancel() override { m_port.ResetCancel(); }
     void SetWaitHook(std::function<void()> hook, uint32_t sliceMs) override
     {
         m_port.SetWaitHook(std::move(hook), sliceMs);

@@ -174,9 +174,16 @@ void CFramedPeer::Run()
     }
 }
 
+void CFramedPeer::SetResponder(std::function<std::vector<PeerReply>(const PeerFrame&)> responder)
+{
+    std::lock_guard lock(m_lock);
+    m_responder = std::move(responder);
+}
+
 void CFramedPeer::Answer(const PeerFrame& frame)
 {
     std::vector<PeerReply> replies;
+    std::function<std::vector<PeerReply>(const PeerFrame&)> responder;
     {
         std::lock_guard lock(m_lock);
         auto it = m_scripts.find(frame.m_command);
@@ -184,7 +191,10 @@ void CFramedPeer::Answer(const PeerFrame& frame)
             replies = std::move(it->second.front());
             it->second.pop_front();
         }
+        responder = m_responder;
     }
+    if (replies.empty() && responder)
+        replies = responder(frame);
     if (replies.empty()) {
         if (frame.m_command == 38)
             replies.push_back(PeerReply::Data(' ', {}, m_handshakeStatus));

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -64,6 +65,9 @@ public:
     void SetChunkAckStatus(uint8_t status) { m_chunkAckStatus = status; }
     // The answers to the next occurrence of command (each call scripts one occurrence).
     void Script(uint8_t command, std::vector<PeerReply> replies);
+    // Computes the answer to a command that no script answers (empty: the default answer), for a
+    // controller model behind the peer.
+    void SetResponder(std::function<std::vector<PeerReply>(const PeerFrame&)> responder);
 
     std::vector<PeerFrame> Frames() const;
     // Frames without the PC's acknowledgements.
@@ -90,6 +94,7 @@ private:
     std::atomic<uint8_t> m_chunkAckStatus{'('};
     mutable std::mutex m_lock;
     std::map<uint8_t, std::deque<std::vector<PeerReply>>> m_scripts;
+    std::function<std::vector<PeerReply>(const PeerFrame&)> m_responder;
     std::vector<PeerFrame> m_frames;
     std::vector<uint8_t> m_received;
     std::deque<uint8_t> m_buffer;
