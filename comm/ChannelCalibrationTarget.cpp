@@ -3,6 +3,7 @@
 #include "comm/ChannelManager.h"
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -10,6 +11,9 @@ constexpr auto kWaitSlice = std::chrono::milliseconds(20);
 constexpr uint8_t kConfirmed = 2;
 constexpr uint8_t kConfirmationWanted = 8;
 constexpr uint8_t kReadInputPrefix = 0x34;
+constexpr int kInProgress = 28773;
+constexpr int kInProgressRetries = 2000;
+constexpr auto kInProgressPause = std::chrono::milliseconds(1);
 
 } // namespace
 
@@ -140,8 +144,17 @@ int CChannelCalibrationTarget::Await(const TransferRequest& request, std::stop_t
     if (cancel.stop_requested())
         return kCancelled;
     auto failure = m_manager.FailureSignal(request.m_channel);
-    if (int result = m_manager.SubmitTransfer(request); result != 0)
-        return result;
+    // The channel finishes a completion just before it lets the transfer record go: the same
+    // message sent again at once can find the old record for a moment.
+    int submitted = m_manager.SubmitTransfer(request);
+    for (int retry = 0; submitted == kInProgress && retry < kInProgressRetries; ++retry) {
+        if (cancel.stop_requested())
+            return kCancelled;
+        std::this_thread::sleep_for(kInProgressPause);
+        submitted = m_manager.SubmitTransfer(request);
+    }
+    if (submitted != 0)
+        return submitted;
     const auto& completion = *request.m_completion;
     while (!completion.WaitFinished(kWaitSlice)) {
         if (cancel.stop_requested())

@@ -14,33 +14,41 @@
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <sstream>
 
-// A clock whose n-th sleep asks the job to stop: cancels land in every kind of wait.
+// A clock whose n-th sleep of a given length on the calling thread asks the job to stop, so that
+// a cancel lands in the wait a test picks (the link's own short pauses are not counted).
 class CCancellingClock : public CManualClockSource
 {
 public:
     void SleepMs(uint32_t ms, std::stop_token stop) override
     {
-        if (m_cancelAt > 0 && ++m_sleeps == m_cancelAt && m_source)
+        if (m_cancelAt > 0 && ms == m_length && std::this_thread::get_id() == m_thread && ++m_sleeps == m_cancelAt &&
+            m_source)
             m_source->request_stop();
         CManualClockSource::SleepMs(ms, stop);
     }
-    void CancelAt(int sleep, std::stop_source& source)
+    void CancelAt(int sleep, uint32_t length, std::stop_source& source)
     {
         m_cancelAt = sleep;
+        m_length = length;
         m_sleeps = 0;
         m_source = &source;
+        m_thread = std::this_thread::get_id();
     }
-    int Sleeps() const { return m_sleeps; }
+    void NoCancel() { m_cancelAt = 0; }
 
 private:
-    int m_cancelAt = 0;
+    std::atomic<int> m_cancelAt{0};
+    uint32_t m_length = 0;
     int m_sleeps = 0;
     std::stop_source* m_source = nullptr;
+    std::thread::id m_thread;
 };
 
 enum class TargetKind

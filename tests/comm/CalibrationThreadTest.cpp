@@ -83,6 +83,142 @@ TEST_P(CalibrationJobs, OutputJobCorrectsEachPointStoresAndSendsTheRowWithoutThe
     EXPECT_TRUE(m_bench.m_monitor.Has("1 channel(s) to process."));
 }
 
+TEST_P(CalibrationJobs, InputThenOutputAsTwoJobsTheSecondLeavesTheSupplyAlone)
+{
+    CDeviceUnderTest::Errors errors;
+    errors.m_inputGain[0] = 1.01;
+    m_bench.m_device.SetErrors(errors);
+    ASSERT_EQ(m_bench.Run(0, CalibrationMode::calibrate), 0);
+    ASSERT_TRUE(m_bench.m_supply.WaitForLastLine("OUTP OFF"));
+    const Lines supply = m_bench.m_supply.Lines();
+    EXPECT_EQ(Lines(supply.begin(), supply.begin() + 4), (Lines{"SYST:REM", "*RST", "APPL P6V, 0.00, 0.03", "OUTP ON"}));
+    EXPECT_EQ(Lines(supply.end() - 2, supply.end()), (Lines{"APPL P6V, 0.00, 0.03", "OUTP OFF"}));
+    // The supply converged on every point: the counts follow the input's gain.
+    for (int i = 1; i <= 20; ++i)
+        EXPECT_NEAR(m_bench.m_record->GetInputCount(0x600, i), i * 3145.68 * 1.01, 20) << i;
+    EXPECT_EQ(m_bench.m_device.Record().GetInputCount(0x600, 20), m_bench.m_record->GetInputCount(0x600, 20));
+
+    m_bench.m_supply.ClearLines();
+    ASSERT_EQ(m_bench.Run(3, CalibrationMode::calibrate), 0);
+    ASSERT_TRUE(m_bench.m_meter.WaitForLastLine(kRoute254.back()));
+    EXPECT_TRUE(m_bench.m_supply.Lines().empty());
+    EXPECT_EQ(m_bench.m_lines.Settings().size(), 3u) << "meter and supply, then the meter alone";
+}
+
+TEST_P(CalibrationJobs, OnePointInToleranceStillStepsOnceAndUndoesTheStep)
+{
+    ASSERT_EQ(m_bench.Run(3, CalibrationMode::calibrate), 0);
+    const Lines counts = m_bench.OutputCounts(0x700);
+    ASSERT_GE(counts.size(), 4u);
+    // 0 mA with no error tries nothing; 1 mA reads a little low: one count up, worse, back.
+    EXPECT_EQ(Lines(counts.begin(), counts.begin() + 4), (Lines{"0", "103", "104", "103"}));
+    for (int row = 0; row < CalibrationData::kRows; ++row)
+        EXPECT_EQ(m_bench.m_record->RowCounts(row), CalibrationData().RowCounts(row)) << "a nominal output keeps the default table";
+}
+
+TEST_P(CalibrationJobs, CalibrateThenVerifyRoutesOnceAndCountsABadPointOnce)
+{
+    ASSERT_EQ(m_bench.Run(4, CalibrationMode::calibrateAndVerify), 0);
+    ASSERT_TRUE(m_bench.m_meter.WaitForLastLine(kRoute254.back()));
+    EXPECT_EQ(MeterCommands(m_bench.m_meter),
+              Join({{"SYST:REM", "*RST", "ROUT:MON:STAT OFF", "ROUT:OPEN (@111, 112, 113, 114, 115)"}, RouteTo(4),
+                    kRoute254}))
+        << "the verification finds the route set";
+
+    // A verification alone of an output half a milliampere off: each point counted once, no
+    // success box since nothing was stored.
+    m_bench.m_reporter.ids.clear();
+    CDeviceUnderTest::Errors errors;
+    errors.m_outputOffsetMa[0] = 0.5;
+    m_bench.m_device.SetErrors(errors);
+    ASSERT_EQ(m_bench.Run(3, CalibrationMode::verify), 0);
+    EXPECT_TRUE(m_bench.m_reporter.ids.empty());
+    const std::string log = m_bench.Log();
+    EXPECT_TRUE(Contains(log, "Done with 17 error(s) and 4 warning(s).")) << log;
+    EXPECT_TRUE(Contains(log, "ERROR: Calibration point at 4mA had an error of 0.5"));
+    EXPECT_FALSE(Contains(log, "could not be calibrated"));
+    EXPECT_TRUE(Contains(log, "17 total error(s) reported"));
+}
+
+TEST_P(CalibrationJobs, CorrectionOfThirtyOneCountsWarnsBelowFourMilliamperesAndErrsFromFour)
+{
+    CDeviceUnderTest::Errors errors;
+    errors.m_outputOffsetMa[0] = -0.31;
+    m_bench.m_device.SetErrors(errors);
+    ASSERT_EQ(m_bench.Run(3, CalibrationMode::calibrate), 0);
+    const std::string log = m_bench.Log();
+    EXPECT_TRUE(Contains(log, "Warning: Calibration point at 3mA exceeded the maximum correction allowed.")) << log;
+    EXPECT_TRUE(Contains(log, "ERROR: Calibration point at 4mA exceeded the maximum correction allowed."));
+    // The correction carries: 4 mA starts where 3 mA ended, one count from the target.
+    EXPECT_NEAR(m_bench.m_record->GetOutputCount(0x700, 4), 413 + 32, 1);
+}
+
+TEST_P(CalibrationJobs, CommunicationBusyRefusesTheJobAndSendsNothing)
+{
+    m_bench.m_thread->SetCommunicationBusy([] { return true; });
+    EXPECT_EQ(m_bench.Run(5, CalibrationMode::calibrate), 28765);
+    EXPECT_EQ(m_bench.m_reporter.ids, std::vector<int>{28765});
+    EXPECT_TRUE(m_bench.m_meter.Lines().empty());
+    EXPECT_TRUE(m_bench.ControllerEvents().empty());
+    CalibrationData record;
+    EXPECT_EQ(m_bench.m_thread->SendCalibrationRow(record, 1), 28765);
+    EXPECT_EQ(m_bench.m_thread->ReceiveCalibrationData(record), 28765);
+    EXPECT_TRUE(m_bench.ControllerEvents().empty());
+}
+
+TEST_P(CalibrationJobs, CancelInAnyWaitEndsTheJobAndRestoresTheControllersRow)
+{
+    CalibrationData earlier;
+    for (int p = 0; p < 22; ++p)
+        earlier.SetOutputCount(0x701, p, static_cast<uint16_t>(1000 + p));
+    m_bench.m_device.SetRecord(earlier);
+    struct Case
+    {
+        int n;
+        uint32_t length;
+        const char* wait;
+    };
+    const Case cases[] = {{1, 1000, "job start"},  {2, 1000, "isolating route"}, {3, 1000, "channel route"},
+                          {4, 1000, "channel"},    {5, 1000, "output start"},    {6, 1000, "first point"},
+                          {2, 500, "correction"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wait);
+        m_bench.m_cancel = std::stop_source();
+        m_bench.m_reporter.ids.clear();
+        m_bench.m_meter.ClearLines();
+        m_bench.m_clock.CancelAt(c.n, c.length, m_bench.m_cancel);
+        EXPECT_EQ(m_bench.Run(4, CalibrationMode::calibrate), 28794);
+        EXPECT_EQ(m_bench.m_reporter.ids, std::vector<int>{28794});
+        EXPECT_TRUE(m_bench.m_monitor.Has("USER TERMINATION. Calibration was not completed."));
+        ASSERT_TRUE(m_bench.m_meter.WaitForLastLine(kRoute254.back()));
+        const Lines meter = MeterCommands(m_bench.m_meter);
+        EXPECT_EQ(Lines(meter.end() - 3, meter.end()), kRoute254);
+        if (c.n > 1) {
+            EXPECT_EQ(m_bench.m_device.Record().RowCounts(4), earlier.RowCounts(4)) << "the row went back";
+            EXPECT_TRUE(Contains(m_bench.Log(), "the controller's previous calibration was sent back"));
+        }
+        EXPECT_FALSE(m_bench.m_thread->IsRunning());
+    }
+    // Nothing of the cancel lingers: the next job runs whole.
+    m_bench.m_clock.NoCancel();
+    m_bench.m_cancel = std::stop_source();
+    EXPECT_EQ(m_bench.Run(4, CalibrationMode::verify), 0);
+}
+
+TEST_P(CalibrationJobs, CancelWhileTheSupplyIsOnTurnsItOffAndClosesThePorts)
+{
+    m_bench.m_clock.CancelAt(3, 150, m_bench.m_cancel);
+    EXPECT_EQ(m_bench.Run(1, CalibrationMode::calibrate), 28794);
+    ASSERT_TRUE(m_bench.m_supply.WaitForLastLine("OUTP OFF"));
+    const Lines supply = m_bench.m_supply.Lines();
+    EXPECT_EQ(supply[supply.size() - 2], "APPL P6V, 0.00, 0.03");
+    EXPECT_FALSE(m_bench.m_device.SupplyOutputOn());
+    // Both ports closed: they open again at once for the next job.
+    m_bench.m_clock.NoCancel();
+    m_bench.m_cancel = std::stop_source();
+    EXPECT_EQ(m_bench.Run(1, CalibrationMode::verify), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, CalibrationJobs,
                          ::testing::Values(TargetKind::singleThread, TargetKind::channel),
                          [](const auto& info) {

@@ -43,6 +43,12 @@ void CDeviceUnderTest::SetErrors(const Errors& errors)
     m_errors = errors;
 }
 
+void CDeviceUnderTest::SetLoadOhms(double ohms)
+{
+    std::lock_guard lock(m_lock);
+    m_loadOhms = ohms;
+}
+
 void CDeviceUnderTest::Event(std::string text)
 {
     m_events.push_back(std::move(text));
@@ -71,7 +77,7 @@ double CDeviceUnderTest::OutputMa(int output) const
 
 double CDeviceUnderTest::SupplyAmpsLocked() const
 {
-    return m_supplyOn ? std::min(m_volts / kLoadOhms, m_limitAmps) : 0.0;
+    return m_supplyOn ? std::min(m_volts / m_loadOhms, m_limitAmps) : 0.0;
 }
 
 uint16_t CDeviceUnderTest::InputCount(uint16_t code) const

@@ -33,6 +33,8 @@ public:
     };
 
     void SetErrors(const Errors& errors);
+    // The load the supply drives (an open loop: a very large value).
+    void SetLoadOhms(double ohms);
     // The controller's side.
     void SetOutputCount(uint16_t code, uint16_t count);
     uint16_t OutputCount(int output) const;
@@ -73,6 +75,7 @@ private:
     std::vector<std::string> m_events;
     bool m_processing = true;
     uint16_t m_lastInputCode = 0x600;
+    double m_loadOhms = kLoadOhms;
     double m_volts = 0;
     double m_limitAmps = 0;
     bool m_supplyOn = false;
