@@ -67,9 +67,19 @@ bool CCalibrationInstrument::ParseReading(const std::string& text, double& value
     return true;
 }
 
-int CCalibrationInstrument::Query(const std::string& command, double& value)
+void CCalibrationInstrument::DropStaleInput()
 {
     m_port.Purge();
+    // A flush leaves what is still on its way through the driver: read that off as well.
+    uint8_t buffer[kReplyLimit];
+    size_t received = 0;
+    while (m_port.ReadSome(buffer, sizeof buffer, received, 0) == SerialIoResult::ok && received > 0) {
+    }
+}
+
+int CCalibrationInstrument::Query(const std::string& command, double& value)
+{
+    DropStaleInput();
     if (int result = Write(command); result != 0)
         return result;
     const uint32_t startMs = ReadClockMs();

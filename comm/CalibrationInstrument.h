@@ -41,5 +41,7 @@ public:
     static bool ParseReading(const std::string& text, double& value);
 
 private:
+    void DropStaleInput();
+
     CSerialPort m_port;
 };

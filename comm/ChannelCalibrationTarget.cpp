@@ -32,8 +32,7 @@ int CChannelCalibrationTarget::Connect(std::stop_token cancel)
     if (cancel.stop_requested())
         return kCancelled;
     // An old failure of the channel must not end this operation's first wait.
-    if (auto failure = m_manager.FailureSignal(*channel))
-        failure->Reset();
+    m_manager.ResetFailureSignal(*channel);
     return m_manager.ResumeChannel(*channel);
 }
 

@@ -14,7 +14,9 @@
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <thread>
 #include <functional>
@@ -22,12 +24,21 @@
 #include <sstream>
 
 // A clock whose n-th sleep of a given length on the calling thread asks the job to stop, so that
-// a cancel lands in the wait a test picks (the link's own short pauses are not counted).
+// a cancel lands in the wait a test picks (the link's own short pauses are not counted). Only the
+// job's thread leaps: a channel thread's idle sleeps would otherwise run the 5-second limit of an
+// instrument reply out while the instrument is still answering.
 class CCancellingClock : public CManualClockSource
 {
 public:
     void SleepMs(uint32_t ms, std::stop_token stop) override
     {
+        if (std::this_thread::get_id() != m_thread) {
+            // Other threads' time moves at the real pace.
+            const uint32_t slice = std::min<uint32_t>(ms, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+            AdvanceMs(slice);
+            return;
+        }
         if (m_cancelAt > 0 && ms == m_length && std::this_thread::get_id() == m_thread && ++m_sleeps == m_cancelAt &&
             m_source)
             m_source->request_stop();
@@ -39,7 +50,6 @@ public:
         m_length = length;
         m_sleeps = 0;
         m_source = &source;
-        m_thread = std::this_thread::get_id();
     }
     void NoCancel() { m_cancelAt = 0; }
 
@@ -48,7 +58,7 @@ private:
     uint32_t m_length = 0;
     int m_sleeps = 0;
     std::stop_source* m_source = nullptr;
-    std::thread::id m_thread;
+    std::thread::id m_thread = std::this_thread::get_id();
 };
 
 enum class TargetKind
@@ -65,6 +75,7 @@ struct CalibrationBench
     {
         m_settings.WriteString(CComPortMap::kSection, "COM2", m_meter.DevicePath());
         m_settings.WriteString(CComPortMap::kSection, "COM3", m_supply.DevicePath());
+        m_meter.SetBeforeAnswer([this] { m_supply.Settle(); });
         if (kind == TargetKind::singleThread) {
             m_link = std::make_unique<CLinkOnPeer>();
             m_device.Serve(m_link->m_peer);

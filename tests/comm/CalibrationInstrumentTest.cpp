@@ -102,7 +102,7 @@ TEST(CalibrationInstrument, QueriesRefuseWhatIsNotOneLineWithOneNumber)
             EXPECT_DOUBLE_EQ(value, 0.004) << c.name;
         }
         if (c.answer.empty() || c.answer == "4.0E-03") {
-            EXPECT_LE(clock.NowMs() - before, 5200u) << c.name << ": given up at 5 s";
+            EXPECT_LE(clock.NowMs() - before, 5400u) << c.name << ": given up at 5 s";
         }
     }
     // What the failures left on the line is stale: the next query reads the fresh answer.

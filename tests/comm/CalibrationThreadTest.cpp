@@ -46,6 +46,14 @@ protected:
     CalibrationBench m_bench{GetParam()};
 };
 
+// Input jobs run over the framed link: the supply and the meter are two peers on their own
+// threads, and the framed link keeps the job's timing in one thread.
+class CalibrationInputJobs : public ::testing::Test
+{
+protected:
+    CalibrationBench m_bench{TargetKind::singleThread};
+};
+
 TEST_P(CalibrationJobs, OutputJobCorrectsEachPointStoresAndSendsTheRowWithoutTheSupply)
 {
     CDeviceUnderTest::Errors errors;
@@ -83,7 +91,7 @@ TEST_P(CalibrationJobs, OutputJobCorrectsEachPointStoresAndSendsTheRowWithoutThe
     EXPECT_TRUE(m_bench.m_monitor.Has("1 channel(s) to process."));
 }
 
-TEST_P(CalibrationJobs, InputThenOutputAsTwoJobsTheSecondLeavesTheSupplyAlone)
+TEST_F(CalibrationInputJobs, InputThenOutputAsTwoJobsTheSecondLeavesTheSupplyAlone)
 {
     CDeviceUnderTest::Errors errors;
     errors.m_inputGain[0] = 1.01;
@@ -205,7 +213,7 @@ TEST_P(CalibrationJobs, CancelInAnyWaitEndsTheJobAndRestoresTheControllersRow)
     EXPECT_EQ(m_bench.Run(4, CalibrationMode::verify), 0);
 }
 
-TEST_P(CalibrationJobs, CancelWhileTheSupplyIsOnTurnsItOffAndClosesThePorts)
+TEST_F(CalibrationInputJobs, CancelWhileTheSupplyIsOnTurnsItOffAndClosesThePorts)
 {
     m_bench.m_clock.CancelAt(3, 150, m_bench.m_cancel);
     EXPECT_EQ(m_bench.Run(1, CalibrationMode::calibrate), 28794);

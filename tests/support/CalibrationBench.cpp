@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -315,6 +316,18 @@ bool CScpiPeer::WaitForLastLine(const std::string& line, std::chrono::millisecon
     }
 }
 
+void CScpiPeer::Settle() const
+{
+    for (;;) {
+        int pending = 0;
+        if (::ioctl(m_pair.MasterFd(), FIONREAD, &pending) != 0)
+            return;
+        if (pending == 0 && !m_busy)
+            return;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
 void CScpiPeer::ClearLines()
 {
     std::lock_guard lock(m_lock);
@@ -345,9 +358,12 @@ void CScpiPeer::Run()
         if (::poll(&p, 1, 10) <= 0 || !(p.revents & POLLIN))
             continue;
         char buffer[256];
+        m_busy = true;
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0)
+        if (n <= 0) {
+            m_busy = false;
             continue;
+        }
         Pace(static_cast<size_t>(n));
         pending.append(buffer, static_cast<size_t>(n));
         for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
@@ -367,12 +383,15 @@ void CScpiPeer::Run()
             }
             if (answer.empty())
                 continue;
+            if (m_beforeAnswer)
+                m_beforeAnswer();
             if (m_delayMs > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs.load()));
             Pace(answer.size());
             const std::vector<uint8_t> bytes(answer.begin(), answer.end());
             WritePaced(fd, bytes, 0, bytes.size());
         }
+        m_busy = false;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -102,6 +103,11 @@ public:
     // The raw bytes of the next answers to queries, in order ("" is silence), before the
     // computed ones.
     void ScriptAnswer(std::string raw);
+    // Returns once every byte written to this instrument so far has been taken and acted upon.
+    void Settle() const;
+    // Called before each answer: the meter settles the supply first, so that a reading follows
+    // the setting the program sent before it, as on a bench whose supply is quicker than its meter.
+    void SetBeforeAnswer(std::function<void()> hook) { m_beforeAnswer = std::move(hook); }
     // Holds each answer back by this much real time.
     void SetAnswerDelay(std::chrono::milliseconds delay) { m_delayMs = static_cast<int>(delay.count()); }
     // Wire time of everything carried so far, in microseconds, at the paced rate.
@@ -125,6 +131,8 @@ private:
     std::atomic<int> m_delayMs{0};
     std::atomic<uint64_t> m_wireMicros{0};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_busy{false};
+    std::function<void()> m_beforeAnswer;
     std::thread m_thread;
 };
 
