@@ -33,7 +33,7 @@ public:
     CCalibrationThread(ICalibrationController& controller, const CComPortMap& ports, INetworkMonitor& monitor,
                        ISerialLineControl& lineControl);
     // Drops queued jobs, cancels the running one and joins.
-    ~CCalibrationThread();
+    virtual ~CCalibrationThread();
     CCalibrationThread(const CCalibrationThread&) = delete;
     CCalibrationThread& operator=(const CCalibrationThread&) = delete;
 
