@@ -22,20 +22,41 @@ struct CTargetHolder
     std::unique_ptr<ICalibrationController> m_target;
 };
 
-// The thread and its target in one allocation-owned pair: deleting the thread deletes the target
-// after it.
-class CThreadWithTarget : private CTargetHolder, public CCalibrationThread
+} // namespace
+
+// A calibration thread with the controller target it drives, known to the commands while it
+// exists: deleting it joins the thread, then lets the target go.
+class CRegisteredThread : private CTargetHolder, public CCalibrationThread
 {
 public:
-    CThreadWithTarget(std::unique_ptr<ICalibrationController> target, const CComPortMap& ports,
+    CRegisteredThread(std::shared_ptr<CCalibrationCommands::Registry> registry,
+                      std::unique_ptr<ICalibrationController> target, const CComPortMap& ports,
                       INetworkMonitor& monitor)
         : CTargetHolder{std::move(target)},
-          CCalibrationThread(*m_target, ports, monitor, CTermiosLineControl::Instance())
+          CCalibrationThread(*m_target, ports, monitor, CTermiosLineControl::Instance()),
+          m_registry(std::move(registry))
     {
+        std::lock_guard lock(m_registry->m_lock);
+        m_registry->m_threads.insert(this);
     }
+    ~CRegisteredThread() override
+    {
+        std::lock_guard lock(m_registry->m_lock);
+        m_registry->m_threads.erase(this);
+    }
+
+private:
+    std::shared_ptr<CCalibrationCommands::Registry> m_registry;
 };
 
-} // namespace
+bool CCalibrationCommands::IsCalibrating() const
+{
+    std::lock_guard lock(m_registry->m_lock);
+    for (const CCalibrationThread* thread : m_registry->m_threads)
+        if (thread->IsRunning())
+            return true;
+    return false;
+}
 
 CCalibrationCommands::CCalibrationCommands(ISettingsStore& settings, const CPreferencesData& preferences,
                                            IUserPrompts& prompts, Links links)
@@ -71,7 +92,7 @@ std::unique_ptr<CCalibrationThread> CCalibrationCommands::NewThread(bool forJobs
             channel->SetWaitHook([] { wxTheApp->Yield(true); });
         target = std::move(channel);
     }
-    auto thread = std::make_unique<CThreadWithTarget>(std::move(target), m_portMap, *m_links.m_monitor);
+    auto thread = std::make_unique<CRegisteredThread>(m_registry, std::move(target), m_portMap, *m_links.m_monitor);
     thread->SetCommunicationBusy(m_commBusy);
     IUserPrompts* prompts = &m_prompts;
     thread->SetBeep([prompts](bool) { prompts->Beep(); });

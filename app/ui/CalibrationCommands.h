@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <optional>
 
 class CChannelManager;
@@ -41,6 +43,9 @@ public:
     void SetCommunicationBusy(std::function<bool()> busy) { m_commBusy = std::move(busy); }
     void Install(CMainFrame& frame);
     CalibrationData& Record() { return m_record; }
+    // True while a calibration job is queued or runs on any of the threads made here; the
+    // communication thread refuses its operations meanwhile.
+    bool IsCalibrating() const;
 
     // ICalibrationSetup
     const CalibrationData& ApplicationRecord() const override { return m_record; }
@@ -50,6 +55,15 @@ public:
     void ShowWarning(const std::string& text) override;
 
 private:
+    // The threads made here; shared with them, since a thread retired by a closed dialog may
+    // outlive these commands at the program's end.
+    struct Registry
+    {
+        std::mutex m_lock;
+        std::set<CCalibrationThread*> m_threads;
+    };
+    friend class CRegisteredThread;
+
     const CPreferencesData& m_preferences;
     IUserPrompts& m_prompts;
     Links m_links;
@@ -57,4 +71,5 @@ private:
     CCalibrationLinkHost m_jobHost;
     CalibrationData m_record;
     std::function<bool()> m_commBusy = [] { return false; };
+    std::shared_ptr<Registry> m_registry = std::make_shared<Registry>();
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <cmath>
 
 namespace {
@@ -225,6 +226,34 @@ TEST_F(CalibrationInputJobs, CancelWhileTheSupplyIsOnTurnsItOffAndClosesThePorts
     m_bench.m_clock.NoCancel();
     m_bench.m_cancel = std::stop_source();
     EXPECT_EQ(m_bench.Run(1, CalibrationMode::verify), 0);
+}
+
+TEST_F(CalibrationInputJobs, CancelInAControllerCommandEndsOnlyThatCommand)
+{
+    // The controller stays silent after the fifth output setting, until the cancel comes.
+    for (int n = 0; n < 4; ++n)
+        m_bench.m_link->m_peer.Script(55, {});
+    m_bench.m_link->m_peer.Script(55, {PeerReply::Silence()});
+    std::thread canceller([this] {
+        for (int tries = 0; tries < 2000; ++tries) {
+            const auto commands = m_bench.m_link->m_peer.Commands();
+            if (std::count(commands.begin(), commands.end(), 55) >= 5)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        m_bench.m_cancel.request_stop();
+    });
+    const int result = m_bench.Run(3, CalibrationMode::calibrate);
+    canceller.join();
+    EXPECT_EQ(result, 28794) << "not the link's silent 28772";
+    EXPECT_EQ(m_bench.m_reporter.ids, std::vector<int>{28794});
+    // The session went on after the cancelled command: the default row went back and the link
+    // was given up, so the next job connects again.
+    const Lines events = m_bench.ControllerEvents();
+    EXPECT_EQ(events.back(), "12:3");
+    m_bench.m_cancel = std::stop_source();
+    EXPECT_EQ(m_bench.Run(3, CalibrationMode::verify), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, CalibrationJobs,
