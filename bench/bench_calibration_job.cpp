@@ -76,7 +76,7 @@ void BM_CalibrateAndVerifyAllChannels(benchmark::State& state)
         job.m_settings.m_logFolder = folder.Root();
         const uint64_t waitsBefore = clock.ScaledMicros();
         const uint64_t wireBefore = meter.WireMicros() + supply.WireMicros();
-        const size_t framedBefore = link.m_peer.ReceivedBytes().size();
+        const size_t framedBefore = link.m_peer.ReceivedBytes().size() + link.m_peer.SentBytes();
         const auto start = std::chrono::steady_clock::now();
         const int result = thread.RunJob(job, {});
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -85,8 +85,9 @@ void BM_CalibrateAndVerifyAllChannels(benchmark::State& state)
             return;
         }
         waits = (clock.ScaledMicros() - waitsBefore) / 1e6;
-        // The controller's side: what it received, at 10 bits a byte (its answers are short).
-        const double framed = (link.m_peer.ReceivedBytes().size() - framedBefore) * 10.0 / kBaud;
+        // The controller's side, both directions at 10 bits a byte.
+        const double framed =
+            (link.m_peer.ReceivedBytes().size() + link.m_peer.SentBytes() - framedBefore) * 10.0 / kBaud;
         wire = (meter.WireMicros() + supply.WireMicros() - wireBefore) / 1e6 + framed;
     }
     state.counters["wall_s"] = wall;

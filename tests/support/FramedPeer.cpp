@@ -130,6 +130,7 @@ bool CFramedPeer::ReadBytes(uint8_t* data, size_t size)
 
 bool CFramedPeer::WriteBytes(const std::vector<uint8_t>& bytes)
 {
+    m_sentBytes += bytes.size();
     return WritePaced(m_pair.MasterFd(), bytes, m_pacedBaud, kPacedPiece);
 }
 

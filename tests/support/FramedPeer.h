@@ -74,6 +74,8 @@ public:
     std::vector<uint8_t> Commands() const;
     // Every byte received, framed or not.
     std::vector<uint8_t> ReceivedBytes() const;
+    // How many bytes it has written (frames, data and raw replies).
+    uint64_t SentBytes() const { return m_sentBytes.load(); }
     void Stop();
     // Returns once the peer has taken in everything sent so far and waits for more.
     void Settle();
@@ -98,6 +100,7 @@ private:
     std::vector<PeerFrame> m_frames;
     std::vector<uint8_t> m_received;
     std::deque<uint8_t> m_buffer;
+    std::atomic<uint64_t> m_sentBytes{0};
     std::atomic<bool> m_stop{false};
     std::atomic<uint64_t> m_idlePolls{0};
     std::chrono::steady_clock::time_point m_rxWire{};
