@@ -47,9 +47,9 @@ protected:
     CalibrationBench m_bench{GetParam()};
 };
 
-// Input jobs run over the framed link: the supply and the meter are two peers on their own
-// threads, and the framed link keeps the job's timing in one thread.
-class CalibrationInputJobs : public ::testing::Test
+// Input jobs, and what only the framed link can script, run over the framed link alone: it keeps
+// all of a job's timing on the job's thread, while the channel's thread paces itself.
+class CalibrationOnTheFramedLink : public ::testing::Test
 {
 protected:
     CalibrationBench m_bench{TargetKind::singleThread};
@@ -92,7 +92,7 @@ TEST_P(CalibrationJobs, OutputJobCorrectsEachPointStoresAndSendsTheRowWithoutThe
     EXPECT_TRUE(m_bench.m_monitor.Has("1 channel(s) to process."));
 }
 
-TEST_F(CalibrationInputJobs, InputThenOutputAsTwoJobsTheSecondLeavesTheSupplyAlone)
+TEST_F(CalibrationOnTheFramedLink, InputThenOutputAsTwoJobsTheSecondLeavesTheSupplyAlone)
 {
     CDeviceUnderTest::Errors errors;
     errors.m_inputGain[0] = 1.01;
@@ -214,7 +214,7 @@ TEST_P(CalibrationJobs, CancelInAnyWaitEndsTheJobAndRestoresTheControllersRow)
     EXPECT_EQ(m_bench.Run(4, CalibrationMode::verify), 0);
 }
 
-TEST_F(CalibrationInputJobs, CancelWhileTheSupplyIsOnTurnsItOffAndClosesThePorts)
+TEST_F(CalibrationOnTheFramedLink, CancelWhileTheSupplyIsOnTurnsItOffAndClosesThePorts)
 {
     m_bench.m_clock.CancelAt(3, 150, m_bench.m_cancel);
     EXPECT_EQ(m_bench.Run(1, CalibrationMode::calibrate), 28794);
@@ -228,7 +228,7 @@ TEST_F(CalibrationInputJobs, CancelWhileTheSupplyIsOnTurnsItOffAndClosesThePorts
     EXPECT_EQ(m_bench.Run(1, CalibrationMode::verify), 0);
 }
 
-TEST_F(CalibrationInputJobs, CancelInAControllerCommandEndsOnlyThatCommand)
+TEST_F(CalibrationOnTheFramedLink, CancelInAControllerCommandEndsOnlyThatCommand)
 {
     // The controller stays silent after the fifth output setting, until the cancel comes.
     for (int n = 0; n < 4; ++n)
@@ -254,6 +254,38 @@ TEST_F(CalibrationInputJobs, CancelInAControllerCommandEndsOnlyThatCommand)
     EXPECT_EQ(events.back(), "12:3");
     m_bench.m_cancel = std::stop_source();
     EXPECT_EQ(m_bench.Run(3, CalibrationMode::verify), 0);
+}
+
+TEST_F(CalibrationOnTheFramedLink, AJobThatCannotLogSendsNothing)
+{
+    auto job = m_bench.Job(3, CalibrationMode::calibrate);
+    job.m_settings.m_logFolder = m_bench.m_folder.Path("missing");
+    EXPECT_NE(m_bench.m_thread->RunJob(job, {}), 0);
+    EXPECT_TRUE(m_bench.m_meter.Lines().empty());
+    EXPECT_TRUE(m_bench.ControllerEvents().empty());
+    const Lines monitor = m_bench.m_monitor.Lines();
+    ASSERT_FALSE(monitor.empty());
+    EXPECT_TRUE(Contains(monitor.back(), m_bench.m_folder.Path("missing/Calibration.log"))) << monitor.back();
+}
+
+TEST_F(CalibrationOnTheFramedLink, ARecordThatIsNotOneIsRefusedAndChangesNothing)
+{
+    CalibrationData sent;
+    auto bad = sent.ToBuffer(255);
+    bad[5] ^= 1; // the sum no longer matches
+    const std::vector<std::vector<uint8_t>> records = {bad, sent.ToBuffer(2), std::vector<uint8_t>(222, 0)};
+    for (const auto& record : records) {
+        m_bench.m_link->m_peer.Script(35, {PeerReply::Data('#', record)});
+        CalibrationData into;
+        into.SetInputCount(0x600, 1, 7);
+        const CalibrationData before = into;
+        EXPECT_EQ(m_bench.m_thread->ReceiveCalibrationData(into), 28749);
+        EXPECT_EQ(into, before);
+    }
+    // A calibrating job whose fetch fails says so and goes on.
+    m_bench.m_link->m_peer.Script(35, {PeerReply::Data('#', bad)});
+    EXPECT_EQ(m_bench.Run(3, CalibrationMode::calibrate), 0);
+    EXPECT_TRUE(Contains(m_bench.Log(), "Could not read the controller's calibration data (error 28749)"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, CalibrationJobs,
