@@ -1,4 +1,5 @@
 #include "CalibrationFixture.h"
+#include "platform/Dispatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -293,5 +294,78 @@ INSTANTIATE_TEST_SUITE_P(Targets, CalibrationJobs,
                          [](const auto& info) {
                              return info.param == TargetKind::singleThread ? "SingleThread" : "Channel";
                          });
+
+} // namespace
+
+namespace {
+
+// A controller whose connect lasts until its job is cancelled.
+class CBlockingController : public ICalibrationController
+{
+public:
+    int Connect(std::stop_token cancel) override
+    {
+        ++m_connects;
+        while (!cancel.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return kCancelled;
+    }
+    int Disconnect() override { return 0; }
+    int StopProcessing(std::vector<std::string>&, std::stop_token) override { return 0; }
+    int StartProcessing() override { return 0; }
+    bool ReceivesOnItsOwnConnection() const override { return true; }
+    int SendRecord(CalibrationData&, uint8_t, std::stop_token) override { return 0; }
+    int ReceiveRecord(CalibrationData&, std::stop_token) override { return kMessageError; }
+    int SetOutput(uint16_t, uint16_t, std::stop_token) override { return 0; }
+    int ReadInput(uint16_t, uint16_t&, std::stop_token) override { return 0; }
+
+    std::atomic<int> m_connects{0};
+};
+
+bool WaitUntil(const std::function<bool()>& done)
+{
+    for (int n = 0; n < 5000 && !done(); ++n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
+
+TEST(CalibrationThreadJobs, EachJobHasItsOwnCancelAndQuitDropsTheQueue)
+{
+    TempFolder folder;
+    CMemorySettingsStore settings;
+    CComPortMap map(settings, {});
+    CRecordingMonitor monitor;
+    CRecordingLineControl lines;
+    CBlockingController controller;
+    RecordingReporter reporter;
+    CQueueDispatcher dispatcher;
+    SetDispatcher(&dispatcher);
+    bool ended = false;
+    {
+        CCalibrationThread thread(controller, map, monitor, lines);
+        CalibrationJob job;
+        job.m_ioChannel = 3;
+        job.m_record = std::make_shared<CalibrationData>();
+        job.m_settings.m_logFolder = folder.Root();
+        for (int n = 0; n < 3; ++n)
+            thread.Post(job);
+        EXPECT_TRUE(thread.IsRunning());
+        ASSERT_TRUE(WaitUntil([&] { return controller.m_connects == 1; }));
+        // The first job's cancel does not reach the second, which starts and waits in its turn.
+        thread.CancelRunning();
+        ASSERT_TRUE(WaitUntil([&] { return controller.m_connects == 2; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(controller.m_connects, 2);
+        // Quit cancels the second and drops the third; the end is posted once the thread is done.
+        thread.Quit([&] { ended = true; });
+        ASSERT_TRUE(WaitUntil([&] { return dispatcher.PendingCount() > 0; }));
+        dispatcher.RunPending();
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(thread.IsRunning());
+    }
+    SetDispatcher(nullptr);
+    EXPECT_EQ(controller.m_connects, 2);
+    EXPECT_EQ(reporter.ids, (std::vector<int>{28794, 28794}));
+}
 
 } // namespace
