@@ -318,13 +318,15 @@ bool CScpiPeer::WaitForLastLine(const std::string& line, std::chrono::millisecon
 
 void CScpiPeer::Settle() const
 {
-    for (;;) {
+    // Bytes written to the other side reach this side a moment later: idle twice in a row, half
+    // a millisecond apart, counts as settled.
+    int idleChecks = 0;
+    while (idleChecks < 2) {
         int pending = 0;
         if (::ioctl(m_pair.MasterFd(), FIONREAD, &pending) != 0)
             return;
-        if (pending == 0 && !m_busy)
-            return;
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        idleChecks = pending == 0 && !m_busy ? idleChecks + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
 }
 
