@@ -93,7 +93,7 @@ TEST_P(CalibrationJobs, OutputJobCorrectsEachPointStoresAndSendsTheRowWithoutThe
     EXPECT_TRUE(m_bench.m_monitor.Has("1 channel(s) to process."));
 }
 
-TEST_F(CalibrationOnTheFramedLink, InputThenOutputAsTwoJobsTheSecondLeavesTheSupplyAlone)
+TEST_P(CalibrationJobs, InputThenOutputAsTwoJobsTheSecondLeavesTheSupplyAlone)
 {
     CDeviceUnderTest::Errors errors;
     errors.m_inputGain[0] = 1.01;
