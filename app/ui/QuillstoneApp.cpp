@@ -21,6 +21,7 @@
 #include "app/ui/SchemaDocument.h"
 #include "app/ui/SchemaHMIView.h"
 #include "app/ui/SingleThreadCommands.h"
+#include "app/ui/CalibrationCommands.h"
 #include "app/ui/WorkspaceHostUi.h"
 #include "app/ui/WorkspaceShellUi.h"
 #include "app/ui/WorkspaceWindowCommands.h"
@@ -148,6 +149,7 @@ void CQuillstoneApp::ReleaseServices()
     // Nothing may reach this object through the process-wide hooks once it is going.
     m_instance.reset();
     m_workers.StopAndJoinAll();
+    m_calibration.reset();
     // The channel threads report through this object and its services: they end first.
     m_hmiChannels.reset();
     SetNetworkChannels(nullptr);
@@ -251,10 +253,10 @@ bool CQuillstoneApp::OnInit()
     AcceptDroppedAndHandedOverFiles();
     m_mainFrame->Show();
     CreateSharedFonts();
-    // The calibration record and the communication thread belong to the communications layer.
     LoadPreferences();
     ApplyPreferences();
     CreateSingleThreadLink();
+    CreateCalibration();
     LoadRecentLists();
     CreateWorkspace();
     const CommandLineRequest request = CStartupDecisions::ParseCommandLine(args);
@@ -305,6 +307,17 @@ void CQuillstoneApp::CreateSingleThreadLink()
         [this](int id) { return ReportError(id); },
         [this](const std::string& line) { AddNetMonitorLine(line); });
     m_singleThread->Install(*m_mainFrame);
+}
+
+void CQuillstoneApp::CreateCalibration()
+{
+    CCalibrationCommands::Links links;
+    links.m_channels = m_channels.get();
+    links.m_defaultChannel = [this] { return m_defaultChannel; };
+    links.m_singleThread = &m_singleThread->Link();
+    links.m_monitor = static_cast<INetworkMonitor*>(this);
+    m_calibration = std::make_unique<CCalibrationCommands>(*m_settings, *m_preferences, *m_prompts, links);
+    m_calibration->Install(*m_mainFrame);
 }
 
 CSingleThreadLink& CQuillstoneApp::SingleThreadLink()

@@ -36,6 +36,7 @@ class CCommProgressDialog;
 class CMainFrame;
 class CSchemaDocument;
 class CSingleThreadCommands;
+class CCalibrationCommands;
 class CSingleThreadLink;
 class ISettingsStore;
 class IUserPrompts;
@@ -173,6 +174,7 @@ private:
     void AcceptDroppedAndHandedOverFiles();
     void CreateSharedFonts();
     void CreateSingleThreadLink();
+    void CreateCalibration();
     void LoadRecentLists();
     void CreateWorkspace();
     void InstallWorkspaceCommands();
@@ -207,6 +209,8 @@ private:
     CProgressService m_progress;
     CWorkerThreads m_workers;
     std::unique_ptr<CSingleThreadCommands> m_singleThread;
+    // Before the link and the channels go: its threads use them.
+    std::unique_ptr<CCalibrationCommands> m_calibration;
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CWorkspace> m_workspace;
     std::unique_ptr<CWorkspaceShellUi> m_workspaceShell;

@@ -99,8 +99,10 @@ TEST(MainFrame, StartsWithItsBarsMenusToolbarAndStatusBar)
     EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::Preferences)));
     EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::MessageBar)));
     EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::NewWorkspace)));
-    for (int id : {WxId(cmd::ImportSchema), WxId(cmd::AutoCalibration)})
+    for (int id : {WxId(cmd::ImportSchema)})
         EXPECT_FALSE(CommandEnabled(frame, id)) << id;
+    EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::AutoCalibration)));
+    EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::ManualCalibration)));
     // Process and printing ask the active view: any schema view (the recovered schema may be open).
     const bool documentOpen = CQuillstoneApp::Get().DocManager()->GetCurrentView() != nullptr;
     EXPECT_EQ(CommandEnabled(frame, WxId(cmd::Process)), documentOpen);
