@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,6 +174,9 @@ TEST(ChannelManager, ResetFailureSignalForgetsAnEarlierFailure)
     ASSERT_TRUE(failed->WaitFinished(10s));
     ASSERT_EQ(failed->Outcome(), TransferOutcome::failed);
     auto failure = setup.m_manager.FailureSignal(setup.m_channel);
+    // The channel thread raises the signal just after it retires the failed transfer.
+    for (int i = 0; i < 200 && !failure->IsSet(); ++i)
+        std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(failure->IsSet());
     EXPECT_EQ(setup.m_manager.ResetFailureSignal(setup.m_channel), 0);
     EXPECT_FALSE(failure->IsSet());
