@@ -28,6 +28,7 @@
 #include "app/ui/WxConfigSettingsStore.h"
 #include "app/ui/WxUserPrompts.h"
 #include "comm/ChannelManager.h"
+#include "comm/ChannelNetworkLink.h"
 #include "comm/LinkTablesFactory.h"
 #include "operators/DisplayProbe.h"
 #include "operators/RegisterOperators.h"
@@ -154,6 +155,8 @@ void CQuillstoneApp::ReleaseServices()
     m_hmiChannels.reset();
     SetNetworkChannels(nullptr);
     m_workspaceChannels.reset();
+    SetExecNetworkLink(nullptr);
+    m_networkLink.reset();
     m_channels.reset();
     m_defaultChannel.reset();
     m_singleThread.reset();
@@ -298,6 +301,9 @@ void CQuillstoneApp::WireServices()
     answers.m_version = kStationVersion;
     m_channels->SetAnswers(answers);
     m_hmiChannels = std::make_unique<CHmiChannelControl>(*m_channels, [this] { return m_defaultChannel; });
+    // Network-mode blocks of HMI simulations read and write the real channels' tables.
+    m_networkLink = std::make_unique<CChannelNetworkLink>(*m_channels);
+    SetExecNetworkLink(m_networkLink.get());
 }
 
 void CQuillstoneApp::CreateSingleThreadLink()

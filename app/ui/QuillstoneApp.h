@@ -21,6 +21,7 @@
 
 class CAppServices;
 class CChannelManager;
+class CChannelNetworkLink;
 class CHmiChannelControl;
 class CNodeItem;
 class COPCServerCommandsUi;
@@ -204,6 +205,7 @@ private:
     std::unique_ptr<INetworkChannels> m_workspaceChannels;
     std::optional<ChannelHandle> m_defaultChannel;
     std::unique_ptr<CHmiChannelControl> m_hmiChannels;
+    std::unique_ptr<CChannelNetworkLink> m_networkLink;
     IHmiChannelControl* m_hmiChannelsOverride = nullptr;
     CNetworkMonitorBuffer m_monitor;
     CProgressService m_progress;
