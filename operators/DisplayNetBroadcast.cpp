@@ -836,6 +836,19 @@ void CDisplayNetBroadcast::FillNetworkBlock(CExecNetworkBlock& block) const
     block.SetNetworkMode(false);
 }
 
+bool CDisplayNetBroadcast::AssignNetworkStation(bool hmiStation, std::optional<uint32_t> channel)
+{
+    // The family's blocks are the ones CreateSimObject made.
+    auto* block = static_cast<CExecNetworkBlock*>(m_execBlock);
+    if (block == nullptr)
+        return false;
+    if (hmiStation)
+        block->SetNetworkMode(true);
+    if (channel)
+        block->SetChannel(*channel);
+    return true;
+}
+
 std::unique_ptr<CExecBlock> CDisplayNetBroadcast::CreateSimObject()
 {
     auto block = std::make_unique<CExecNetBroadcast>();

@@ -52,6 +52,8 @@ public:
     bool IsNetworkEnabled() const override { return true; }
     uint8_t GetCommMedium() const override { return m_medium; }
     uint8_t GetSignalKind() const override { return m_signalKind; }
+    void SetMessageId(uint8_t messageId) override { m_messageId = messageId; }
+    bool AssignNetworkStation(bool hmiStation, std::optional<uint32_t> channel) override;
     std::string GetQualifiedSignalName() const override;
     void SetNetworkAssignment(uint8_t messageId, uint8_t bitPosition, uint8_t critical) override;
     // The text before the first "."; the whole text when it has none or begins with one.

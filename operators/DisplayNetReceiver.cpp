@@ -718,6 +718,17 @@ void CDisplayNetReceiver::FillNetworkBlock(CExecNetworkBlock& block) const
     block.SetNetworkMode(m_hmiMode && m_simulationMode == 1);
 }
 
+bool CDisplayNetReceiver::AssignNetworkStation(bool, std::optional<uint32_t> channel)
+{
+    // The family's blocks are the ones CreateSimObject made; a receiver's mode is its own.
+    auto* block = static_cast<CExecNetworkBlock*>(m_execBlock);
+    if (block == nullptr)
+        return false;
+    if (channel)
+        block->SetChannel(*channel);
+    return true;
+}
+
 std::unique_ptr<CExecBlock> CDisplayNetReceiver::CreateSimObject()
 {
     auto block = std::make_unique<CExecNetReceiver>();

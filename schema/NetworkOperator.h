@@ -3,6 +3,7 @@
 #include "schema/NetworkBroadcastValues.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // What processing, the simulation's start and the editor ask of an operator that publishes a
@@ -31,12 +32,19 @@ public:
     // broadcaster keeps no critical flag of its own: it sets its priority).
     virtual void SetNetworkAssignment(uint8_t messageId, uint8_t bitPosition, uint8_t critical) = 0;
 
+    // The message id alone (processing finds a publisher's; its bit position stays).
+    virtual void SetMessageId(uint8_t messageId) = 0;
     // Broadcasters only; receivers keep the qualifier the user chose.
     virtual void SetSchemaQualifier(const std::string&) {}
     virtual void SetBroadcastLatency(int32_t) {}
     virtual uint32_t GetUniqueId() const { return 0; }
     // The values the workspace's broadcast-signal record is built from.
     virtual NetworkBroadcastValues GetBroadcastValues() const { return {}; }
+
+    // Writes the station's part into the execution block before a simulation or an export: the
+    // channel of the operator's network (none: left as it is) and, for the publishers of an HMI
+    // station, the real network. False when the operator has no execution block.
+    virtual bool AssignNetworkStation(bool hmiStation, std::optional<uint32_t> channel) = 0;
 
 protected:
     ~INetworkOperator() = default;

@@ -27,6 +27,7 @@
 #include "comm/ChannelManager.h"
 #include "comm/LinkTablesFactory.h"
 #include "operators/DisplayProbe.h"
+#include "schema/SchemaDoc.h"
 #include "operators/RegisterOperators.h"
 #include "platform/AllocatorTuning.h"
 #include "platform/ComPortMap.h"
@@ -172,10 +173,16 @@ bool CQuillstoneApp::PrepareSimulation(CSchemaDocument& document, CNodeItem*& st
     if (!CBuildCommand::RunForSimulation(document.Model(), PathFromWx(document.GetFilename()), hooks))
         return false;
     station = chosen ? *chosen : nullptr;
+    // An HMI schema's network operators need the station's networks of their media.
+    if (const int missing = document.Model().CheckHmiSimulationNetworks(station)) {
+        ReportError(missing);
+        return false;
+    }
     // An HMI station's channels get its networks' tables; the communication layer reports
     // files it cannot read when it uses them.
     if (document.IsHMI() && station && m_channels)
         CSimulationNetworkLoader(*m_channels).LoadNetworks(*station);
+    document.Model().AssignNetworkStations(station);
     return true;
 }
 
