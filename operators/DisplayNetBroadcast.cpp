@@ -82,17 +82,17 @@ CDisplayNetBroadcast::CDisplayNetBroadcast(const OperatorDescriptor& descriptor,
 }
 
 CDisplayAnalogBroadcast::CDisplayAnalogBroadcast(const DisplayObjectCreateArgs& args)
-    : CDisplayNetBroadcast(NetworkRow(kTypeCode), args, NetSignalKind::analog, 0.0f, 100.0f)
+    : CDisplayNetBroadcast(NetworkRow(kTypeCode), args, NetSignalKind::Analog, 0.0f, 100.0f)
 {
 }
 
 CDisplayDigitalBroadcast::CDisplayDigitalBroadcast(const DisplayObjectCreateArgs& args)
-    : CDisplayNetBroadcast(NetworkRow(kTypeCode), args, NetSignalKind::digital, 0.0f, 1.0f)
+    : CDisplayNetBroadcast(NetworkRow(kTypeCode), args, NetSignalKind::Digital, 0.0f, 1.0f)
 {
 }
 
 CDisplayMixedBroadcast::CDisplayMixedBroadcast(const DisplayObjectCreateArgs& args)
-    : CDisplayNetBroadcast(NetworkRow(kTypeCode), args, NetSignalKind::mixed, 0.0f, 100.0f)
+    : CDisplayNetBroadcast(NetworkRow(kTypeCode), args, NetSignalKind::Mixed, 0.0f, 100.0f)
 {
 }
 
@@ -224,7 +224,7 @@ int CDisplayNetBroadcast::LayOutInputPins(uint16_t side)
     const int n = CDisplayOperation::LayOutInputPins(side);
     if (m_pins.size() > kEnableInput) {
         m_pins[kDigitalPartInput].m_signalType = SIGNAL_DIGITAL;
-        m_pins[kDigitalPartInput].m_visible = m_signalKind == static_cast<uint8_t>(NetSignalKind::mixed) ? 1 : 0;
+        m_pins[kDigitalPartInput].m_visible = m_signalKind == static_cast<uint8_t>(NetSignalKind::Mixed) ? 1 : 0;
         m_pins[kEnableInput].m_signalType = SIGNAL_DIGITAL;
     }
     return n;
@@ -264,7 +264,7 @@ int CDisplayNetBroadcast::FixUpAfterLoad(uint32_t fileVersion)
     middle.m_signalType = SIGNAL_DIGITAL;
     middle.m_pinIndex = 1;
     middle.m_side = m_pins[0].m_side;
-    middle.m_visible = m_signalKind == static_cast<uint8_t>(NetSignalKind::mixed) ? 1 : 0;
+    middle.m_visible = m_signalKind == static_cast<uint8_t>(NetSignalKind::Mixed) ? 1 : 0;
     m_pins.insert(m_pins.begin() + 1, middle);
     return result;
 }
@@ -343,12 +343,12 @@ CDisplayConstant::CDisplayConstant(const OperatorDescriptor& descriptor, const D
 }
 
 CDisplayAnalogK::CDisplayAnalogK(const DisplayObjectCreateArgs& args)
-    : CDisplayConstant(NetworkRow(kTypeCode), args, NetSignalKind::analogConstant, 100.0f, 1.0f, "", "")
+    : CDisplayConstant(NetworkRow(kTypeCode), args, NetSignalKind::AnalogConstant, 100.0f, 1.0f, "", "")
 {
 }
 
 CDisplayDigitalK::CDisplayDigitalK(const DisplayObjectCreateArgs& args)
-    : CDisplayConstant(NetworkRow(kTypeCode), args, NetSignalKind::digitalConstant, 1.0f, 0.0f, "LOW", "HIGH")
+    : CDisplayConstant(NetworkRow(kTypeCode), args, NetSignalKind::DigitalConstant, 1.0f, 0.0f, "LOW", "HIGH")
 {
 }
 
@@ -544,7 +544,7 @@ const IOperatorProperties& CDisplayConstant::Properties() const
 // A/M button
 
 CDisplayAM::CDisplayAM(const DisplayObjectCreateArgs& args)
-    : CDisplayNetBroadcast(NetworkRow(kTypeCode), args, NetSignalKind::amButton, 0.0f, 100.0f)
+    : CDisplayNetBroadcast(NetworkRow(kTypeCode), args, NetSignalKind::AutoManualButton, 0.0f, 100.0f)
 {
     SetName("A/M Button " + std::to_string(args.number));
     m_initialValues.assign(2, 0.0f);

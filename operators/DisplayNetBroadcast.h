@@ -2,6 +2,7 @@
 
 #include "schema/DisplayOperation.h"
 #include "schema/NetworkOperator.h"
+#include "schema/NetworkSignalTypes.h"
 
 #include <cstdint>
 #include <string>
@@ -9,17 +10,6 @@
 class CArchive;
 class CExecNetworkBlock;
 struct DisplayObjectCreateArgs;
-
-// Byte enumerations of network signals.
-enum class NetSignalKind : uint8_t
-{
-    analog = 1,
-    digital = 2,
-    mixed = 3,
-    analogConstant = 4,
-    digitalConstant = 5,
-    amButton = 6,
-};
 
 // An operator that publishes one signal of its schema on a controller network under its
 // qualified name (schema qualifier, ".", name). The three broadcast kinds take the value on input
@@ -193,7 +183,7 @@ public:
     const IOperatorProperties& Properties() const override;
     std::unique_ptr<CExecBlock> CreateSimObject() override;
 
-    bool IsDigital() const { return m_signalKind == static_cast<uint8_t>(NetSignalKind::digitalConstant); }
+    bool IsDigital() const { return m_signalKind == static_cast<uint8_t>(NetSignalKind::DigitalConstant); }
     float GetValue() const;
     void SetValue(float value);
     int32_t GetAccess() const { return m_access; }

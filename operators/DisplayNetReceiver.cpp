@@ -68,17 +68,17 @@ CDisplayNetReceiver::CDisplayNetReceiver(const OperatorDescriptor& descriptor, c
 }
 
 CDisplayAnalogReceiver::CDisplayAnalogReceiver(const DisplayObjectCreateArgs& args)
-    : CDisplayNetReceiver(NetworkRow(kTypeCode), args, NetSignalKind::analog, 100.0f)
+    : CDisplayNetReceiver(NetworkRow(kTypeCode), args, NetSignalKind::Analog, 100.0f)
 {
 }
 
 CDisplayDigitalReceiver::CDisplayDigitalReceiver(const DisplayObjectCreateArgs& args)
-    : CDisplayNetReceiver(NetworkRow(kTypeCode), args, NetSignalKind::digital, 1.0f)
+    : CDisplayNetReceiver(NetworkRow(kTypeCode), args, NetSignalKind::Digital, 1.0f)
 {
 }
 
 CDisplayMixedReceiver::CDisplayMixedReceiver(const DisplayObjectCreateArgs& args)
-    : CDisplayNetReceiver(NetworkRow(kTypeCode), args, NetSignalKind::mixed, 100.0f)
+    : CDisplayNetReceiver(NetworkRow(kTypeCode), args, NetSignalKind::Mixed, 100.0f)
 {
 }
 
@@ -210,7 +210,7 @@ int CDisplayNetReceiver::LayOutOutputPins(uint16_t side)
     if (m_pins.size() >= first + 3) {
         PinRecord& digitalPart = m_pins[first + kDigitalPartOutput];
         digitalPart.m_signalType = SIGNAL_DIGITAL;
-        digitalPart.m_visible = m_signalKind == static_cast<uint8_t>(NetSignalKind::mixed) ? 1 : 0;
+        digitalPart.m_visible = m_signalKind == static_cast<uint8_t>(NetSignalKind::Mixed) ? 1 : 0;
         m_pins[first + 2].m_signalType = SIGNAL_DIGITAL;
     }
     return n;
@@ -250,7 +250,7 @@ int CDisplayNetReceiver::FixUpAfterLoad(uint32_t fileVersion)
     middle.m_signalType = SIGNAL_DIGITAL;
     middle.m_pinIndex = 1;
     middle.m_side = m_pins[0].m_side;
-    middle.m_visible = m_signalKind == static_cast<uint8_t>(NetSignalKind::mixed) ? 1 : 0;
+    middle.m_visible = m_signalKind == static_cast<uint8_t>(NetSignalKind::Mixed) ? 1 : 0;
     m_pins.insert(m_pins.begin() + 1, middle);
     return result;
 }
@@ -326,7 +326,7 @@ const IOperatorProperties& CDisplayNetReceiver::Properties() const
 // Remote A/M button
 
 CDisplayRemoteAMButton::CDisplayRemoteAMButton(const DisplayObjectCreateArgs& args)
-    : CDisplayNetReceiver(NetworkRow(kTypeCode), args, NetSignalKind::amButton, 100.0f)
+    : CDisplayNetReceiver(NetworkRow(kTypeCode), args, NetSignalKind::AutoManualButton, 100.0f)
 {
     m_initialValues.assign(3, 0.0f);
 }
@@ -525,12 +525,12 @@ CDisplayRemoteConstant::CDisplayRemoteConstant(const OperatorDescriptor& descrip
 }
 
 CDisplayRemoteAnalogK::CDisplayRemoteAnalogK(const DisplayObjectCreateArgs& args)
-    : CDisplayRemoteConstant(NetworkRow(kTypeCode), args, NetSignalKind::analogConstant, 100.0f, "", "")
+    : CDisplayRemoteConstant(NetworkRow(kTypeCode), args, NetSignalKind::AnalogConstant, 100.0f, "", "")
 {
 }
 
 CDisplayRemoteDigitalK::CDisplayRemoteDigitalK(const DisplayObjectCreateArgs& args)
-    : CDisplayRemoteConstant(NetworkRow(kTypeCode), args, NetSignalKind::digitalConstant, 1.0f, "LOW", "HIGH")
+    : CDisplayRemoteConstant(NetworkRow(kTypeCode), args, NetSignalKind::DigitalConstant, 1.0f, "LOW", "HIGH")
 {
 }
 

@@ -259,7 +259,7 @@ public:
     const IOperatorProperties& Properties() const override;
     std::unique_ptr<CExecBlock> CreateSimObject() override;
 
-    bool IsDigital() const { return m_signalKind == static_cast<uint8_t>(NetSignalKind::digitalConstant); }
+    bool IsDigital() const { return m_signalKind == static_cast<uint8_t>(NetSignalKind::DigitalConstant); }
     float GetValue() const;
     int32_t GetAccess() const { return m_access; }
     float GetIncrement() const { return m_increment; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schema/NetworkBroadcastValues.h"
+#include "schema/NetworkSignalTypes.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,8 +19,8 @@ public:
         receiver,
     };
     // Byte values of the communication medium.
-    static constexpr uint8_t kMediumRS232 = 1;
-    static constexpr uint8_t kMediumRS485 = 0;
+    static constexpr uint8_t kMediumRS232 = static_cast<uint8_t>(CommMedium::RS232);
+    static constexpr uint8_t kMediumRS485 = static_cast<uint8_t>(CommMedium::RS485);
 
     virtual Role GetNetworkRole() const = 0;
     // Whether the operator takes part in a network now (receivers always do).

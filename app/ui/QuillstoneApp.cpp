@@ -26,7 +26,9 @@
 #include "app/ui/WxUserPrompts.h"
 #include "comm/ChannelManager.h"
 #include "comm/LinkTablesFactory.h"
+#include "operators/DisplayNetReceiver.h"
 #include "operators/DisplayProbe.h"
+#include "schema/NetworkEditHooks.h"
 #include "schema/SchemaDoc.h"
 #include "operators/RegisterOperators.h"
 #include "platform/AllocatorTuning.h"
@@ -479,6 +481,8 @@ int CQuillstoneApp::OnExit()
     if (m_recentWorkspaces && m_settings)
         m_recentWorkspaces->WriteList(*m_settings);
     // The workspace goes before the documents and the list it refers to.
+    SetNetworkEditHooks({});
+    CDisplayNetReceiver::SetSignalNameSource(nullptr);
     SetWorkspaceHost(nullptr);
     m_workspaceCommands.reset();
     m_workspaceHost.reset();
@@ -762,6 +766,22 @@ void CQuillstoneApp::CreateWorkspace()
         *m_workspace, *m_preferences, *m_settings, *m_prompts, *m_workspaceShell,
         [this](int id) { ReportError(id); }, m_recentWorkspaces.get(), [this] { RefreshRecentMenus(); }});
     InstallWorkspaceCommands();
+    InstallNetworkEditHooks();
+}
+
+void CQuillstoneApp::InstallNetworkEditHooks()
+{
+    SetNetworkEditHooks({.askYesNo = [this](const std::string& question) { return m_prompts->AskYesNo(question); },
+                         .refreshNetworks =
+                             [this](CSchemaDoc& doc) { RefreshSchemaNetworks(doc.GetPathName(), false); }});
+    // A receiver offers the signals of its medium and kind on its schema node's networks.
+    CDisplayNetReceiver::SetSignalNameSource([](const CSchemaDoc* doc, uint8_t medium, uint8_t kind) {
+        std::vector<std::string> names;
+        CQuillstoneApp& app = Get();
+        if (doc != nullptr && app.m_workspace)
+            app.m_workspace->CollectSignalNames(names, doc->GetPathName(), medium, kind);
+        return names;
+    });
 }
 
 void CQuillstoneApp::InstallWorkspaceCommands()
