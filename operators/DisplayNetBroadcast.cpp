@@ -234,7 +234,8 @@ int CDisplayNetBroadcast::ReadPins(CArchive& ar, const ObjectIndexTable& table)
 {
     if (ar.GetObjectSchema() >= kFirstThreeInputVersion)
         return CDisplayOperation::ReadPins(ar, table);
-    m_pins.resize(m_pinCount - 1);
+    // Only what the file holds: the fix-up checks that the older layout is complete.
+    m_pins.clear();
     return CDisplayObject::ReadPins(ar, table);
 }
 
@@ -622,7 +623,8 @@ int CDisplayAM::ReadPins(CArchive& ar, const ObjectIndexTable& table)
 {
     if (ar.GetObjectSchema() >= kFirstThreeInputVersion)
         return CDisplayOperation::ReadPins(ar, table);
-    m_pins.resize(m_pinCount - 2);
+    // Only what the file holds: the fix-up checks that the older layout is complete.
+    m_pins.clear();
     return CDisplayObject::ReadPins(ar, table);
 }
 

@@ -220,7 +220,8 @@ int CDisplayNetReceiver::ReadPins(CArchive& ar, const ObjectIndexTable& table)
 {
     if (ar.GetObjectSchema() >= kFirstThreeOutputVersion)
         return CDisplayOperation::ReadPins(ar, table);
-    m_pins.resize(m_pinCount - 1);
+    // Only what the file holds: the fix-up checks that the older layout is complete.
+    m_pins.clear();
     return CDisplayObject::ReadPins(ar, table);
 }
 
