@@ -291,6 +291,10 @@ public:
     Fields& TypedFields() { return m_typed; }
     PropertyApplyResult CommitTypedFields();
 
+protected:
+    // The station lays its pins out its own way: only their reach sizes a loaded body.
+    bool FitsBodyByBaseLayout() const override { return false; }
+
 private:
     // Places every pin by the station's own layout; the visible flags stay as they are.
     void ArrangePins();

@@ -98,7 +98,7 @@ void DrawRemoteAMButtonArt(DrawContext& dc, const CRect& body, bool mirrored)
     dc.SetPen(kNetAccent, PenStyle::solid, 1);
     DrawMast(p, w - kNetArtGlyphWidth, 0, w, h / 2 + 2);
     dc.SetPen(kArtInk, PenStyle::solid, 1);
-    DrawTag(dc, p, "REMOTE A/M", 3, w - kNetArtGlyphWidth, TextAlign::left);
+    DrawTag(dc, p, "RMT A/M", 3, w - kNetArtGlyphWidth, TextAlign::left);
 }
 
 void DrawRemoteConstantArt(DrawContext& dc, const CRect& body, bool mirrored)
