@@ -1,6 +1,6 @@
 #include "operators/NetworkOperatorArt.h"
 
-#include "res/ArtworkBlock.h"
+#include "schema/ArtworkBlock.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "platform/ArchiveException.h"
 #include "platform/FloatToInt.h"
 #include "platform/Reporting.h"
-#include "res/ArtworkBlock.h"
+#include "schema/ArtworkBlock.h"
 #include "schema/DisplaySignal.h"
 #include "schema/ObjectProperty.h"
 
