@@ -2,10 +2,14 @@
 
 #include "platform/FloatToInt.h"
 
+#include <cmath>
+
 namespace network_coding {
 
 uint16_t ScaleToCode(float x, float lo, float hi, uint16_t full, float multiplier)
 {
+    if (std::isnan(x) || std::isnan(lo) || std::isnan(hi))
+        return 0;
     if (hi > lo) {
         if (x >= hi)
             return full;
@@ -17,8 +21,8 @@ uint16_t ScaleToCode(float x, float lo, float hi, uint16_t full, float multiplie
         if (x <= hi)
             return full;
     }
-    // Here x lies strictly between the limits, or something is NaN (which reaches FloatToInt as
-    // NaN and gives 0). Single precision, as the controller computes it.
+    // Here x lies strictly between the limits. Single precision, as the controller computes it;
+    // infinite limits make the quotient NaN, which FloatToInt turns into 0.
     const float scaled = (x - lo) / (hi - lo) * multiplier;
     const uint16_t code = FloatToUInt16(scaled);
     return code > full ? full : code;

@@ -15,7 +15,7 @@ class CExecSchema;
 // lock only keeps a listed schema alive; it never makes writing into its blocks safe. So a
 // delivery does not apply a change itself: it queues the change with each schema
 // (CExecSchema::QueueRemoteSync), and each simulation thread applies its queue at the start of
-// its next scan. Later remote and network blocks follow the same rule.
+// its next scan. The remote blocks deliver their changes this way.
 //
 // A document simulates in at most one view: processing a document rebuilds its compiled schema,
 // which would pull it from under another view's thread.

@@ -47,19 +47,21 @@ SimulatedBroadcastSlot* CSimulatedBroadcastTable::Resolve(const std::string& qua
     std::lock_guard lock(m_lock);
     if (SimulatedBroadcastSlot* slot = FindLocked(qualifiedName))
         return slot;
-    SimulatedBroadcastSlot& slot = m_slots.emplace_back(qualifiedName);
+    SimulatedBroadcastSlot& slot = m_slots.emplace_back();
     m_byName.emplace(qualifiedName, &slot);
     return &slot;
 }
 
 bool CSimulatedBroadcastTable::Add(const std::string& qualifiedName)
 {
-    SimulatedBroadcastSlot* slot = Resolve(qualifiedName);
+    Resolve(qualifiedName);
     std::lock_guard lock(m_lock);
+    const auto it = m_byName.find(qualifiedName);
+    SimulatedBroadcastSlot* slot = it->second;
     if (slot->IsListed())
         return false;
     slot->m_state.store(SimulatedBroadcastSlot::kListed, std::memory_order_release);
-    m_listed.push_back(slot);
+    m_listed.push_back({slot, &it->first});
     return true;
 }
 
@@ -70,7 +72,7 @@ void CSimulatedBroadcastTable::Remove(const std::string& qualifiedName)
     if (slot == nullptr || !slot->IsListed())
         return;
     slot->m_state.store(0, std::memory_order_release);
-    m_listed.erase(std::find(m_listed.begin(), m_listed.end(), slot));
+    m_listed.erase(std::find_if(m_listed.begin(), m_listed.end(), [&](const Listed& l) { return l.slot == slot; }));
 }
 
 void CSimulatedBroadcastTable::SetEnabled(const std::string& qualifiedName, bool enabled)
@@ -105,9 +107,9 @@ std::vector<SimulatedBroadcastEntry> CSimulatedBroadcastTable::Snapshot() const
     std::lock_guard lock(m_lock);
     std::vector<SimulatedBroadcastEntry> out;
     out.reserve(m_listed.size());
-    for (const SimulatedBroadcastSlot* slot : m_listed) {
-        const uint32_t state = slot->m_state.load(std::memory_order_acquire);
-        out.push_back({static_cast<uint16_t>(state & SimulatedBroadcastSlot::kValueMask), slot->Name(),
+    for (const Listed& listed : m_listed) {
+        const uint32_t state = listed.slot->m_state.load(std::memory_order_acquire);
+        out.push_back({static_cast<uint16_t>(state & SimulatedBroadcastSlot::kValueMask), *listed.name,
                        (state & SimulatedBroadcastSlot::kEnabled) != 0});
     }
     return out;

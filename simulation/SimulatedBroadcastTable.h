@@ -22,15 +22,15 @@ struct SimulatedBroadcastEntry
 // long as the table: taking the entry off only marks the slot unlisted, and adding the name again
 // lists the same slot, so a block holding it never sees freed memory. Value, listed and enabled
 // flags are one atomic word, so a reader never sees the value of one state with the flag of
-// another.
+// another. A slot is that word alone (its name is the table's key), so that the slots of many
+// signals stay close together in the cache.
 class SimulatedBroadcastSlot
 {
 public:
-    explicit SimulatedBroadcastSlot(std::string name) : m_name(std::move(name)) {}
+    SimulatedBroadcastSlot() = default;
     SimulatedBroadcastSlot(const SimulatedBroadcastSlot&) = delete;
     SimulatedBroadcastSlot& operator=(const SimulatedBroadcastSlot&) = delete;
 
-    const std::string& Name() const { return m_name; }
     // Nothing while the name is not listed.
     void SetValue(uint16_t value);
     void SetEnabled(bool enabled);
@@ -44,7 +44,6 @@ private:
     static constexpr uint32_t kListed = 1u << 16;
     static constexpr uint32_t kEnabled = 1u << 17;
 
-    const std::string m_name;
     std::atomic<uint32_t> m_state{0};
 };
 
@@ -81,7 +80,12 @@ private:
     // Stable addresses: slots are only ever appended.
     std::deque<SimulatedBroadcastSlot> m_slots;
     std::map<std::string, SimulatedBroadcastSlot*, std::less<>> m_byName;
-    std::vector<SimulatedBroadcastSlot*> m_listed;
+    struct Listed
+    {
+        SimulatedBroadcastSlot* slot;
+        const std::string* name; // the key in m_byName, which never goes
+    };
+    std::vector<Listed> m_listed;
 };
 
 // The process's table (the application's simulated broadcast signals).

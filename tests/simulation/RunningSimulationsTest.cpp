@@ -115,6 +115,38 @@ TEST(RunningSimulations, RemoteSyncReachesEveryRunningSimulationAtItsNextScan)
     EXPECT_FLOAT_EQ(constants[1].GetConstantValue(), 0.0f);
 }
 
+// A change carries its channel message: a remote constant's (42) reaches only constants, a remote
+// A/M button's (41) only A/M stations, and a queued change of one kind never replaces the other
+// kind's of the same network id.
+TEST(RunningSimulations, DeliveryKeepsTheKindOfTheChange)
+{
+    CManualClockSource clock{1000};
+    CScopedClockSource scoped{clock};
+    CTestConstantBlock constant;
+    CExecSchema schema(4, 2);
+    ListConstant(schema, constant, 7, 100);
+    auto* am = static_cast<CTestAMBlock*>(schema.GetAMEntry(0));
+    ASSERT_NE(am, nullptr);
+    CRunningSimulations running;
+    int doc = 0;
+    running.Add(&doc, &schema);
+    running.DeliverRemoteSync(kRemoteSyncConstant, 7, 65535);
+    running.DeliverRemoteSync(kRemoteSyncAM, 7, 0x8000);
+    running.DeliverRemoteSync(0x55, 7, 0); // no remote change: ignored
+    schema.Step();
+    EXPECT_FLOAT_EQ(constant.GetConstantValue(), 100.0f) << "the A/M change did not replace it";
+    EXPECT_EQ(am->GetAMModeNotice(), kAMModeManual);
+
+    am->ClearAMModeNotice();
+    running.DeliverRemoteSync(kRemoteSyncAM, 7, 0x0000);
+    schema.Step();
+    EXPECT_FLOAT_EQ(constant.GetConstantValue(), 100.0f) << "an A/M change leaves the constant alone";
+    running.DeliverRemoteSync(kRemoteSyncConstant, 7, 0x8000);
+    schema.Step();
+    EXPECT_EQ(am->GetAMModeNotice(), 0) << "a constant change leaves the A/M station alone";
+    running.Remove(&schema);
+}
+
 // Simulation threads scan while other threads deliver: every change arrives through the scans
 // (ThreadSanitizer sees no write into a schema from a foreign thread).
 TEST(RunningSimulations, DeliveriesFromOtherThreadsAreAppliedByTheScanningThreads)
