@@ -172,10 +172,10 @@ inline double ProfileValue(int index)
 {
     return index > 0 ? 1.0 : 0.0;
 }
-// Simulation mode 1 (network) is the first entry.
+// Simulation mode 1 (network) is the first entry; a stored byte other than 0 counts as 1.
 inline int SimulationModeToIndex(double mode)
 {
-    return mode == 1.0 ? 0 : 1;
+    return mode != 0.0 ? 0 : 1;
 }
 inline double SimulationModeFromIndex(int index)
 {
