@@ -62,6 +62,11 @@ public:
     uint8_t GetSimulationMode() const { return m_simulationMode; }
     void SetSignalName(const std::string& typed) { SplitSignalName(typed, m_qualifier, m_name); }
     void SetCommMedium(uint8_t medium) { m_medium = medium; }
+    void SetMappings(float map0, float map100)
+    {
+        m_map0 = map0;
+        m_map100 = map100;
+    }
 
     // Where the signal-name row finds the names it offers: the workspace's broadcast signals of
     // the medium and kind on the networks of the document's node (none outside a workspace).

@@ -4,7 +4,10 @@
 #include "operators/RegisterOperators.h"
 #include "schema/IWorkspaceQueries.h"
 #include "schema/SchemaDoc.h"
+#include "platform/ManualClockSource.h"
 #include "simulation/ExecNetworkBlocks.h"
+#include "simulation/ExecSchema.h"
+#include "simulation/SimulatedBroadcastTable.h"
 #include "support/ProcessingFixtures.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +299,51 @@ TEST_F(NetworkProcessing, AnUnwiredAMButtonStaysOffTheMenu)
     ConnectOperators(m_doc, *source, 0, *am, 0);
     m_doc.RebuildMenuLists();
     EXPECT_EQ(m_doc.GetControllerOptions().m_amMenuOperators, std::vector<CDisplayOperation*>{am});
+}
+
+// Two processed schemas on the virtual PC network: what a broadcaster of one publishes, a
+// receiver of the other outputs, through the entries its view lists before the start.
+TEST_F(NetworkProcessing, AReceiverTakesAnotherSchemasBroadcastOnTheVirtualNetwork)
+{
+    CManualClockSource clock{1000};
+    CScopedClockSource scope{clock};
+    CDisplayNetBroadcast* flow = WiredBroadcaster(m_doc, "Flow", {300, 100});
+    flow->SetMappings(0.0f, 200.0f);
+    m_node.m_rs485 = true;
+    m_node.m_own["Tank.Flow"] = 4;
+    ASSERT_TRUE(m_doc.ProcessSchema(&m_node));
+
+    CSchemaDoc user;
+    user.SetPathName("/tmp/Pump.scm");
+    auto* receiver = Add<CDisplayNetReceiver>(user, CDisplayAnalogReceiver::kTypeCode, {300, 100});
+    receiver->SetSignalName("Tank.Flow");
+    receiver->SetMappings(0.0f, 200.0f);
+    TestOperatorTraits sinkTraits;
+    sinkTraits.inputs = 1;
+    sinkTraits.outputs = 0;
+    auto* sink = static_cast<CDisplayOperation*>(user.AddObject(MakeTestOperator(sinkTraits, {500, 100})));
+    ConnectOperators(user, *receiver, 0, *sink, 0);
+    FakeNode userNode;
+    userNode.m_rs485 = true;
+    userNode.m_network["Tank.Flow"] = {.messageId = 4, .bit = 0, .critical = 0, .kind = 1};
+    ASSERT_TRUE(user.ProcessSchema(&userNode));
+
+    const std::vector<std::string> published = m_doc.SimulatedBroadcastNames();
+    ASSERT_EQ(published, std::vector<std::string>{"Tank.Flow"});
+    for (const std::string& name : published)
+        TheSimulatedBroadcastTable().Add(name);
+    CExecSchema& source = *m_doc.GetExecSchema();
+    CExecSchema& target = *user.GetExecSchema();
+    source.Start();
+    target.Start();
+    for (int i = 0; i < 5; ++i) {
+        source.Step();
+        target.Step();
+    }
+    EXPECT_NEAR(receiver->GetExecBlock()->GetOutputValue(0), 1.0f, 0.01f); // the source's value
+    EXPECT_EQ(receiver->GetExecBlock()->GetOutputValue(2), 0.0f);           // data arrives
+    for (const std::string& name : published)
+        TheSimulatedBroadcastTable().Remove(name);
 }
 
 } // namespace
