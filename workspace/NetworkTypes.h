@@ -12,6 +12,13 @@ enum class NetworkType : uint8_t
     PointToPoint = 1,
 };
 
+// The most stations a network of the type can hold: 32 on a multi-drop (RS-485) line, 2 on a
+// point-to-point one. A type byte of neither kind is held to the multi-drop limit.
+constexpr int MaxStationsOfNetworkType(uint8_t type)
+{
+    return type == static_cast<uint8_t>(NetworkType::PointToPoint) ? 2 : 32;
+}
+
 enum class StationType : uint8_t
 {
     Master = ' ',

@@ -496,3 +496,22 @@ TEST_F(NetworkRulesTest, NodeAnswersKindsOwnIdsAndDuplicateNames)
 }
 
 } // namespace
+
+// A network holding more stations than a configuration file carries (an old or crafted file that
+// got past the reader) makes the writer fail and say why; it never writes a shortened list.
+TEST_F(NetworkRulesTest, AConfigurationTooSmallForTheMembersIsNotWritten)
+{
+    TempFolder folder;
+    CBroadcastNetwork network(0, 0);
+    network.SetName("Plant bus");
+    std::vector<std::unique_ptr<CSchemaNodeItem>> nodes;
+    for (int i = 0; i < 256; ++i) {
+        nodes.push_back(std::make_unique<CSchemaNodeItem>(folder.Path("s" + std::to_string(i) + ".scm")));
+        network.LinkMember(nodes.back().get());
+    }
+    const std::string path = folder.Path("net.cfg");
+    std::string error;
+    EXPECT_EQ(network.WriteNetworkConfigFile(path, &error), CNetworkConfig::kBadFile);
+    EXPECT_EQ(error, "The network Plant bus has 256 stations, more than a network configuration can hold.");
+    EXPECT_FALSE(TempFolder::Exists(path));
+}
