@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schema/NetworkSignalTypes.h"
+
 #include <cstdint>
 
 // The byte enumerations of controller networks, as they are stored and sent. Fields read from a
@@ -29,23 +31,6 @@ enum class HardwareMode : uint8_t
     RS232 = 0,
     RS485 = 1,
     MemoryPipe = 2,
-};
-
-enum class CommMedium : uint8_t
-{
-    RS485 = 0,
-    RS232 = 1,
-    None = 255,
-};
-
-enum class NetSignalKind : uint8_t
-{
-    Analog = 1,
-    Digital = 2,
-    Mixed = 3,
-    AnalogConstant = 4,
-    DigitalConstant = 5,
-    AutoManualButton = 6,
 };
 
 enum class NodeKind : int32_t

@@ -69,6 +69,12 @@ public:
     uint8_t PublishBroadcastSignal(const NetworkBroadcastValues& values) override;
     bool FindNetworkSignal(uint8_t medium, const std::string& name, uint8_t& messageId, uint8_t& bitPosition,
                            uint8_t& critical) const override;
+    bool FindNetworkSignalKind(uint8_t medium, const std::string& name, uint8_t& kind) const override;
+    bool FindOwnSignalMessageId(const std::string& name, uint8_t& messageId) const override
+    {
+        return FindSignalMessageId(name, messageId);
+    }
+    int CountMembersWithDuplicateSignal(uint8_t medium, const std::string& name) const override;
     uint8_t StationIdOnMedium(uint8_t medium) const override;
     std::optional<uint32_t> NetworkChannelOnMedium(uint8_t medium) override;
     // The node's network of a medium: point-to-point for RS-232, multi-drop for RS-485.

@@ -30,7 +30,10 @@
 #include "comm/ChannelManager.h"
 #include "comm/ChannelNetworkLink.h"
 #include "comm/LinkTablesFactory.h"
+#include "operators/DisplayNetReceiver.h"
 #include "operators/DisplayProbe.h"
+#include "schema/NetworkEditHooks.h"
+#include "schema/SchemaDoc.h"
 #include "operators/RegisterOperators.h"
 #include "platform/AllocatorTuning.h"
 #include "platform/ComPortMap.h"
@@ -180,10 +183,16 @@ bool CQuillstoneApp::PrepareSimulation(CSchemaDocument& document, CNodeItem*& st
     if (!CBuildCommand::RunForSimulation(document.Model(), PathFromWx(document.GetFilename()), hooks))
         return false;
     station = chosen ? *chosen : nullptr;
+    // An HMI schema's network operators need the station's networks of their media.
+    if (const int missing = document.Model().CheckHmiSimulationNetworks(station)) {
+        ReportError(missing);
+        return false;
+    }
     // An HMI station's channels get its networks' tables; the communication layer reports
     // files it cannot read when it uses them.
     if (document.IsHMI() && station && m_channels)
         CSimulationNetworkLoader(*m_channels).LoadNetworks(*station);
+    document.Model().AssignNetworkStations(station);
     return true;
 }
 
@@ -494,6 +503,8 @@ int CQuillstoneApp::OnExit()
     if (m_recentWorkspaces && m_settings)
         m_recentWorkspaces->WriteList(*m_settings);
     // The workspace goes before the documents and the list it refers to.
+    SetNetworkEditHooks({});
+    CDisplayNetReceiver::SetSignalNameSource(nullptr);
     SetWorkspaceHost(nullptr);
     m_workspaceWindows.reset();
     m_opcServerCommands.reset();
@@ -791,6 +802,22 @@ void CQuillstoneApp::CreateWorkspace()
     };
     m_mainFrame->WorkspaceBar()->SetActions(m_workspaceCommands.get());
     m_workspaceShell->RebuildTrees();
+    InstallNetworkEditHooks();
+}
+
+void CQuillstoneApp::InstallNetworkEditHooks()
+{
+    SetNetworkEditHooks({.askYesNo = [this](const std::string& question) { return m_prompts->AskYesNo(question); },
+                         .refreshNetworks =
+                             [this](CSchemaDoc& doc) { RefreshSchemaNetworks(doc.GetPathName(), false); }});
+    // A receiver offers the signals of its medium and kind on its schema node's networks.
+    CDisplayNetReceiver::SetSignalNameSource([](const CSchemaDoc* doc, uint8_t medium, uint8_t kind) {
+        std::vector<std::string> names;
+        CQuillstoneApp& app = Get();
+        if (doc != nullptr && app.m_workspace)
+            app.m_workspace->CollectSignalNames(names, doc->GetPathName(), medium, kind);
+        return names;
+    });
 }
 
 void CQuillstoneApp::InstallWorkspaceCommands()

@@ -178,6 +178,8 @@ private:
     void CreateCalibration();
     void LoadRecentLists();
     void CreateWorkspace();
+    // The delete question and network refresh of network operators, and receivers' signal names.
+    void InstallNetworkEditHooks();
     void InstallWorkspaceCommands();
     void OpenWorkspaceAndReport(const std::string& path);
     bool OpenCommandLineFile(const CommandLineRequest& request);

@@ -37,9 +37,7 @@ public:
         errors = m_document.Model().GetErrorCount();
         warnings = m_document.Model().GetWarningCount();
     }
-    // The schema's broadcast operators register their signals once the network operators
-    // exist; until then a schema publishes nothing.
-    void RegisterBroadcastSignals(CNodeItem&) override {}
+    void RegisterBroadcastSignals(CNodeItem& node) override { m_document.Model().RegisterBroadcastSignals(node); }
     int32_t GetMemorySize() override { return m_document.Model().GetMemorySize(); }
 
 private:
