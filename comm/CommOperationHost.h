@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <stop_token>
+#include <string>
+
+// What the communication thread asks of the user-interface side. The application shows every
+// box and dialog on the user-interface thread; the calls that return an answer block the
+// communication thread until the user answered or stop was requested (answered as Cancel).
+class ICommOperationHost
+{
+public:
+    enum class Box
+    {
+        information,
+        plain,
+    };
+
+    virtual ~ICommOperationHost() = default;
+
+    // The progress dialog opens (with its Cancel button and bar as asked) and closes.
+    virtual void OnOperationBegin(bool showCancel, bool showBar) = 0;
+    virtual void OnOperationEnd() = 0;
+    virtual void ShowIrdaNotAligned() = 0;
+    virtual void ShowIrdaAligned() = 0;
+
+    // A result box; the operation does not wait for it.
+    virtual void ShowResult(Box box, const std::string& text) = 0;
+    // Through the error reporter (0, 1 and 28772 show nothing); not waited for.
+    virtual void ReportError(int id) = 0;
+    // Through the error reporter, returning once the user closed it: the next step depends on it.
+    virtual void ReportErrorAndWait(int id, std::stop_token stop) = 0;
+    // Dialog 204: a one-line text with its prompt; empty on Cancel.
+    virtual std::optional<std::string> AskText(const std::string& prompt, std::stop_token stop) = 0;
+    // Dialog 205: the communication password, the remembered one filled in; empty on Cancel.
+    virtual std::optional<std::string> AskPassword(const std::string& remembered, std::stop_token stop) = 0;
+};

@@ -1,0 +1,212 @@
+// The operations the communication thread performs, each bracketed by begin and end.
+#include "comm/ChannelManager.h"
+#include "comm/CommErrors.h"
+#include "comm/CommThread.h"
+#include "comm/MonitorText.h"
+
+#include <cctype>
+#include <cstdint>
+
+namespace {
+
+constexpr uint8_t kResetStatisticsId = 45;
+constexpr uint8_t kControllerIdentifierId = 37;
+constexpr uint8_t kControlCodeId = 14;
+constexpr uint32_t kVerifyStepMs = 100;
+constexpr int kVerifySteps = 50;
+constexpr uint16_t kPasswordVersion = 180;
+constexpr uint8_t kEraseBit = 1;
+constexpr int64_t kLargestSerialNumber = 2'147'483'647;
+
+// The dialog's text as a signed decimal number: leading blanks skipped, the digits up to the
+// first other character, none giving 0. Past the largest serial number the value stays above it.
+int64_t LeadingInteger(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        if (value <= kLargestSerialNumber)
+            value = value * 10 + (text[i] - '0');
+    return negative ? -value : value;
+}
+
+} // namespace
+
+int CCommThread::Perform(CommOperation operation, CommThreadRequest& request, std::stop_token stop)
+{
+    const Step step{request, stop};
+    switch (operation) {
+    case CommOperation::QueryControlCodeVersion:
+    case CommOperation::QueryHardwareInfo:
+    case CommOperation::QueryStationIds:
+    case CommOperation::QueryPassword:
+    case CommOperation::QuerySerialNumber:
+    case CommOperation::QueryResources:
+        return RunQuery(step, operation);
+    case CommOperation::ExitToOperatingSystem:
+    case CommOperation::ExitToPASSER1Link:
+    case CommOperation::RestartController: {
+        const uint8_t dataByte = operation == CommOperation::RestartController   ? '['
+                                 : operation == CommOperation::ExitToPASSER1Link ? ']'
+                                                                                 : '_';
+        int result = BeginOperation(step);
+        if (result == 0)
+            result = SendRestart(step, dataByte);
+        return EndOperation(step, result);
+    }
+    case CommOperation::ResetStatistics: {
+        int result = BeginOperation(step);
+        if (result == 0)
+            result = Send(step, kResetStatisticsId, {});
+        return EndOperation(step, result);
+    }
+    case CommOperation::QueryControllerIdentifier: {
+        int result = BeginOperation(step);
+        if (result == 0) {
+            ShowStep("Querying controller identifier...");
+            // The volume number reaches the user as the channel's monitor line.
+            std::vector<uint8_t> reply;
+            result = Get(step, kControllerIdentifierId, reply);
+        }
+        return EndOperation(step, result);
+    }
+    case CommOperation::EraseSchema: {
+        int result = BeginOperation(step);
+        uint16_t version = 0;
+        if (result == 0)
+            result = GetControlCodeVersion(step, version);
+        if (result == 0 && version >= kPasswordVersion)
+            result = PasswordLogon(step, kEraseBit);
+        if (result == 0)
+            result = SendErase(step, false);
+        return EndOperation(step, result);
+    }
+    case CommOperation::SetHardwareCapabilities: {
+        int result = BeginOperation(step);
+        if (result == 0)
+            result = SendDeviceCapabilities(step, kDeviceDescriptor);
+        return EndOperation(step, result);
+    }
+    case CommOperation::SetSerialNumber:
+        return RunSetSerialNumber(step);
+    case CommOperation::ExportControlCode:
+        return RunExportControlCode(step);
+    case CommOperation::TestIrdaAlignment:
+        return RunIrdaTest(step);
+    default:
+        // Operations whose sequence is not part of this thread answer nothing.
+        return 0;
+    }
+}
+
+int CCommThread::RunQuery(const Step& step, CommOperation operation)
+{
+    int result = BeginOperation(step);
+    std::string text;
+    ICommOperationHost::Box box = ICommOperationHost::Box::information;
+    if (result == 0) {
+        switch (operation) {
+        case CommOperation::QueryControlCodeVersion: {
+            uint16_t version = 0;
+            result = GetControlCodeVersion(step, version);
+            text = MonitorText("Control Code Version:  %3.2f", version / 100.0);
+            break;
+        }
+        case CommOperation::QueryHardwareInfo: {
+            std::string descriptor;
+            result = GetDeviceCapabilities(step, descriptor);
+            text = MonitorText("Model Number: %s", descriptor.c_str());
+            break;
+        }
+        case CommOperation::QueryStationIds: {
+            uint8_t rs232 = 0, rs485 = 0;
+            result = GetStationIds(step, rs232, rs485);
+            text = MonitorText("RS232 Station ID: %u      RS485 Station ID: %u", unsigned{rs232}, unsigned{rs485});
+            break;
+        }
+        case CommOperation::QueryPassword: {
+            std::vector<uint8_t> reply;
+            result = GetPassword(step, reply);
+            if (result == 0) {
+                std::string password(reply.begin() + 1, reply.begin() + 7);
+                text = MonitorText("Communication Password: %s", password.c_str());
+            }
+            box = ICommOperationHost::Box::plain;
+            break;
+        }
+        case CommOperation::QuerySerialNumber: {
+            uint32_t serial = 0;
+            result = GetSerialNumber(step, serial);
+            text = MonitorText("Controller Serial Number:  %ld", static_cast<long>(static_cast<int32_t>(serial)));
+            break;
+        }
+        default: {
+            // The channel prints the figures; only a shortage is worth a box.
+            uint32_t loopTimeMs = 0;
+            result = GetResources(step, loopTimeMs);
+            break;
+        }
+        }
+    }
+    result = EndOperation(step, result);
+    if (result == 0 && !text.empty())
+        m_host.ShowResult(box, text);
+    return result;
+}
+
+int CCommThread::RunSetSerialNumber(const Step& step)
+{
+    const auto typed = m_host.AskText("Serial Number:", step.m_stop);
+    if (!typed)
+        return kSilentFailure;
+    const int64_t value = LeadingInteger(*typed);
+    if (value < 0 || value > kLargestSerialNumber)
+        return kNegativeSerialNumber;
+    int result = BeginOperation(step);
+    if (result == 0)
+        result = SendSerialNumber(step, static_cast<uint32_t>(value));
+    return EndOperation(step, result);
+}
+
+int CCommThread::RunExportControlCode(const Step& step)
+{
+    int result = BeginOperation(step);
+    if (result == 0) {
+        ShowStep("Exporting control code...");
+        result = Send(step, kControlCodeId, step.m_request.m_stream);
+    }
+    if (result == 0) {
+        ShowStep("Verifying download...");
+        for (int i = 1; i <= kVerifySteps && !step.m_stop.stop_requested(); ++i) {
+            Sleep(kVerifyStepMs, step.m_stop);
+            m_monitor.SetProgressPercent(2 * i);
+        }
+        // The restart must not start before the user read why.
+        m_host.ReportErrorAndWait(kRestartNeeded, step.m_stop);
+        if (step.m_stop.stop_requested())
+            result = kUserTerminated;
+        else
+            result = SendRestart(step, '[');
+    }
+    return EndOperation(step, result);
+}
+
+int CCommThread::RunIrdaTest(const Step& step)
+{
+    int result = ResumeForOperation(step);
+    if (result == 0 && step.m_request.m_useIrdaPort) {
+        ShowAlignmentPrompt();
+        // Pings go on until the user cancels (or the channel refuses them).
+        do
+            result = PingOnce(step);
+        while (result == 0 || result == kAlignedLate);
+        ClearProgressLines();
+    }
+    result = EndOperation(step, result);
+    return result == kUserTerminated ? 0 : result;
+}

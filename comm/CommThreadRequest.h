@@ -1,0 +1,50 @@
+#pragma once
+
+#include "comm/TransferRequest.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The operations the communication thread performs, numbered as the system posts them.
+enum class CommOperation : int
+{
+    AnalyzeNetwork = 101,
+    ExitToOperatingSystem = 103,
+    ExitToPASSER1Link = 104,
+    RestartController = 105,
+    ResetStatistics = 106,
+    ExportControlCode = 107,
+    EraseSchema = 109,
+    ExportSchema = 110,
+    ProgramOPCServer = 112,
+    QueryControlCodeVersion = 113,
+    QueryHardwareInfo = 114,
+    RetrieveNetworkConfig = 115,
+    QueryStationIds = 116,
+    QueryResources = 117,
+    QueryPassword = 120,
+    ImportSchema = 121,
+    QuerySerialNumber = 122,
+    QueryControllerIdentifier = 123,
+    SetHardwareCapabilities = 124,
+    SetSerialNumber = 125,
+    TestIrdaAlignment = 126,
+};
+
+// One operation's request. It carries copies of everything the thread reads (the preferences
+// it needs, the payload bytes), never a pointer into the workspace or a document, because the
+// user-interface thread goes on changing those while the operation runs.
+struct CommThreadRequest
+{
+    static constexpr uint8_t kAttachedStation = 127;
+
+    ChannelHandle m_channel = 0;
+    uint8_t m_destination = kAttachedStation;
+    // The preference bUseIRDAPort as it was when the command was given.
+    bool m_useIrdaPort = false;
+    // The descrambled execution code of a code download.
+    std::vector<uint8_t> m_stream;
+    // The definition file an OPC-server programming sends.
+    std::string m_definitionPath;
+};
