@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The questions and warnings the shell puts to the user. The program shows boxes and dialogs;
@@ -32,4 +33,11 @@ public:
     // Dialog 220 "Updating Controller Code Version" and dialog 221 "Schema Import Failure".
     virtual void ShowCodeVersionDialog() = 0;
     virtual void ShowImportFailureDialog() = 0;
+    // Dialog 204: one line of text under its prompt; empty on Cancel.
+    virtual std::optional<std::string> AskText(const std::string&) { return std::nullopt; }
+    // Dialog 205: the controller's communication password, the remembered one filled in; empty
+    // on Cancel.
+    virtual std::optional<std::string> AskPassword(const std::string&) { return std::nullopt; }
+    // A box captioned "Quillstone" with OK and no icon.
+    virtual void ShowPlain(const std::string& text) { ShowInformation(text); }
 };

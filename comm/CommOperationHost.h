@@ -18,8 +18,9 @@ public:
 
     virtual ~ICommOperationHost() = default;
 
-    // The progress dialog opens (with its Cancel button and bar as asked) and closes.
-    virtual void OnOperationBegin(bool showCancel, bool showBar) = 0;
+    // The progress dialog opens (with its Cancel button, bar and IRDA indicator as asked) and
+    // closes.
+    virtual void OnOperationBegin(bool showCancel, bool showBar, bool useIrda) = 0;
     virtual void OnOperationEnd() = 0;
     virtual void ShowIrdaNotAligned() = 0;
     virtual void ShowIrdaAligned() = 0;

@@ -99,7 +99,7 @@ int CCommThread::ResumeForOperation(const Step& step)
     // A failure nobody waited for (an earlier operation's, a simulation's) is not this one's.
     m_channels.ResetFailureSignal(step.m_request.m_channel);
     const int resumed = m_channels.ResumeChannel(step.m_request.m_channel);
-    m_host.OnOperationBegin(true, true);
+    m_host.OnOperationBegin(true, true, step.m_request.m_useIrdaPort);
     Sleep(kBeginSettleMs, step.m_stop);
     return resumed;
 }

@@ -2,6 +2,8 @@
 
 #include "app/BuildCommand.h"
 #include "app/DdeCommand.h"
+#include "app/CommOperationHost.h"
+#include "app/ControllerCommands.h"
 #include "app/HmiChannelControl.h"
 #include "app/SimulationNetworkLoader.h"
 #include "app/StartupDecisions.h"
@@ -25,6 +27,7 @@
 #include "app/ui/WxConfigSettingsStore.h"
 #include "app/ui/WxUserPrompts.h"
 #include "comm/ChannelManager.h"
+#include "comm/CommThread.h"
 #include "comm/LinkTablesFactory.h"
 #include "operators/DisplayProbe.h"
 #include "operators/RegisterOperators.h"
@@ -145,6 +148,10 @@ void CQuillstoneApp::ReleaseServices()
     // Nothing may reach this object through the process-wide hooks once it is going.
     m_instance.reset();
     m_workers.StopAndJoinAll();
+    m_progress.SetCancelHandler(nullptr);
+    m_controllerCommands.reset();
+    m_commThread.reset();
+    m_commHost.reset();
     // The channel threads report through this object and its services: they end first.
     m_hmiChannels.reset();
     SetNetworkChannels(nullptr);
@@ -301,7 +308,25 @@ void CQuillstoneApp::CreateSingleThreadLink()
         *m_settings, *m_prompts, *m_preferences, [] { return CQuillstoneApp::Get().MainFrame(); },
         [this](int id) { return ReportError(id); },
         [this](const std::string& line) { AddNetMonitorLine(line); });
-    m_singleThread->Install(*m_mainFrame);
+    m_commHost = std::make_unique<CCommOperationHost>(*m_prompts, m_progress, Dispatcher());
+    m_commThread = std::make_unique<CCommThread>(*m_channels, *m_commHost, static_cast<INetworkMonitor&>(*this));
+    m_progress.SetCancelHandler([thread = m_commThread.get()] { thread->RequestUserAbort(); });
+    CControllerCommands::Wiring wiring;
+    wiring.m_singleThreadMode = [this] { return m_singleThread->IsSingleThreadMode(); };
+    wiring.m_defaultChannel = [this] { return m_defaultChannel; };
+    wiring.m_useIrdaPort = [this] { return m_preferences->m_useIrdaPort != 0; };
+    wiring.m_commThread = [this]() -> CCommThread& {
+        // Started on first use and never restarted.
+        if (!m_commThreadStarted) {
+            m_commThreadStarted = true;
+            m_workers.Start([thread = m_commThread.get()](std::stop_token stop) { thread->Run(stop); });
+        }
+        return *m_commThread;
+    };
+    wiring.m_singleThreadCommand = [this](int id) { return m_singleThread->Run(id); };
+    wiring.m_reportError = [](int id) { ReportErrorById(id); };
+    m_controllerCommands = std::make_unique<CControllerCommands>(std::move(wiring));
+    CSingleThreadCommands::Install(*m_mainFrame, [this](int id) { return m_controllerCommands->Run(id); });
 }
 
 CSingleThreadLink& CQuillstoneApp::SingleThreadLink()
@@ -645,7 +670,7 @@ void CQuillstoneApp::ClearMessageWindow()
 void CQuillstoneApp::OpenProgress()
 {
     if (!m_progressDialog)
-        m_progressDialog = new CCommProgressDialog(m_mainFrame);
+        m_progressDialog = new CCommProgressDialog(m_mainFrame, [this] { m_progress.Cancel(); });
     RefreshProgress();
     m_progressDialog->Show();
     m_progressDialog->Raise();

@@ -21,6 +21,9 @@
 
 class CAppServices;
 class CChannelManager;
+class CCommOperationHost;
+class CCommThread;
+class CControllerCommands;
 class CHmiChannelControl;
 class CNodeItem;
 class IHmiChannelControl;
@@ -201,6 +204,10 @@ private:
     CProgressService m_progress;
     CWorkerThreads m_workers;
     std::unique_ptr<CSingleThreadCommands> m_singleThread;
+    std::unique_ptr<CCommOperationHost> m_commHost;
+    std::unique_ptr<CCommThread> m_commThread;
+    bool m_commThreadStarted = false;
+    std::unique_ptr<CControllerCommands> m_controllerCommands;
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CWorkspace> m_workspace;
     std::unique_ptr<CWorkspaceShellUi> m_workspaceShell;

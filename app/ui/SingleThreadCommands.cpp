@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr int kCommandIds[] = {cmd::EraseSchema, cmd::QueryVersion, cmd::QuerySerial, cmd::RestartDevice};
+constexpr int kCommandIds[] = {cmd::EraseSchema, cmd::QueryVersion, cmd::QuerySerial, cmd::RestartDevice,
+                               cmd::TestIrda};
 
 } // namespace
 
@@ -70,21 +71,12 @@ int CSingleThreadCommands::Run(int commandId)
     }
 }
 
-void CSingleThreadCommands::Install(CMainFrame& frame)
+void CSingleThreadCommands::Install(CMainFrame& frame, std::function<int(int)> runCommand)
 {
     for (int id : kCommandIds) {
         frame.Bind(
-            wxEVT_MENU,
-            [this, id](wxCommandEvent& event) {
-                if (IsSingleThreadMode())
-                    Run(id);
-                else
-                    event.Skip();
-            },
-            WxId(id));
-        // In multi-thread mode the commands go to the communication thread, which is not built yet.
+            wxEVT_MENU, [runCommand, id](wxCommandEvent&) { runCommand(id); }, WxId(id));
         frame.Bind(
-            wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsSingleThreadMode()); },
-            WxId(id));
+            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, WxId(id));
     }
 }

@@ -28,16 +28,16 @@ public:
                           std::function<void(const std::string&)> monitorLine);
     ~CSingleThreadCommands();
 
-    // Binds the four commands and their enabling to the frame.
-    void Install(CMainFrame& frame);
+    // Binds the Controller commands to runCommand, which picks the mode; all stay enabled.
+    static void Install(CMainFrame& frame, std::function<int(int)> runCommand);
+    // A command of the framed link (single-thread mode).
+    int Run(int commandId);
     CSingleThreadLink& Link() { return *m_link; }
     bool IsSingleThreadMode() const;
 
     static CSingleThreadLinkPolicy PolicyFrom(const ISettingsStore& settings);
 
 private:
-    int Run(int commandId);
-
     const CPreferencesData& m_preferences;
     CComPortMap m_portMap;
     CSerialLinkPort m_port;

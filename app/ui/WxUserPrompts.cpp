@@ -2,10 +2,12 @@
 
 #include "app/ui/LoopTimeWarningDialog.h"
 
+#include "platform/ui/SmallDialogs.h"
 #include "platform/ui/WxText.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 namespace {
@@ -87,4 +89,29 @@ void CWxUserPrompts::ShowLoopTimeWarning(uint32_t minimumLoopMs, uint32_t reques
 {
     CLoopTimeWarningDialog dialog(Owner(), minimumLoopMs, requestedLoopMs);
     dialog.ShowModal();
+}
+
+std::optional<std::string> CWxUserPrompts::AskText(const std::string& prompt)
+{
+    CTextInputDialog dialog(Owner(), "Quillstone", ToWxText(prompt));
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return FromWxText(dialog.GetText());
+}
+
+std::optional<std::string> CWxUserPrompts::AskPassword(const std::string& remembered)
+{
+    // The communication password is six characters, as the controller keeps it.
+    constexpr unsigned long kCommunicationPasswordLength = 6;
+    CPasswordDialog dialog(Owner(), "Enter Password:", kCommunicationPasswordLength);
+    dialog.PasswordCtrl()->SetValue(ToWxText(remembered));
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return FromWxText(dialog.GetPassword());
+}
+
+void CWxUserPrompts::ShowPlain(const std::string& text)
+{
+    wxMessageDialog box(Owner(), ToWxText(text), "Quillstone", wxOK);
+    box.ShowModal();
 }

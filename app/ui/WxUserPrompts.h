@@ -17,4 +17,7 @@ public:
     void ShowLoopTimeWarning(uint32_t minimumLoopMs, uint32_t requestedLoopMs) override;
     void ShowCodeVersionDialog() override;
     void ShowImportFailureDialog() override;
+    std::optional<std::string> AskText(const std::string& prompt) override;
+    std::optional<std::string> AskPassword(const std::string& remembered) override;
+    void ShowPlain(const std::string& text) override;
 };

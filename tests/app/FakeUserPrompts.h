@@ -2,6 +2,8 @@
 
 #include "app/UserPrompts.h"
 
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +41,31 @@ public:
     }
     void ShowCodeVersionDialog() override { m_shown.push_back("dialog:220"); }
     void ShowImportFailureDialog() override { m_shown.push_back("dialog:221"); }
+    std::optional<std::string> AskText(const std::string& prompt) override
+    {
+        m_shown.push_back("text?:" + prompt);
+        return NextText();
+    }
+    std::optional<std::string> AskPassword(const std::string& remembered) override
+    {
+        m_shown.push_back("password?:" + remembered);
+        return NextText();
+    }
+    void ShowPlain(const std::string& text) override { m_shown.push_back("plain:" + text); }
+
+    std::optional<std::string> NextText()
+    {
+        if (m_texts.empty())
+            return std::nullopt;
+        auto text = m_texts.front();
+        m_texts.pop_front();
+        return text;
+    }
 
     int m_beeps = 0;
     std::vector<std::string> m_shown;
     std::vector<bool> m_answers;
     SaveAnswer m_saveAnswer = SaveAnswer::No;
+    // Answers of the text and password dialogs (Cancel when they run out).
+    std::deque<std::optional<std::string>> m_texts;
 };

@@ -17,7 +17,7 @@
 class CFakeCommHost : public ICommOperationHost
 {
 public:
-    void OnOperationBegin(bool, bool) override { Log("begin"); }
+    void OnOperationBegin(bool, bool, bool) override { Log("begin"); }
     void OnOperationEnd() override { Log("end"); }
     void ShowIrdaNotAligned() override { Log("irda red"); }
     void ShowIrdaAligned() override { Log("irda green"); }

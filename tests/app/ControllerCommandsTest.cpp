@@ -1,0 +1,186 @@
+// The Controller commands in both communication modes, down to the simulated controller: the
+// communication thread's dialogs and boxes come back through the dispatcher that the test thread
+// drains, as the user-interface thread would.
+#include "app/CommOperationHost.h"
+#include "app/ControllerCommands.h"
+#include "app/ProgressService.h"
+#include "app/WorkerThreads.h"
+#include "comm/CommThread.h"
+#include "platform/Dispatcher.h"
+#include "res/CommandIds.h"
+#include "support/ChannelOnPeer.h"
+#include "support/RecordingReporter.h"
+#include "tests/app/FakeUserPrompts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+
+class ControllerCommandsTest : public ::testing::Test
+{
+protected:
+    ControllerCommandsTest()
+    {
+        SetDispatcher(&m_dispatcher);
+        m_progress.SetView(&m_view);
+        m_progress.SetCancelHandler([this] { m_thread.RequestUserAbort(); });
+        m_thread.SetSleep([](uint32_t, std::stop_token) {});
+    }
+    ~ControllerCommandsTest() override
+    {
+        m_workers.StopAndJoinAll();
+        m_progress.SetView(nullptr);
+        SetDispatcher(nullptr);
+    }
+
+    CControllerCommands Commands()
+    {
+        CControllerCommands::Wiring wiring;
+        wiring.m_singleThreadMode = [this] { return m_singleThread; };
+        wiring.m_defaultChannel = [this]() -> std::optional<ChannelHandle> {
+            return m_hasChannel ? std::optional(m_peer.m_channel) : std::nullopt;
+        };
+        wiring.m_useIrdaPort = [] { return false; };
+        wiring.m_commThread = [this]() -> CCommThread& {
+            if (!m_started) {
+                m_started = true;
+                m_workers.Start([this](std::stop_token stop) { m_thread.Run(stop); });
+            }
+            return m_thread;
+        };
+        wiring.m_singleThreadCommand = [this](int id) {
+            m_linkCalls.push_back(id);
+            return 0;
+        };
+        wiring.m_calibrationRunning = [this] { return m_calibrating; };
+        wiring.m_reportError = [](int id) { ReportErrorById(id); };
+        return CControllerCommands(std::move(wiring));
+    }
+
+    // Drains the dispatcher as the user-interface thread would until the thread is idle.
+    bool RunUntilIdle()
+    {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        do {
+            m_dispatcher.RunPending();
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(2ms);
+        } while (m_thread.HasOperationPending());
+        m_dispatcher.RunPending();
+        return true;
+    }
+
+    struct View : IProgressView
+    {
+        void OpenProgress() override { m_calls.push_back("open"); }
+        void RefreshProgress() override {}
+        void CloseProgress() override { m_calls.push_back("close"); }
+        std::vector<std::string> m_calls;
+    };
+
+    CQueueDispatcher m_dispatcher;
+    RecordingReporter m_reporter;
+    FakeUserPrompts m_prompts;
+    View m_view;
+    CProgressService m_progress;
+    ChannelOnPeer m_peer;
+    CCommOperationHost m_host{m_prompts, m_progress, m_dispatcher};
+    CCommThread m_thread{m_peer.m_manager, m_host, m_peer.m_monitor};
+    CWorkerThreads m_workers;
+    bool m_started = false;
+    bool m_singleThread = false;
+    bool m_hasChannel = true;
+    bool m_calibrating = false;
+    std::vector<int> m_linkCalls;
+};
+
+// Every command in every mode: posted, handed to the framed link, or refused.
+TEST_F(ControllerCommandsTest, CommandAndModeDecideWhereTheCommandGoes)
+{
+    struct Case
+    {
+        int m_command;
+        bool m_singleThread;
+        bool m_hasChannel;
+        bool m_calibrating;
+        std::vector<int> m_reported;
+        std::vector<int> m_linkCalls;
+        bool m_started;
+    };
+    const Case cases[] = {
+        {cmd::TestIrda, true, true, false, {28762}, {}, false},
+        {cmd::EraseSchema, true, true, false, {}, {cmd::EraseSchema}, false},
+        {cmd::QuerySerial, true, false, false, {}, {cmd::QuerySerial}, false},
+        {cmd::RestartDevice, false, false, false, {28765}, {}, false},
+        {cmd::RestartDevice, false, true, true, {28765}, {}, false},
+        {cmd::TestIrda, false, true, false, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        m_singleThread = c.m_singleThread;
+        m_hasChannel = c.m_hasChannel;
+        m_calibrating = c.m_calibrating;
+        m_reporter.ids.clear();
+        m_linkCalls.clear();
+        Commands().Run(c.m_command);
+        ASSERT_TRUE(RunUntilIdle());
+        EXPECT_EQ(m_reporter.ids, c.m_reported) << c.m_command;
+        EXPECT_EQ(m_linkCalls, c.m_linkCalls) << c.m_command;
+        EXPECT_EQ(m_started, c.m_started) << c.m_command;
+    }
+}
+
+TEST_F(ControllerCommandsTest, PostedRestartReachesTheControllerInsideTheProgressDialog)
+{
+    Commands().Run(cmd::RestartDevice);
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_TRUE(m_peer.m_peer.WaitForMessages(1, 2s));
+    EXPECT_EQ(m_peer.m_peer.Messages()[0].m_id, 15);
+    EXPECT_EQ(m_peer.m_peer.Messages()[0].m_data, Bytes{'['});
+    EXPECT_EQ(m_view.m_calls, (std::vector<std::string>{"open", "close"}));
+    EXPECT_FALSE(m_progress.IsOpen());
+    EXPECT_TRUE(m_reporter.ids.empty());
+}
+
+// The password dialog is shown by the user-interface thread and its answer gates the erase.
+TEST_F(ControllerCommandsTest, EraseAsksForThePasswordThroughTheUserInterfaceThread)
+{
+    m_peer.m_peer.SetReply(13, {1, 'S', 'E', 'C', 'R', 'E', 'T'});
+    m_prompts.m_texts = {std::string("SECRET")};
+    Commands().Run(cmd::EraseSchema);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(m_prompts.m_shown, (std::vector<std::string>{"password?:"}));
+    ASSERT_EQ(m_peer.m_peer.Messages().size(), 1u);
+    EXPECT_EQ(m_peer.m_peer.Messages()[0].m_id, 20);
+
+    m_prompts.m_shown.clear();
+    m_peer.m_peer.SetReply(4, {0x39, 0x30, 0, 0});
+    Commands().Run(cmd::QuerySerial);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(m_prompts.m_shown, (std::vector<std::string>{"info:Controller Serial Number:  12345"}));
+}
+
+// Cancel in the progress dialog ends the running wait; the dialog keeps neither Cancel nor bar
+// while lines still arrive.
+TEST_F(ControllerCommandsTest, ProgressCancelAbortsTheOperationSilently)
+{
+    m_peer.m_peer.SetSilent(true);
+    Commands().Run(cmd::QuerySerial);
+    ASSERT_TRUE(m_peer.m_peer.WaitForHeaders(1, 2s));
+    m_dispatcher.RunPending();
+    ASSERT_TRUE(m_progress.State().m_showCancel);
+    m_progress.Cancel();
+    m_progress.SetProgressText(1, "still arriving");
+    EXPECT_FALSE(m_progress.State().m_showCancel);
+    EXPECT_FALSE(m_progress.State().m_showBar);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{});
+    EXPECT_TRUE(m_prompts.m_shown.empty());
+}
+
+} // namespace
