@@ -34,7 +34,22 @@ CControllerCommands::CControllerCommands(Wiring wiring) : m_wiring(std::move(wir
 
 bool CControllerCommands::Handles(int commandId)
 {
-    return Find(commandId) != nullptr;
+    return commandId == cmd::DownloadCode || Find(commandId) != nullptr;
+}
+
+int CControllerCommands::DownloadExecutionCode()
+{
+    auto code = m_wiring.m_chooseExecutionCode ? m_wiring.m_chooseExecutionCode() : std::nullopt;
+    if (!code)
+        return 1;
+    if (m_wiring.m_singleThreadMode && m_wiring.m_singleThreadMode())
+        return m_wiring.m_singleThreadDownload ? m_wiring.m_singleThreadDownload(*code) : 0;
+    auto request = NewCommThreadRequest();
+    if (!request)
+        return kNoChannel;
+    request->m_stream = std::move(*code);
+    Post(CommOperation::ExportControlCode, std::move(request));
+    return 0;
 }
 
 int CControllerCommands::Report(int id)
@@ -46,6 +61,8 @@ int CControllerCommands::Report(int id)
 
 int CControllerCommands::Run(int commandId)
 {
+    if (commandId == cmd::DownloadCode)
+        return DownloadExecutionCode();
     const CommandOperation* command = Find(commandId);
     if (!command)
         return 0;

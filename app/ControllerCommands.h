@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CCommThread;
 
@@ -31,6 +32,10 @@ public:
         // While a calibration job holds the default channel nothing else may use it.
         std::function<bool()> m_calibrationRunning;
         std::function<void(int id)> m_reportError;
+        // The download's code file, checked and unscrambled; empty when cancelled or refused.
+        std::function<std::optional<std::vector<uint8_t>>()> m_chooseExecutionCode;
+        // The download on the framed link (single-thread mode).
+        std::function<int(const std::vector<uint8_t>&)> m_singleThreadDownload;
     };
 
     explicit CControllerCommands(Wiring wiring);
@@ -47,6 +52,7 @@ public:
 
 private:
     int Report(int id);
+    int DownloadExecutionCode();
 
     Wiring m_wiring;
 };

@@ -38,6 +38,10 @@ public:
     // Dialog 205: the controller's communication password, the remembered one filled in; empty
     // on Cancel.
     virtual std::optional<std::string> AskPassword(const std::string&) { return std::nullopt; }
+    // Dialog 219 "Controller Code Download Warnings"; true for OK.
+    virtual bool ConfirmCodeDownload() { return false; }
+    // The open-file dialog for an execution-code file (".$cc") in folder; empty on Cancel.
+    virtual std::optional<std::string> ChooseExecutionCodeFile(const std::string&) { return std::nullopt; }
     // A box captioned "Quillstone" with OK and no icon.
     virtual void ShowPlain(const std::string& text) { ShowInformation(text); }
 };

@@ -4,6 +4,7 @@
 #include "app/DdeCommand.h"
 #include "app/CommOperationHost.h"
 #include "app/ControllerCommands.h"
+#include "app/ExecutionCodeChoice.h"
 #include "app/HmiChannelControl.h"
 #include "app/SimulationNetworkLoader.h"
 #include "app/StartupDecisions.h"
@@ -325,6 +326,12 @@ void CQuillstoneApp::CreateSingleThreadLink()
     };
     wiring.m_singleThreadCommand = [this](int id) { return m_singleThread->Run(id); };
     wiring.m_reportError = [](int id) { ReportErrorById(id); };
+    wiring.m_chooseExecutionCode = [this] {
+        return CExecutionCodeChoice(*m_settings, *m_prompts).Choose(m_preferences->m_schemaPath);
+    };
+    wiring.m_singleThreadDownload = [this](const std::vector<uint8_t>& code) {
+        return m_singleThread->DownloadExecutionCode(code);
+    };
     m_controllerCommands = std::make_unique<CControllerCommands>(std::move(wiring));
     CSingleThreadCommands::Install(*m_mainFrame, [this](int id) { return m_controllerCommands->Run(id); });
 }

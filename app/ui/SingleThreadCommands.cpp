@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kCommandIds[] = {cmd::EraseSchema, cmd::QueryVersion, cmd::QuerySerial, cmd::RestartDevice,
-                               cmd::TestIrda};
+                               cmd::TestIrda,    cmd::DownloadCode};
 
 } // namespace
 
@@ -52,6 +52,12 @@ CSingleThreadLinkPolicy CSingleThreadCommands::PolicyFrom(const ISettingsStore& 
 bool CSingleThreadCommands::IsSingleThreadMode() const
 {
     return m_preferences.m_defaultCommThreadMode == 0;
+}
+
+int CSingleThreadCommands::DownloadExecutionCode(const std::vector<uint8_t>& code)
+{
+    m_link->SetPortNumber(m_preferences.m_defaultCommPort);
+    return m_link->DownloadExecutionCode(code);
 }
 
 int CSingleThreadCommands::Run(int commandId)

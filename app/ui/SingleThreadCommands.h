@@ -32,6 +32,7 @@ public:
     static void Install(CMainFrame& frame, std::function<int(int)> runCommand);
     // A command of the framed link (single-thread mode).
     int Run(int commandId);
+    int DownloadExecutionCode(const std::vector<uint8_t>& code);
     CSingleThreadLink& Link() { return *m_link; }
     bool IsSingleThreadMode() const;
 

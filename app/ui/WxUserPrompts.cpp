@@ -6,6 +6,7 @@
 #include "platform/ui/WxText.h"
 
 #include <wx/app.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -114,4 +115,24 @@ void CWxUserPrompts::ShowPlain(const std::string& text)
 {
     wxMessageDialog box(Owner(), ToWxText(text), "Quillstone", wxOK);
     box.ShowModal();
+}
+
+bool CWxUserPrompts::ConfirmCodeDownload()
+{
+    wxMessageDialog box(Owner(),
+                        "Downloading new execution code deletes the schema executing in the controller, "
+                        "and normal operation of the controller may be interrupted.\n\n"
+                        "The transfer may take several minutes, and the controller has to be restarted "
+                        "afterwards.",
+                        "Controller Code Download Warnings", wxOK | wxCANCEL | wxICON_WARNING);
+    return box.ShowModal() == wxID_OK;
+}
+
+std::optional<std::string> CWxUserPrompts::ChooseExecutionCodeFile(const std::string& folder)
+{
+    wxFileDialog dialog(Owner(), "Locate file: CtrlvXXX.$cc", PathToWx(folder), wxString(),
+                        "KTX4100 Control Code (*.$cc)|*.$cc", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return PathFromWx(dialog.GetPath());
 }

@@ -20,4 +20,6 @@ public:
     std::optional<std::string> AskText(const std::string& prompt) override;
     std::optional<std::string> AskPassword(const std::string& remembered) override;
     void ShowPlain(const std::string& text) override;
+    bool ConfirmCodeDownload() override;
+    std::optional<std::string> ChooseExecutionCodeFile(const std::string& folder) override;
 };

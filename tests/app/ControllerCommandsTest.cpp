@@ -2,6 +2,7 @@
 // communication thread's dialogs and boxes come back through the dispatcher that the test thread
 // drains, as the user-interface thread would.
 #include "app/CommOperationHost.h"
+#include "app/ExecutionCodeChoice.h"
 #include "app/ControllerCommands.h"
 #include "app/ProgressService.h"
 #include "app/WorkerThreads.h"
@@ -10,6 +11,9 @@
 #include "res/CommandIds.h"
 #include "support/ChannelOnPeer.h"
 #include "support/RecordingReporter.h"
+#include "support/TempFolder.h"
+#include "comm/ExecutionCodeFile.h"
+#include "platform/SettingsStore.h"
 #include "tests/app/FakeUserPrompts.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +63,11 @@ protected:
         };
         wiring.m_calibrationRunning = [this] { return m_calibrating; };
         wiring.m_reportError = [](int id) { ReportErrorById(id); };
+        wiring.m_chooseExecutionCode = [this] { return CExecutionCodeChoice(m_settings, m_prompts).Choose(m_folder.Root()); };
+        wiring.m_singleThreadDownload = [this](const Bytes& code) {
+            m_downloaded = code;
+            return 0;
+        };
         return CControllerCommands(std::move(wiring));
     }
 
@@ -98,6 +107,9 @@ protected:
     bool m_hasChannel = true;
     bool m_calibrating = false;
     std::vector<int> m_linkCalls;
+    CMemorySettingsStore m_settings;
+    TempFolder m_folder;
+    Bytes m_downloaded;
 };
 
 // Every command in every mode: posted, handed to the framed link, or refused.
@@ -181,6 +193,74 @@ TEST_F(ControllerCommandsTest, ProgressCancelAbortsTheOperationSilently)
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(m_reporter.ids, std::vector<int>{});
     EXPECT_TRUE(m_prompts.m_shown.empty());
+}
+
+// A ".$cc" file as its producer makes it: 25 check words, whole pairs exchanged under one key
+// each, the short tail as it is, and the trailer's 25 check words.
+std::string ScrambledFile(const Bytes& code, int32_t seed)
+{
+    auto keys = ExecutionCodeFile::UniformKeyStream(seed, 0.0, 4294967295.0);
+    std::string file;
+    const auto put = [&](uint32_t word) {
+        for (int i = 0; i < 4; ++i)
+            file.push_back(static_cast<char>(word >> (8 * i)));
+    };
+    const auto word = [&](size_t at) {
+        return code[at] | (code[at + 1] << 8) | (code[at + 2] << 16) | (static_cast<uint32_t>(code[at + 3]) << 24);
+    };
+    for (int i = 0; i < 25; ++i)
+        put(keys());
+    size_t at = 0;
+    for (; at + 8 <= code.size(); at += 8) {
+        const uint32_t mask = keys(), a = word(at), b = word(at + 4);
+        put((mask & a) | (~mask & b));
+        put((mask & b) | (~mask & a));
+    }
+    file.append(code.begin() + static_cast<std::ptrdiff_t>(at), code.end());
+    for (int i = 0; i < 25; ++i)
+        put(keys());
+    return file;
+}
+
+// The download checks the warnings, the key and the file before anything is posted.
+TEST_F(ControllerCommandsTest, CodeDownloadSendsTheUnscrambledCodeOnlyWithTheKeySet)
+{
+    const Bytes code = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    TempFolder::Write(m_folder.Path("Ctrlv212.$cc"), ScrambledFile(code, 4711));
+    m_prompts.m_codeFile = m_folder.Path("Ctrlv212.$cc");
+
+    Commands().Run(cmd::DownloadCode);
+    EXPECT_EQ(m_prompts.m_shown.back(), std::string("warning:") + CExecutionCodeChoice::kMissingKeyText);
+    EXPECT_FALSE(m_started);
+
+    m_settings.WriteInt(CExecutionCodeChoice::kSection, CExecutionCodeChoice::kSeedValue, 4711);
+    m_settings.WriteString(CExecutionCodeChoice::kSection, CExecutionCodeChoice::kMinimumValue, "0");
+    m_settings.WriteString(CExecutionCodeChoice::kSection, CExecutionCodeChoice::kMaximumValue, "4294967295");
+    m_prompts.m_confirmCodeDownload = false;
+    m_prompts.m_shown.clear();
+    Commands().Run(cmd::DownloadCode);
+    EXPECT_EQ(m_prompts.m_shown, (std::vector<std::string>{"dialog:219"}));
+
+    m_prompts.m_confirmCodeDownload = true;
+    m_singleThread = true;
+    Commands().Run(cmd::DownloadCode);
+    EXPECT_EQ(m_downloaded, code);
+    EXPECT_FALSE(m_started);
+
+    m_singleThread = false;
+    Commands().Run(cmd::DownloadCode);
+    ASSERT_TRUE(RunUntilIdle());
+    const auto messages = m_peer.m_peer.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].m_id, 14);
+    EXPECT_EQ(messages[0].m_data, code);
+    EXPECT_EQ(messages[1].m_id, 15);
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{29456}) << "the restart warning, waited for";
+
+    TempFolder::Write(m_folder.Path("Ctrlv212.$cc"), ScrambledFile(code, 4712));
+    m_reporter.ids.clear();
+    Commands().Run(cmd::DownloadCode);
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{28680});
 }
 
 } // namespace

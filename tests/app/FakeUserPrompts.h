@@ -52,6 +52,16 @@ public:
         return NextText();
     }
     void ShowPlain(const std::string& text) override { m_shown.push_back("plain:" + text); }
+    bool ConfirmCodeDownload() override
+    {
+        m_shown.push_back("dialog:219");
+        return m_confirmCodeDownload;
+    }
+    std::optional<std::string> ChooseExecutionCodeFile(const std::string& folder) override
+    {
+        m_shown.push_back("open?:" + folder);
+        return m_codeFile;
+    }
 
     std::optional<std::string> NextText()
     {
@@ -68,4 +78,6 @@ public:
     SaveAnswer m_saveAnswer = SaveAnswer::No;
     // Answers of the text and password dialogs (Cancel when they run out).
     std::deque<std::optional<std::string>> m_texts;
+    bool m_confirmCodeDownload = true;
+    std::optional<std::string> m_codeFile;
 };
