@@ -88,6 +88,8 @@ std::unique_ptr<CommThreadRequest> CControllerCommands::NewCommThreadRequest()
     auto request = std::make_unique<CommThreadRequest>();
     request->m_channel = *channel;
     request->m_useIrdaPort = m_wiring.m_useIrdaPort && m_wiring.m_useIrdaPort();
+    if (m_wiring.m_defaultCommPort)
+        request->m_defaultCommPort = m_wiring.m_defaultCommPort();
     return request;
 }
 

@@ -25,6 +25,7 @@ public:
         std::function<std::optional<ChannelHandle>()> m_defaultChannel;
         // bUseIRDAPort as the preferences hold it now.
         std::function<bool()> m_useIrdaPort;
+        std::function<int()> m_defaultCommPort;
         // The communication thread, started on the first call.
         std::function<CCommThread&()> m_commThread;
         // Runs a command on the framed link (single-thread mode); 0 or the reported id.

@@ -140,7 +140,7 @@ int CCommThread::EndOperation(const Step& step, int result)
     const uint8_t status = m_channels.PauseChannel(step.m_request.m_channel);
     if (status != 0 && result != kUserTerminated && !step.m_stop.stop_requested()) {
         Sleep(kProbeSettleMs, step.m_stop);
-        if (m_probeSingleThread && !step.m_stop.stop_requested() && m_probeSingleThread())
+        if (m_probeSingleThread && !step.m_stop.stop_requested() && m_probeSingleThread(step.m_request))
             result = kSingleThreadController;
     }
     m_host.OnOperationEnd();

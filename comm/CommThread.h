@@ -55,7 +55,10 @@ public:
 
     // Whether a controller answers the single-thread handshake on the default port; asked when a
     // transfer timed out. By default nobody does.
-    void SetSingleThreadProbe(std::function<bool()> probe) { m_probeSingleThread = std::move(probe); }
+    void SetSingleThreadProbe(std::function<bool(const CommThreadRequest&)> probe)
+    {
+        m_probeSingleThread = std::move(probe);
+    }
     // The pauses of the sequences (verification, settling); tests shorten them.
     void SetSleep(std::function<void(uint32_t, std::stop_token)> sleep) { m_sleep = std::move(sleep); }
 
@@ -126,6 +129,6 @@ private:
     CEvent m_userAbort{EventReset::automatic};
     // Remembered for the thread's life, so the user is asked only when the controller's differs.
     std::string m_password;
-    std::function<bool()> m_probeSingleThread;
+    std::function<bool(const CommThreadRequest&)> m_probeSingleThread;
     std::function<void(uint32_t, std::stop_token)> m_sleep;
 };

@@ -41,8 +41,10 @@ struct CommThreadRequest
 
     ChannelHandle m_channel = 0;
     uint8_t m_destination = kAttachedStation;
-    // The preference bUseIRDAPort as it was when the command was given.
+    // The preferences bUseIRDAPort and the default COM port as they were when the command was
+    // given (the port is where a controller of the single-thread protocol is looked for).
     bool m_useIrdaPort = false;
+    int m_defaultCommPort = 1;
     // The descrambled execution code of a code download.
     std::vector<uint8_t> m_stream;
     // The definition file an OPC-server programming sends.

@@ -29,6 +29,7 @@
 #include "app/ui/WxUserPrompts.h"
 #include "comm/ChannelManager.h"
 #include "comm/CommThread.h"
+#include "comm/MultiThreadProbe.h"
 #include "comm/LinkTablesFactory.h"
 #include "operators/DisplayProbe.h"
 #include "operators/RegisterOperators.h"
@@ -148,6 +149,9 @@ void CQuillstoneApp::ReleaseServices()
 {
     // Nothing may reach this object through the process-wide hooks once it is going.
     m_instance.reset();
+    // A worker waiting for this thread stops waiting before it is joined.
+    if (m_singleThread)
+        m_singleThread->CloseHost();
     m_workers.StopAndJoinAll();
     m_progress.SetCancelHandler(nullptr);
     m_controllerCommands.reset();
@@ -312,10 +316,20 @@ void CQuillstoneApp::CreateSingleThreadLink()
     m_commHost = std::make_unique<CCommOperationHost>(*m_prompts, m_progress, Dispatcher());
     m_commThread = std::make_unique<CCommThread>(*m_channels, *m_commHost, static_cast<INetworkMonitor&>(*this));
     m_progress.SetCancelHandler([thread = m_commThread.get()] { thread->RequestUserAbort(); });
+    // Each protocol's commands ask whether the controller speaks the other one.
+    m_commThread->SetSingleThreadProbe([this](const CommThreadRequest& request) {
+        return m_singleThread->ProbeSingleThread(request.m_defaultCommPort);
+    });
+    m_singleThread->Link().SetMultiThreadProbe([this] {
+        if (!m_defaultChannel || m_commThread->HasOperationPending())
+            return false;
+        return ProbeMultiThreadProtocol(*m_channels, *m_defaultChannel, [this] { m_singleThread->WaitHook(); });
+    });
     CControllerCommands::Wiring wiring;
     wiring.m_singleThreadMode = [this] { return m_singleThread->IsSingleThreadMode(); };
     wiring.m_defaultChannel = [this] { return m_defaultChannel; };
     wiring.m_useIrdaPort = [this] { return m_preferences->m_useIrdaPort != 0; };
+    wiring.m_defaultCommPort = [this] { return static_cast<int>(m_preferences->m_defaultCommPort); };
     wiring.m_commThread = [this]() -> CCommThread& {
         // Started on first use and never restarted.
         if (!m_commThreadStarted) {
@@ -499,6 +513,9 @@ int CQuillstoneApp::OnExit()
         return wxApp::OnExit();
     // Stop and join every worker first: nothing they use may go before them.
     m_instance.reset();
+    // A worker waiting for this thread stops waiting before it is joined.
+    if (m_singleThread)
+        m_singleThread->CloseHost();
     m_workers.StopAndJoinAll();
 
     if (m_recentWorkspaces && m_settings)

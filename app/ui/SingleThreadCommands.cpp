@@ -33,8 +33,7 @@ CSingleThreadCommands::CSingleThreadCommands(ISettingsStore& settings, IUserProm
     outlets.m_monitorLine = std::move(monitorLine);
     m_host = std::make_unique<CWxLinkHost>(prompts, std::move(outlets));
     m_link = std::make_unique<CSingleThreadLink>(m_port, *m_host, PolicyFrom(settings));
-    // The packet protocol's probe arrives with the communication thread; until then nobody
-    // answers it.
+    // Until the application wires the packet protocol's probe, nobody answers it.
     m_link->SetMultiThreadProbe([] { return false; });
 }
 
@@ -58,6 +57,22 @@ int CSingleThreadCommands::DownloadExecutionCode(const std::vector<uint8_t>& cod
 {
     m_link->SetPortNumber(m_preferences.m_defaultCommPort);
     return m_link->DownloadExecutionCode(code);
+}
+
+bool CSingleThreadCommands::ProbeSingleThread(int portNumber)
+{
+    m_link->SetPortNumber(portNumber);
+    return m_link->ProbeSingleThreadProtocol();
+}
+
+void CSingleThreadCommands::WaitHook()
+{
+    m_host->WaitHook();
+}
+
+void CSingleThreadCommands::CloseHost()
+{
+    m_host->Close();
 }
 
 int CSingleThreadCommands::Run(int commandId)

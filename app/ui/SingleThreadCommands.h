@@ -33,6 +33,13 @@ public:
     // A command of the framed link (single-thread mode).
     int Run(int commandId);
     int DownloadExecutionCode(const std::vector<uint8_t>& code);
+    // Asked by the communication thread after a timed-out operation: whether a controller on
+    // the port answers the framed handshake.
+    bool ProbeSingleThread(int portNumber);
+    // Keeps the windows painted while the link's multi-thread probe waits.
+    void WaitHook();
+    // Before shut-down joins the workers: none of them waits for the user-interface thread.
+    void CloseHost();
     CSingleThreadLink& Link() { return *m_link; }
     bool IsSingleThreadMode() const;
 

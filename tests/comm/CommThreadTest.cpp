@@ -342,3 +342,45 @@ TEST(CommThread, IrdaAlignmentPingsUntilCancelledAndAlignsBeforeAnOperation)
 }
 
 } // namespace
+
+#include "comm/MultiThreadProbe.h"
+
+namespace {
+
+// A transfer that timed out makes the end ask the single-thread link, on the request's port,
+// whether the controller speaks that protocol; the answer replaces the operation's result.
+TEST(CommThread, ATimedOutOperationAsksWhetherTheControllerIsSingleThreaded)
+{
+    for (bool singleThreaded : {true, false}) {
+        CommThreadRig rig;
+        std::vector<int> probedPorts;
+        rig.m_thread.SetSingleThreadProbe([&](const CommThreadRequest& request) {
+            probedPorts.push_back(request.m_defaultCommPort);
+            return singleThreaded;
+        });
+        rig.m_peer.m_peer.SetSilent(true);
+        auto request = std::make_unique<CommThreadRequest>();
+        request->m_channel = rig.m_peer.m_channel;
+        request->m_defaultCommPort = 4;
+        rig.m_thread.Post(CommOperation::QuerySerialNumber, std::move(request));
+        ASSERT_TRUE(rig.WaitIdle(20s));
+        EXPECT_EQ(probedPorts, std::vector<int>{4});
+        EXPECT_EQ(rig.m_host.Log().back(), singleThreaded ? "error 28785" : "error 28752");
+    }
+}
+
+TEST(MultiThreadProbe, AnswersWhetherTheControllerSpeaksThePacketProtocol)
+{
+    ChannelOnPeer answering;
+    int hooks = 0;
+    EXPECT_TRUE(ProbeMultiThreadProtocol(answering.m_manager, answering.m_channel, [&] { ++hooks; }));
+
+    ChannelOnPeer silent;
+    silent.m_peer.SetSilent(true);
+    hooks = 0;
+    EXPECT_FALSE(ProbeMultiThreadProtocol(silent.m_manager, silent.m_channel, [&] { ++hooks; }));
+    EXPECT_GT(hooks, 10) << "the waiting thread kept its windows painted";
+    EXPECT_FALSE(ProbeMultiThreadProtocol(silent.m_manager, silent.m_channel + 0x100, nullptr));
+}
+
+} // namespace
