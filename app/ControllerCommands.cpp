@@ -90,6 +90,7 @@ std::unique_ptr<CommThreadRequest> CControllerCommands::NewCommThreadRequest()
     request->m_useIrdaPort = m_wiring.m_useIrdaPort && m_wiring.m_useIrdaPort();
     if (m_wiring.m_defaultCommPort)
         request->m_defaultCommPort = m_wiring.m_defaultCommPort();
+    request->m_mayProbeSingleThread = m_wiring.m_defaultChannelIsSerial && m_wiring.m_defaultChannelIsSerial();
     return request;
 }
 

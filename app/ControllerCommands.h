@@ -26,6 +26,9 @@ public:
         // bUseIRDAPort as the preferences hold it now.
         std::function<bool()> m_useIrdaPort;
         std::function<int()> m_defaultCommPort;
+        // The default channel runs on a serial line (hardware modes 0 and 1), where a controller
+        // of the single-thread protocol may sit.
+        std::function<bool()> m_defaultChannelIsSerial;
         // The communication thread, started on the first call.
         std::function<CCommThread&()> m_commThread;
         // Runs a command on the framed link (single-thread mode); 0 or the reported id.

@@ -62,8 +62,14 @@ void CCommThread::Run(std::stop_token stop)
         if (result != 0 && !stop.stop_requested())
             m_host.ReportError(result);
         next.m_request.reset();
-        std::lock_guard lock(m_queueLock);
-        m_running = false;
+        bool idle = false;
+        {
+            std::lock_guard lock(m_queueLock);
+            m_running = false;
+            idle = m_queue.empty();
+        }
+        if (idle && m_onIdle)
+            m_onIdle();
     }
     // Requests nobody will perform are freed with the thread's end.
     std::lock_guard lock(m_queueLock);
@@ -98,7 +104,7 @@ int CCommThread::ResumeForOperation(const Step& step)
     m_userAbort.Reset();
     // A failure nobody waited for (an earlier operation's, a simulation's) is not this one's.
     m_channels.ResetFailureSignal(step.m_request.m_channel);
-    const int resumed = m_channels.ResumeChannel(step.m_request.m_channel);
+    const int resumed = m_channels.HoldChannel(step.m_request.m_channel);
     m_host.OnOperationBegin(true, true, step.m_request.m_useIrdaPort);
     Sleep(kBeginSettleMs, step.m_stop);
     return resumed;
@@ -137,8 +143,10 @@ int CCommThread::AlignIrda(const Step& step)
 
 int CCommThread::EndOperation(const Step& step, int result)
 {
-    const uint8_t status = m_channels.PauseChannel(step.m_request.m_channel);
-    if (status != 0 && result != kUserTerminated && !step.m_stop.stop_requested()) {
+    // An HMI simulation sharing the default channel keeps it running.
+    const uint8_t status = m_channels.ReleaseChannel(step.m_request.m_channel);
+    if (status != 0 && result != kUserTerminated && step.m_request.m_mayProbeSingleThread &&
+        !step.m_stop.stop_requested()) {
         Sleep(kProbeSettleMs, step.m_stop);
         if (m_probeSingleThread && !step.m_stop.stop_requested() && m_probeSingleThread(step.m_request))
             result = kSingleThreadController;

@@ -59,6 +59,8 @@ public:
     {
         m_probeSingleThread = std::move(probe);
     }
+    // Called on this thread when the last queued operation has ended.
+    void SetIdleCallback(std::function<void()> onIdle) { m_onIdle = std::move(onIdle); }
     // The pauses of the sequences (verification, settling); tests shorten them.
     void SetSleep(std::function<void(uint32_t, std::stop_token)> sleep) { m_sleep = std::move(sleep); }
 
@@ -131,4 +133,5 @@ private:
     std::string m_password;
     std::function<bool(const CommThreadRequest&)> m_probeSingleThread;
     std::function<void(uint32_t, std::stop_token)> m_sleep;
+    std::function<void()> m_onIdle;
 };

@@ -45,6 +45,8 @@ struct CommThreadRequest
     // given (the port is where a controller of the single-thread protocol is looked for).
     bool m_useIrdaPort = false;
     int m_defaultCommPort = 1;
+    // Only the default channel on a serial line may lead to the single-thread probe at the end.
+    bool m_mayProbeSingleThread = false;
     // The descrambled execution code of a code download.
     std::vector<uint8_t> m_stream;
     // The definition file an OPC-server programming sends.

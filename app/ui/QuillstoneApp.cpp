@@ -316,6 +316,14 @@ void CQuillstoneApp::CreateSingleThreadLink()
     m_commHost = std::make_unique<CCommOperationHost>(*m_prompts, m_progress, Dispatcher());
     m_commThread = std::make_unique<CCommThread>(*m_channels, *m_commHost, static_cast<INetworkMonitor&>(*this));
     m_progress.SetCancelHandler([thread = m_commThread.get()] { thread->RequestUserAbort(); });
+    m_commThread->SetIdleCallback([this] {
+        Dispatcher().Post([this] {
+            if (m_reopenDefaultChannel && m_commThread && !m_commThread->HasOperationPending()) {
+                m_reopenDefaultChannel = false;
+                OpenDefaultChannel(true);
+            }
+        });
+    });
     // Each protocol's commands ask whether the controller speaks the other one.
     m_commThread->SetSingleThreadProbe([this](const CommThreadRequest& request) {
         return m_singleThread->ProbeSingleThread(request.m_defaultCommPort);
@@ -330,6 +338,9 @@ void CQuillstoneApp::CreateSingleThreadLink()
     wiring.m_defaultChannel = [this] { return m_defaultChannel; };
     wiring.m_useIrdaPort = [this] { return m_preferences->m_useIrdaPort != 0; };
     wiring.m_defaultCommPort = [this] { return static_cast<int>(m_preferences->m_defaultCommPort); };
+    wiring.m_defaultChannelIsSerial = [this] {
+        return m_preferences->m_defaultCommHardwareMode <= CCommPort::kModeSerialFast;
+    };
     wiring.m_commThread = [this]() -> CCommThread& {
         // Started on first use and never restarted.
         if (!m_commThreadStarted) {
@@ -609,11 +620,13 @@ void CQuillstoneApp::OpenDefaultChannel(bool reopen)
     const uint8_t mode = m_preferences->m_defaultCommHardwareMode;
     const bool multiDrop = mode == CCommPort::kModeSerialFast;
     ChannelHandle channel = 0;
-    if (m_channels->OpenChannel(multiDrop ? CCommPort::kMultiDrop : CCommPort::kPointToPoint, mode,
-                                multiDrop ? CChannelManager::kMultiDropPcStation
-                                          : CChannelManager::kPcStation,
-                                m_preferences->m_defaultCommPort, channel) != 0)
+    if (const int result =
+            m_channels->OpenChannel(multiDrop ? CCommPort::kMultiDrop : CCommPort::kPointToPoint, mode,
+                                    multiDrop ? CChannelManager::kMultiDropPcStation : CChannelManager::kPcStation,
+                                    m_preferences->m_defaultCommPort, channel)) {
+        ReportErrorById(result);
         return;
+    }
     m_channels->SetChannelRole(channel, CCommPort::kRoleTransmit);
     m_channels->PauseChannel(channel);
     m_defaultChannel = channel;
@@ -643,7 +656,10 @@ void CQuillstoneApp::ShowPreferences()
     bool reopen = result.m_defaultCommPort != m_preferences->m_defaultCommPort ||
                   result.m_defaultCommHardwareMode != m_preferences->m_defaultCommHardwareMode;
     *m_preferences = result;
-    if (reopen)
+    // An operation running on the default channel keeps it; the new port opens after it.
+    if (reopen && m_commThread && m_commThread->HasOperationPending())
+        m_reopenDefaultChannel = true;
+    else if (reopen)
         OpenDefaultChannel(true);
     SavePreferences();
     ApplyPreferences();

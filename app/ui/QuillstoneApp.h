@@ -207,6 +207,8 @@ private:
     std::unique_ptr<CCommOperationHost> m_commHost;
     std::unique_ptr<CCommThread> m_commThread;
     bool m_commThreadStarted = false;
+    // A port or mode change made while an operation ran; applied when the thread is idle.
+    bool m_reopenDefaultChannel = false;
     std::unique_ptr<CControllerCommands> m_controllerCommands;
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CWorkspace> m_workspace;

@@ -163,6 +163,28 @@ TEST(ChannelManager, PauseAndResumeAreStatesNotLeftoverSignals)
     EXPECT_EQ(next->Outcome(), TransferOutcome::done);
 }
 
+// An operation ending under an HMI simulation leaves the channel running for the simulation; the
+// last user to let go pauses it.
+TEST(ChannelManager, ASharedChannelPausesWhenTheLastHolderLetsGo)
+{
+    ChannelOnPeer setup;
+    setup.m_manager.PauseChannel(setup.m_channel);
+    EXPECT_EQ(setup.m_manager.HoldChannel(setup.m_channel), 0); // the simulation
+    EXPECT_EQ(setup.m_manager.HoldChannel(setup.m_channel), 0); // an operation
+    setup.m_manager.ReleaseChannel(setup.m_channel);
+    auto runs = setup.Submit(3, 127, 126);
+    ASSERT_TRUE(runs->WaitFinished(5s));
+    EXPECT_EQ(runs->Outcome(), TransferOutcome::done);
+
+    setup.m_manager.ReleaseChannel(setup.m_channel);
+    setup.m_manager.ReleaseChannel(setup.m_channel); // one too many changes nothing
+    auto held = setup.Submit(3, 127, 126);
+    EXPECT_FALSE(held->WaitFinished(300ms));
+    EXPECT_EQ(setup.m_manager.HoldChannel(setup.m_channel), 0);
+    ASSERT_TRUE(held->WaitFinished(5s));
+    EXPECT_EQ(setup.m_manager.HoldChannel(setup.m_channel + 0x100), CommError::kInvalidChannel);
+}
+
 // A failure nobody waited for is forgotten when the next operation begins.
 TEST(ChannelManager, ResetFailureSignalForgetsAnEarlierFailure)
 {

@@ -362,6 +362,7 @@ TEST(CommThread, ATimedOutOperationAsksWhetherTheControllerIsSingleThreaded)
         auto request = std::make_unique<CommThreadRequest>();
         request->m_channel = rig.m_peer.m_channel;
         request->m_defaultCommPort = 4;
+        request->m_mayProbeSingleThread = true;
         rig.m_thread.Post(CommOperation::QuerySerialNumber, std::move(request));
         ASSERT_TRUE(rig.WaitIdle(20s));
         EXPECT_EQ(probedPorts, std::vector<int>{4});
