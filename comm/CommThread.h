@@ -122,6 +122,7 @@ private:
     int RunSetSerialNumber(const Step& step);
     int RunExportControlCode(const Step& step);
     int RunIrdaTest(const Step& step);
+    int RunRetrieveNetworkConfig(const Step& step);
     int AlignIrda(const Step& step);
 
     mutable std::mutex m_queueLock;

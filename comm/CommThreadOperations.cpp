@@ -3,6 +3,8 @@
 #include "comm/CommErrors.h"
 #include "comm/CommThread.h"
 #include "comm/MonitorText.h"
+#include "comm/NetworkConfigMessage.h"
+#include "platform/PrivateTempFolder.h"
 
 #include <cctype>
 #include <cstdint>
@@ -98,6 +100,8 @@ int CCommThread::Perform(CommOperation operation, CommThreadRequest& request, st
         return RunExportControlCode(step);
     case CommOperation::TestIrdaAlignment:
         return RunIrdaTest(step);
+    case CommOperation::RetrieveNetworkConfig:
+        return RunRetrieveNetworkConfig(step);
     default:
         // Operations whose sequence is not part of this thread answer nothing.
         return 0;
@@ -209,4 +213,53 @@ int CCommThread::RunIrdaTest(const Step& step)
     }
     result = EndOperation(step, result);
     return result == kUserTerminated ? 0 : result;
+}
+
+int CCommThread::RunRetrieveNetworkConfig(const Step& step)
+{
+    constexpr uint8_t kNetworkConfigId = 50;
+    int result = BeginOperation(step);
+    std::vector<uint8_t> reply;
+    if (result == 0) {
+        ShowStep("Retrieving ORBILAN Configuration...");
+        result = Get(step, kNetworkConfigId, reply);
+    }
+    result = EndOperation(step, result);
+    if (result != 0)
+        return result;
+    NetworkConfigMessage message;
+    if (const int read = message.Read(reply))
+        return read;
+    const auto print = [this](const std::string& line) { m_monitor.AddMonitorLine(line); };
+    struct Names
+    {
+        const char* m_kind;
+        const char* m_prefix;
+    };
+    const auto show = [&](const NetworkConfigMessage::Network* network, const Names& names, bool firstGap) {
+        const std::string kind = names.m_kind;
+        const std::string prefix = names.m_prefix;
+        if (!network) {
+            print(kind + " Network is not installed");
+            return;
+        }
+        if (firstGap)
+            print("");
+        print(kind + " Network Configuration Table");
+        network->m_config.WriteFile(PrivateTempPath(prefix + "NetConfig.tmp"));
+        network->m_config.Dump(print);
+        print("");
+        print(kind + " Non-Critical Broadcast Table");
+        network->m_nonCritical.WriteFile(PrivateTempPath(prefix + "Broadcast.tmp"));
+        network->m_nonCritical.Dump(print);
+        print("");
+        print(kind + " Critical Broadcast Table");
+        network->m_critical.WriteFile(PrivateTempPath(prefix + "CriticalBroadcast.tmp"));
+        network->m_critical.Dump(print);
+    };
+    print(" ");
+    show(message.m_pointToPoint.get(), {"RS-232", "PT"}, true);
+    print(" ");
+    show(message.m_multiDrop.get(), {"RS-485", "MD"}, false);
+    return 0;
 }
