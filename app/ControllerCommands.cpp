@@ -1,7 +1,11 @@
 #include "app/ControllerCommands.h"
 
 #include "comm/CommThread.h"
+#include "comm/MonitorText.h"
 #include "res/CommandIds.h"
+#include "workspace/BroadcastNetwork.h"
+#include "workspace/NetworkTypes.h"
+#include "workspace/NodeItem.h"
 
 namespace {
 
@@ -98,4 +102,42 @@ void CControllerCommands::Post(CommOperation operation, std::unique_ptr<CommThre
 {
     if (request && m_wiring.m_commThread)
         m_wiring.m_commThread().Post(operation, std::move(request));
+}
+
+int CControllerCommands::AnalyzeNetwork(const CBroadcastNetwork& network)
+{
+    if (m_wiring.m_singleThreadMode && m_wiring.m_singleThreadMode())
+        return Report(kSingleThreadUnavailable);
+    int master = -1;
+    for (int i = 0; i < network.GetMemberCount() && master < 0; ++i)
+        if (network.GetStationTypeAt(i) == static_cast<uint8_t>(StationType::Master))
+            master = i;
+    if (master < 0) {
+        if (m_wiring.m_showMessage)
+            m_wiring.m_showMessage("You must download a schema to the network before performing the network analysis "
+                                   "(no master station has been defined yet.)");
+        return 1;
+    }
+    const CNodeItem* masterNode = network.GetMember(master);
+    const std::string question = MonitorText(
+        "Please make sure your serial communications cable is attached to the network master  before proceeding.  "
+        "The master station is %s (station #%d).\n\nAlso, please note that the analysis process may briefly "
+        "interrupt normal network traffic.",
+        masterNode ? masterNode->GetTitle().c_str() : "", static_cast<int>(network.GetStationIdAt(master)));
+    if (m_wiring.m_askOkCancel && !m_wiring.m_askOkCancel(question))
+        return 1;
+    auto request = NewCommThreadRequest();
+    if (!request)
+        return kNoChannel;
+    // The thread gets a copy: the workspace goes on changing while the analysis runs.
+    AnalyzedNetwork copy;
+    copy.m_id = network.m_networkId;
+    copy.m_name = network.GetName();
+    copy.m_multiDrop = network.m_type == static_cast<uint8_t>(NetworkType::MultiDrop);
+    for (int i = 0; i < network.GetMemberCount(); ++i)
+        if (const CNodeItem* member = network.GetMember(i))
+            copy.m_members.emplace_back(network.GetStationIdAt(i), member->GetTitle());
+    request->m_network = std::move(copy);
+    Post(CommOperation::AnalyzeNetwork, std::move(request));
+    return 0;
 }

@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+class CBroadcastNetwork;
 class CCommThread;
 
 // The Controller commands as the user gives them: in multi-thread mode each posts its operation
@@ -40,6 +42,9 @@ public:
         std::function<std::optional<std::vector<uint8_t>>()> m_chooseExecutionCode;
         // The download on the framed link (single-thread mode).
         std::function<int(const std::vector<uint8_t>&)> m_singleThreadDownload;
+        // An OK box, and a question with OK and Cancel (true for OK).
+        std::function<void(const std::string&)> m_showMessage;
+        std::function<bool(const std::string&)> m_askOkCancel;
     };
 
     explicit CControllerCommands(Wiring wiring);
@@ -51,6 +56,8 @@ public:
     // A request for the default channel, destination 127, with the preferences the thread reads;
     // empty (28765 reported) when there is no default channel or calibration holds it.
     std::unique_ptr<CommThreadRequest> NewCommThreadRequest();
+    // "Analyse network messaging" on a network of the workspace: its master records the traffic.
+    int AnalyzeNetwork(const CBroadcastNetwork& network);
     // Posts a prepared request (the OPC server's programming, a network analysis).
     void Post(CommOperation operation, std::unique_ptr<CommThreadRequest> request);
 

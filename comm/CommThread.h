@@ -123,6 +123,10 @@ private:
     int RunExportControlCode(const Step& step);
     int RunIrdaTest(const Step& step);
     int RunRetrieveNetworkConfig(const Step& step);
+    int RunAnalyzeNetwork(const Step& step);
+    // Waits ms for the user's abort (or stop), true when it came.
+    bool UserAbortWithin(uint32_t ms, std::stop_token stop);
+    void PrintUserAbort(const Step& step);
     int AlignIrda(const Step& step);
 
     mutable std::mutex m_queueLock;

@@ -3,10 +3,12 @@
 #include "comm/CommErrors.h"
 #include "comm/CommThread.h"
 #include "comm/MonitorText.h"
+#include "comm/NetworkAnalysisReport.h"
 #include "comm/NetworkConfigMessage.h"
 #include "platform/PrivateTempFolder.h"
 
 #include <cctype>
+#include <fstream>
 #include <cstdint>
 
 namespace {
@@ -102,6 +104,8 @@ int CCommThread::Perform(CommOperation operation, CommThreadRequest& request, st
         return RunIrdaTest(step);
     case CommOperation::RetrieveNetworkConfig:
         return RunRetrieveNetworkConfig(step);
+    case CommOperation::AnalyzeNetwork:
+        return RunAnalyzeNetwork(step);
     default:
         // Operations whose sequence is not part of this thread answer nothing.
         return 0;
@@ -261,5 +265,71 @@ int CCommThread::RunRetrieveNetworkConfig(const Step& step)
     show(message.m_pointToPoint.get(), {"RS-232", "PT"}, true);
     print(" ");
     show(message.m_multiDrop.get(), {"RS-485", "MD"}, false);
+    return 0;
+}
+
+bool CCommThread::UserAbortWithin(uint32_t ms, std::stop_token stop)
+{
+    constexpr uint32_t kSliceMs = 20;
+    for (uint32_t waited = 0; waited < ms; waited += kSliceMs) {
+        if (m_userAbort.TryWait() || stop.stop_requested())
+            return true;
+        Sleep(std::min(kSliceMs, ms - waited), stop);
+    }
+    return m_userAbort.TryWait() || stop.stop_requested();
+}
+
+void CCommThread::PrintUserAbort(const Step& step)
+{
+    m_monitor.AddMonitorLine(MonitorText("***  User aborted communications  -- Channel %d  ***",
+                                         static_cast<int>(step.m_request.m_channel & 0xFF)));
+}
+
+int CCommThread::RunAnalyzeNetwork(const Step& step)
+{
+    constexpr uint8_t kRequestAnalysisId = 39;
+    constexpr uint8_t kAnalysisDataId = 40;
+    constexpr int kSeconds = 40;
+    constexpr uint32_t kSecondMs = 1000;
+    if (!step.m_request.m_network)
+        return kSilentFailure;
+    const AnalyzedNetwork& network = *step.m_request.m_network;
+    int result = BeginOperation(step);
+    if (result == 0) {
+        ShowStep("Requesting network analysis...");
+        result = Send(step, kRequestAnalysisId, {static_cast<uint8_t>(network.m_multiDrop ? 1 : 0)});
+    }
+    if (result == 0) {
+        m_monitor.SetProgressPercent(0);
+        m_monitor.SetProgressText(0, "Analyzing network performance...");
+        m_monitor.SetProgressText(1, MonitorText("Time remaining: %d seconds", kSeconds));
+        m_monitor.SetProgressText(2, "");
+        for (int left = kSeconds - 1; left >= 1 && result == 0; --left) {
+            if (UserAbortWithin(kSecondMs, step.m_stop)) {
+                PrintUserAbort(step);
+                result = kUserTerminated;
+                break;
+            }
+            m_monitor.SetProgressText(1, MonitorText("Time remaining: %d second%s", left, left == 1 ? "" : "s"));
+            m_monitor.SetProgressPercent((kSeconds - left) * 100 / kSeconds);
+        }
+    }
+    std::vector<uint8_t> payload;
+    if (result == 0) {
+        m_monitor.SetProgressPercent(0);
+        m_monitor.SetProgressText(0, "Retrieving performance statistics...");
+        m_monitor.SetProgressText(1, "");
+        m_monitor.SetProgressText(2, "");
+        result = Get(step, kAnalysisDataId, payload);
+    }
+    result = EndOperation(step, result);
+    if (result != 0)
+        return result;
+    CNetworkAnalysisReport report(&network);
+    report.Parse(payload);
+    report.Print([this](const std::string& line) { m_monitor.AddMonitorLine(line); });
+    // The raw recording stays for a later look; a file that cannot be made is not worth a box.
+    std::ofstream saved(PrivateTempPath("LastOrbilanAnalysis.dat"), std::ios::binary | std::ios::trunc);
+    saved.write(reinterpret_cast<const char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
     return 0;
 }

@@ -3,8 +3,20 @@
 #include "comm/TransferRequest.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+// A network of the workspace as an analysis needs it, copied when the command is given.
+struct AnalyzedNetwork
+{
+    uint32_t m_id = 0;
+    std::string m_name;
+    bool m_multiDrop = false;
+    // (station id, member name)
+    std::vector<std::pair<uint8_t, std::string>> m_members;
+};
 
 // The operations the communication thread performs, numbered as the system posts them.
 enum class CommOperation : int
@@ -49,6 +61,8 @@ struct CommThreadRequest
     bool m_mayProbeSingleThread = false;
     // The descrambled execution code of a code download.
     std::vector<uint8_t> m_stream;
+    // The network of an analysis.
+    std::optional<AnalyzedNetwork> m_network;
     // The definition file an OPC-server programming sends.
     std::string m_definitionPath;
 };

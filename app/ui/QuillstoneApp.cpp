@@ -351,6 +351,8 @@ void CQuillstoneApp::CreateSingleThreadLink()
     };
     wiring.m_singleThreadCommand = [this](int id) { return m_singleThread->Run(id); };
     wiring.m_reportError = [](int id) { ReportErrorById(id); };
+    wiring.m_showMessage = [this](const std::string& text) { m_prompts->ShowPlain(text); };
+    wiring.m_askOkCancel = [this](const std::string& text) { return m_prompts->AskOkCancel(text); };
     wiring.m_chooseExecutionCode = [this] {
         return CExecutionCodeChoice(*m_settings, *m_prompts).Choose(m_preferences->m_schemaPath);
     };

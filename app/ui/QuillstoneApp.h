@@ -107,6 +107,9 @@ public:
     CNetworkMonitorBuffer& Monitor() { return m_monitor; }
     CProgressService& Progress() { return m_progress; }
     CWorkerThreads& Workers() { return m_workers; }
+    // The Controller commands and the operations other windows start (network analysis, the
+    // OPC server's programming).
+    CControllerCommands& ControllerCommands() { return *m_controllerCommands; }
 
     // Documents.
     wxDocManager* DocManager() const { return m_docManager; }

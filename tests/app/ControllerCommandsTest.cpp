@@ -3,6 +3,9 @@
 // drains, as the user-interface thread would.
 #include "app/CommOperationHost.h"
 #include "app/ExecutionCodeChoice.h"
+#include "workspace/BroadcastNetwork.h"
+#include "workspace/NetworkTypes.h"
+#include "workspace/SchemaNodeItem.h"
 #include "app/ControllerCommands.h"
 #include "app/ProgressService.h"
 #include "app/WorkerThreads.h"
@@ -64,6 +67,8 @@ protected:
         wiring.m_calibrationRunning = [this] { return m_calibrating; };
         wiring.m_reportError = [](int id) { ReportErrorById(id); };
         wiring.m_chooseExecutionCode = [this] { return CExecutionCodeChoice(m_settings, m_prompts).Choose(m_folder.Root()); };
+        wiring.m_showMessage = [this](const std::string& text) { m_prompts.ShowInformation(text); };
+        wiring.m_askOkCancel = [this](const std::string& text) { return m_prompts.AskOkCancel(text); };
         wiring.m_singleThreadDownload = [this](const Bytes& code) {
             m_downloaded = code;
             return 0;
@@ -261,6 +266,46 @@ TEST_F(ControllerCommandsTest, CodeDownloadSendsTheUnscrambledCodeOnlyWithTheKey
     m_reporter.ids.clear();
     Commands().Run(cmd::DownloadCode);
     EXPECT_EQ(m_reporter.ids, std::vector<int>{28680});
+}
+
+// The analysis needs the network's master; the thread gets a copy of the network.
+TEST_F(ControllerCommandsTest, NetworkAnalysisAsksForTheMasterAndPostsACopyOfTheNetwork)
+{
+    CBroadcastNetwork network("Plant");
+    network.m_networkId = 0x030201;
+    CSchemaNodeItem boiler("/w/boiler.scm"), pump("/w/pump.scm");
+    for (CSchemaNodeItem* node : {&boiler, &pump}) {
+        node->JoinNetwork(&network);
+        network.AddMember(node);
+    }
+    pump.SetStationId(&network, 6);
+
+    Commands().AnalyzeNetwork(network);
+    EXPECT_EQ(m_prompts.m_shown.back(), "info:You must download a schema to the network before performing the network "
+                                        "analysis (no master station has been defined yet.)");
+    EXPECT_FALSE(m_started);
+
+    pump.SetStationType(&network, static_cast<uint8_t>(StationType::Master));
+    m_prompts.m_answers = {false};
+    Commands().AnalyzeNetwork(network);
+    EXPECT_EQ(m_prompts.m_shown.back().rfind("ask:Please make sure your serial communications cable is attached to the "
+                                             "network master  before proceeding.  The master station is pump (station #6).",
+                                             0),
+              0u);
+    EXPECT_FALSE(m_started);
+
+    m_singleThread = true;
+    Commands().AnalyzeNetwork(network);
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{28762});
+    m_singleThread = false;
+
+    m_prompts.m_answers = {true};
+    m_peer.m_peer.SetReply(40, {});
+    Commands().AnalyzeNetwork(network);
+    network.SetName("Renamed while queued");
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_FALSE(m_peer.m_peer.Messages().empty());
+    EXPECT_EQ(m_peer.m_peer.Messages()[0].m_id, 39);
 }
 
 } // namespace
