@@ -141,3 +141,17 @@ int CControllerCommands::AnalyzeNetwork(const CBroadcastNetwork& network)
     Post(CommOperation::AnalyzeNetwork, std::move(request));
     return 0;
 }
+
+int CControllerCommands::ProgramOPCServer(ChannelHandle serverChannel, const std::string& definitionPath)
+{
+    if (m_wiring.m_singleThreadMode && m_wiring.m_singleThreadMode())
+        return Report(kSingleThreadUnavailable);
+    auto request = NewCommThreadRequest();
+    if (!request)
+        return kNoChannel;
+    request->m_channel = serverChannel;
+    request->m_mayProbeSingleThread = false;
+    request->m_definitionPath = definitionPath;
+    Post(CommOperation::ProgramOPCServer, std::move(request));
+    return 0;
+}

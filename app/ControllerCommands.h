@@ -58,6 +58,8 @@ public:
     std::unique_ptr<CommThreadRequest> NewCommThreadRequest();
     // "Analyse network messaging" on a network of the workspace: its master records the traffic.
     int AnalyzeNetwork(const CBroadcastNetwork& network);
+    // The OPC server's programming: its definition file goes over the server's channel.
+    int ProgramOPCServer(ChannelHandle serverChannel, const std::string& definitionPath);
     // Posts a prepared request (the OPC server's programming, a network analysis).
     void Post(CommOperation operation, std::unique_ptr<CommThreadRequest> request);
 

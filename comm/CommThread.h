@@ -16,6 +16,7 @@
 #include <vector>
 
 class CChannelManager;
+class IOPCServerProcess;
 
 // The controller operations of multi-thread mode, run one at a time in the order they were
 // posted. The thread's body is Run, started by the application's worker threads; every wait
@@ -32,6 +33,9 @@ public:
     static constexpr int kSingleThreadController = 28785;
     static constexpr int kRestartNeeded = 29456;
     static constexpr int kAlignedLate = 28735;
+    static constexpr int kNoOPCServer = 28776;
+    static constexpr int kOPCServerDidNotStart = 28777;
+    static constexpr uint32_t kOPCServerStartMs = 10'000;
     static constexpr uint8_t kPcStation = 126;
     // A wait with a limit that passed (internal, never reported).
     static constexpr int kTimedOut = -1;
@@ -59,6 +63,8 @@ public:
     {
         m_probeSingleThread = std::move(probe);
     }
+    // Finds, starts and awaits the local OPC server before it is programmed.
+    void SetOPCServerProcess(IOPCServerProcess* process) { m_opcServer = process; }
     // Called on this thread when the last queued operation has ended.
     void SetIdleCallback(std::function<void()> onIdle) { m_onIdle = std::move(onIdle); }
     // The pauses of the sequences (verification, settling); tests shorten them.
@@ -124,6 +130,10 @@ private:
     int RunIrdaTest(const Step& step);
     int RunRetrieveNetworkConfig(const Step& step);
     int RunAnalyzeNetwork(const Step& step);
+    int RunProgramOPCServer(const Step& step);
+    int StartOPCServer(const Step& step);
+    int LockOPCServer(const Step& step, bool lock);
+    int SendFile(const Step& step, uint8_t id, const std::string& path);
     // Waits ms for the user's abort (or stop), true when it came.
     bool UserAbortWithin(uint32_t ms, std::stop_token stop);
     void PrintUserAbort(const Step& step);
@@ -139,4 +149,5 @@ private:
     std::function<bool(const CommThreadRequest&)> m_probeSingleThread;
     std::function<void(uint32_t, std::stop_token)> m_sleep;
     std::function<void()> m_onIdle;
+    IOPCServerProcess* m_opcServer = nullptr;
 };

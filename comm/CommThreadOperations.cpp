@@ -2,6 +2,8 @@
 #include "comm/ChannelManager.h"
 #include "comm/CommErrors.h"
 #include "comm/CommThread.h"
+#include "comm/IOPCServerProcess.h"
+#include "platform/FileBytesWithReason.h"
 #include "comm/MonitorText.h"
 #include "comm/NetworkAnalysisReport.h"
 #include "comm/NetworkConfigMessage.h"
@@ -106,6 +108,8 @@ int CCommThread::Perform(CommOperation operation, CommThreadRequest& request, st
         return RunRetrieveNetworkConfig(step);
     case CommOperation::AnalyzeNetwork:
         return RunAnalyzeNetwork(step);
+    case CommOperation::ProgramOPCServer:
+        return RunProgramOPCServer(step);
     default:
         // Operations whose sequence is not part of this thread answer nothing.
         return 0;
@@ -332,4 +336,58 @@ int CCommThread::RunAnalyzeNetwork(const Step& step)
     std::ofstream saved(PrivateTempPath("LastOrbilanAnalysis.dat"), std::ios::binary | std::ios::trunc);
     saved.write(reinterpret_cast<const char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
     return 0;
+}
+
+int CCommThread::SendFile(const Step& step, uint8_t id, const std::string& path)
+{
+    // Larger than any file a controller or the OPC server takes.
+    constexpr uint64_t kLargestFile = 64ull << 20;
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!ReadWholeFileWithReason(path, kLargestFile, "sent", bytes, reason))
+        return CommError::kSendFailed;
+    return Send(step, id, std::move(bytes));
+}
+
+int CCommThread::LockOPCServer(const Step& step, bool lock)
+{
+    constexpr uint8_t kLockId = 46;
+    constexpr uint8_t kUnlockId = 47;
+    ShowStep(lock ? "Locking the OPC Server..." : "Unlocking the OPC Server...");
+    return Send(step, lock ? kLockId : kUnlockId, {});
+}
+
+int CCommThread::StartOPCServer(const Step& step)
+{
+    if (!m_opcServer)
+        return kNoOPCServer;
+    // Already up: it is programmed as it is.
+    if (m_opcServer->WaitForOPCServerReady(0, step.m_stop))
+        return 0;
+    std::string path;
+    if (!m_opcServer->FindOPCServerPath(path))
+        return kNoOPCServer;
+    if (!m_opcServer->LaunchProgram(path) || !m_opcServer->WaitForOPCServerReady(kOPCServerStartMs, step.m_stop))
+        return kOPCServerDidNotStart;
+    return LockOPCServer(step, true);
+}
+
+int CCommThread::RunProgramOPCServer(const Step& step)
+{
+    constexpr uint8_t kSchemaId = 6;
+    // A failed begin shows in the sends that follow.
+    BeginOperation(step);
+    m_monitor.SetProgressText(0, "Initializing the OPC Server...");
+    m_monitor.SetProgressText(2, "");
+    int result = StartOPCServer(step);
+    m_monitor.SetProgressText(0, "Programming the OPC Server...");
+    m_monitor.SetProgressText(2, "");
+    if (result == 0) {
+        ShowStep("Exporting controller schema...");
+        result = step.m_request.m_definitionPath.empty() ? kSilentFailure
+                                                         : SendFile(step, kSchemaId, step.m_request.m_definitionPath);
+    }
+    if (result == 0)
+        result = LockOPCServer(step, false);
+    return EndOperation(step, result);
 }

@@ -385,3 +385,74 @@ TEST(MultiThreadProbe, AnswersWhetherTheControllerSpeaksThePacketProtocol)
 }
 
 } // namespace
+
+#include "comm/IOPCServerProcess.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+class CFakeOPCServer : public IOPCServerProcess
+{
+public:
+    bool FindOPCServerPath(std::string& path) override
+    {
+        path = "/opt/opc/server";
+        return m_registered;
+    }
+    bool LaunchProgram(const std::string& path) override
+    {
+        m_launched.push_back(path);
+        m_running = m_startsReady;
+        return true;
+    }
+    bool WaitForOPCServerReady(unsigned, std::stop_token) override { return m_running; }
+
+    bool m_registered = true;
+    bool m_running = false;
+    bool m_startsReady = true;
+    std::vector<std::string> m_launched;
+};
+
+// The server is started (and then locked) only when it is not up; the definition goes as
+// message 6 and the server is unlocked in both cases.
+TEST(CommThread, ProgrammingTheOPCServerStartsItWhenNeeded)
+{
+    struct Case
+    {
+        const char* m_name;
+        bool m_registered, m_running, m_startsReady;
+        std::vector<uint8_t> m_messages;
+        std::string m_last;
+    };
+    const Case cases[] = {
+        {"already running", true, true, true, {6, 47}, "end"},
+        {"started", true, false, true, {46, 6, 47}, "end"},
+        {"not registered", false, false, true, {}, "error 28776"},
+        {"never ready", true, false, false, {}, "error 28777"},
+    };
+    TempFolder folder;
+    TempFolder::Write(folder.Path("OPCDef.tmp"), "definition");
+    for (const Case& c : cases) {
+        CommThreadRig rig;
+        CFakeOPCServer server;
+        server.m_registered = c.m_registered;
+        server.m_running = c.m_running;
+        server.m_startsReady = c.m_startsReady;
+        rig.m_thread.SetOPCServerProcess(&server);
+        auto request = std::make_unique<CommThreadRequest>();
+        request->m_channel = rig.m_peer.m_channel;
+        request->m_definitionPath = folder.Path("OPCDef.tmp");
+        rig.m_thread.Post(CommOperation::ProgramOPCServer, std::move(request));
+        ASSERT_TRUE(rig.WaitIdle());
+        EXPECT_EQ(rig.MessageIds(), c.m_messages) << c.m_name;
+        EXPECT_EQ(rig.m_host.Log().back(), c.m_last) << c.m_name;
+        if (!c.m_messages.empty()) {
+            EXPECT_EQ(rig.m_peer.m_peer.Messages()[c.m_messages.size() - 2].m_data,
+                      (std::vector<uint8_t>{'d', 'e', 'f', 'i', 'n', 'i', 't', 'i', 'o', 'n'}))
+                << c.m_name;
+        }
+        EXPECT_EQ(server.m_launched.size(), c.m_registered && !c.m_running ? 1u : 0u) << c.m_name;
+    }
+}
+
+} // namespace
