@@ -5,6 +5,7 @@
 #include "app/UserPrompts.h"
 #include "platform/Dispatcher.h"
 #include "platform/Reporting.h"
+#include "platform/StringTable.h"
 
 #include <condition_variable>
 #include <memory>
@@ -97,4 +98,40 @@ std::optional<std::string> CCommOperationHost::AskPassword(const std::string& re
 {
     IUserPrompts* prompts = &m_prompts;
     return Ask([prompts, remembered] { return prompts->AskPassword(remembered); }, stop).value_or(std::nullopt);
+}
+
+bool CCommOperationHost::ResolveNetworkConflict(bool multiDrop, const SchemaExportJob& job, std::stop_token stop)
+{
+    constexpr int kPointToPointConflict = 28782;
+    constexpr int kMultiDropConflict = 28783;
+    IUserPrompts* prompts = &m_prompts;
+    const NetworkResolver resolver = m_networkResolver;
+    const SchemaExportJob* asked = &job;
+    // The job stays alive meanwhile: this worker waits for the answer (or gives up on stop, after
+    // which the task finds the answer unwanted but the job is still the worker's).
+    const auto answer = Ask(
+        [prompts, resolver, asked, multiDrop]() -> std::optional<std::string> {
+            if (!prompts->AskYesNo(LoadStringById(multiDrop ? kMultiDropConflict : kPointToPointConflict)))
+                return std::nullopt;
+            if (!resolver || !resolver(multiDrop, *asked))
+                return std::nullopt;
+            return std::string();
+        },
+        stop);
+    return answer && answer->has_value();
+}
+
+void CCommOperationHost::ShowLoopTimeWarning(uint32_t neededMs, uint32_t requestedMs)
+{
+    IUserPrompts* prompts = &m_prompts;
+    m_dispatcher.Post([prompts, neededMs, requestedMs] { prompts->ShowLoopTimeWarning(neededMs, requestedMs); });
+}
+
+void CCommOperationHost::OnImportComplete(std::unique_ptr<SchemaImportResult> result)
+{
+    auto shared = std::make_shared<std::unique_ptr<SchemaImportResult>>(std::move(result));
+    m_dispatcher.Post([handler = m_importHandler, shared] {
+        if (handler)
+            handler(std::move(*shared));
+    });
 }

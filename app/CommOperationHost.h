@@ -1,8 +1,10 @@
 #pragma once
 
 #include "comm/CommOperationHost.h"
+#include "comm/SchemaExportJob.h"
 
 #include <functional>
+#include <memory>
 
 class CProgressService;
 class IDispatcher;
@@ -26,6 +28,17 @@ public:
     void ReportErrorAndWait(int id, std::stop_token stop) override;
     std::optional<std::string> AskText(const std::string& prompt, std::stop_token stop) override;
     std::optional<std::string> AskPassword(const std::string& remembered, std::stop_token stop) override;
+    bool ResolveNetworkConflict(bool multiDrop, const SchemaExportJob& job, std::stop_token stop) override;
+    void ShowLoopTimeWarning(uint32_t neededMs, uint32_t requestedMs) override;
+    void OnImportComplete(std::unique_ptr<SchemaImportResult> result) override;
+
+    // User-interface thread: after a Yes, the network of that kind found by the job's id is
+    // bumped and the job's files rewritten; false when the network is gone. Unset: always gone.
+    using NetworkResolver = std::function<bool(bool multiDrop, const SchemaExportJob& job)>;
+    void SetNetworkResolver(NetworkResolver resolver) { m_networkResolver = std::move(resolver); }
+    // User-interface thread: opens a successful import.
+    using ImportHandler = std::function<void(std::unique_ptr<SchemaImportResult>)>;
+    void SetImportHandler(ImportHandler handler) { m_importHandler = std::move(handler); }
 
 private:
     // Runs question on the user-interface thread; empty when stop came first.
@@ -35,4 +48,6 @@ private:
     IUserPrompts& m_prompts;
     CProgressService& m_progress;
     IDispatcher& m_dispatcher;
+    NetworkResolver m_networkResolver;
+    ImportHandler m_importHandler;
 };

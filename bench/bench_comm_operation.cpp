@@ -29,6 +29,9 @@ public:
     void ReportErrorAndWait(int, std::stop_token) override {}
     std::optional<std::string> AskText(const std::string&, std::stop_token) override { return std::nullopt; }
     std::optional<std::string> AskPassword(const std::string&, std::stop_token) override { return std::nullopt; }
+    bool ResolveNetworkConflict(bool, const SchemaExportJob&, std::stop_token) override { return false; }
+    void ShowLoopTimeWarning(uint32_t, uint32_t) override {}
+    void OnImportComplete(std::unique_ptr<SchemaImportResult>) override {}
     int m_lastError = 0;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -7,6 +9,9 @@
 // What the communication thread asks of the user-interface side. The application shows every
 // box and dialog on the user-interface thread; the calls that return an answer block the
 // communication thread until the user answered or stop was requested (answered as Cancel).
+struct SchemaExportJob;
+struct SchemaImportResult;
+
 class ICommOperationHost
 {
 public:
@@ -35,4 +40,13 @@ public:
     virtual std::optional<std::string> AskText(const std::string& prompt, std::stop_token stop) = 0;
     // Dialog 205: the communication password, the remembered one filled in; empty on Cancel.
     virtual std::optional<std::string> AskPassword(const std::string& remembered, std::stop_token stop) = 0;
+    // The controller holds another configuration of the job's network (28782 point-to-point,
+    // 28783 multi-drop). Yes: the user-interface thread bumps the network's version and rewrites
+    // the job's files of that kind, and the answer is true; No, Cancel, stop or a network that
+    // is gone give false.
+    virtual bool ResolveNetworkConflict(bool multiDrop, const SchemaExportJob& job, std::stop_token stop) = 0;
+    // Dialog 218, not waited for.
+    virtual void ShowLoopTimeWarning(uint32_t neededMs, uint32_t requestedMs) = 0;
+    // A successful import, handed to the user-interface thread, which opens it.
+    virtual void OnImportComplete(std::unique_ptr<SchemaImportResult> result) = 0;
 };

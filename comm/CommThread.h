@@ -131,6 +131,13 @@ private:
     int RunRetrieveNetworkConfig(const Step& step);
     int RunAnalyzeNetwork(const Step& step);
     int RunProgramOPCServer(const Step& step);
+    int RunExportSchema(const Step& step);
+    int RunImportSchema(const Step& step);
+    int ExportSchemaSequence(const Step& step, SchemaExportJob& job);
+    int CheckExistingNetworks(const Step& step, SchemaExportJob& job);
+    int SendSchema(const Step& step, SchemaExportJob& job);
+    int TestPerformance(const Step& step, const SchemaExportJob& job);
+    int ImportSequence(const Step& step, SchemaImportResult& import);
     int StartOPCServer(const Step& step);
     int LockOPCServer(const Step& step, bool lock);
     int SendFile(const Step& step, uint8_t id, const std::string& path);

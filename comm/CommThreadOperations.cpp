@@ -110,6 +110,10 @@ int CCommThread::Perform(CommOperation operation, CommThreadRequest& request, st
         return RunAnalyzeNetwork(step);
     case CommOperation::ProgramOPCServer:
         return RunProgramOPCServer(step);
+    case CommOperation::ExportSchema:
+        return RunExportSchema(step);
+    case CommOperation::ImportSchema:
+        return RunImportSchema(step);
     default:
         // Operations whose sequence is not part of this thread answer nothing.
         return 0;
@@ -374,7 +378,6 @@ int CCommThread::StartOPCServer(const Step& step)
 
 int CCommThread::RunProgramOPCServer(const Step& step)
 {
-    constexpr uint8_t kSchemaId = 6;
     // A failed begin shows in the sends that follow.
     BeginOperation(step);
     m_monitor.SetProgressText(0, "Initializing the OPC Server...");
@@ -383,9 +386,9 @@ int CCommThread::RunProgramOPCServer(const Step& step)
     m_monitor.SetProgressText(0, "Programming the OPC Server...");
     m_monitor.SetProgressText(2, "");
     if (result == 0) {
-        ShowStep("Exporting controller schema...");
-        result = step.m_request.m_definitionPath.empty() ? kSilentFailure
-                                                         : SendFile(step, kSchemaId, step.m_request.m_definitionPath);
+        SchemaExportJob job;
+        job.m_definitionPath = step.m_request.m_definitionPath;
+        result = SendSchema(step, job);
     }
     if (result == 0)
         result = LockOPCServer(step, false);

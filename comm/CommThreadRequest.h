@@ -1,7 +1,9 @@
 #pragma once
 
+#include "comm/SchemaExportJob.h"
 #include "comm/TransferRequest.h"
 
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,6 +65,9 @@ struct CommThreadRequest
     std::vector<uint8_t> m_stream;
     // The network of an analysis.
     std::optional<AnalyzedNetwork> m_network;
+    // The export's job and the import's result.
+    std::unique_ptr<SchemaExportJob> m_export;
+    std::unique_ptr<SchemaImportResult> m_import;
     // The definition file an OPC-server programming sends.
     std::string m_definitionPath;
 };

@@ -39,6 +39,33 @@ public:
         return Answer(stop);
     }
 
+    bool ResolveNetworkConflict(bool multiDrop, const SchemaExportJob&, std::stop_token) override
+    {
+        Log(multiDrop ? "conflict multi-drop" : "conflict point-to-point");
+        std::lock_guard lock(m_lock);
+        return m_resolveConflicts;
+    }
+    void ShowLoopTimeWarning(uint32_t neededMs, uint32_t requestedMs) override
+    {
+        Log("dialog 218 " + std::to_string(neededMs) + "/" + std::to_string(requestedMs));
+    }
+    void OnImportComplete(std::unique_ptr<SchemaImportResult> result) override
+    {
+        Log("imported");
+        std::lock_guard lock(m_lock);
+        m_imported = std::move(result);
+    }
+    void ResolveConflicts(bool yes)
+    {
+        std::lock_guard lock(m_lock);
+        m_resolveConflicts = yes;
+    }
+    std::unique_ptr<SchemaImportResult> TakeImported()
+    {
+        std::lock_guard lock(m_lock);
+        return std::move(m_imported);
+    }
+
     void Script(std::optional<std::string> answer)
     {
         std::lock_guard lock(m_lock);
@@ -72,6 +99,8 @@ private:
     mutable std::mutex m_lock;
     std::vector<std::string> m_log;
     std::deque<std::optional<std::string>> m_answers;
+    bool m_resolveConflicts = false;
+    std::unique_ptr<SchemaImportResult> m_imported;
 };
 
 // The communication thread running on its own thread against the simulated controller.

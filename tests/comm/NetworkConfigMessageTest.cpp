@@ -2,6 +2,7 @@
 #include "comm/NetworkConfigMessage.h"
 #include "platform/PrivateTempFolder.h"
 #include "support/BroadcastTableBytes.h"
+#include "support/NetworkConfigBytes.h"
 #include "tests/comm/CommThreadRig.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +13,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A network configuration in its stream form: version 2 carries an attributes byte per node.
-Bytes NetworkConfigBytes(uint32_t networkId, uint8_t nodes)
-{
-    ByteBuilder b;
-    b.u16(2).u32(networkId).u16(7).u8(nodes);
-    for (uint8_t i = 0; i < nodes; ++i)
-        b.u8(static_cast<uint8_t>(i + 1)).u8(i).u8(0);
-    return b.bytes();
-}
 
 Bytes Network(uint32_t networkId)
 {
-    Bytes bytes = NetworkConfigBytes(networkId, 2);
+    Bytes bytes = NetworkConfigBytes(networkId, 7, 2);
     for (const Bytes& table : {BroadcastTableBytes({{1, 1, 100, 50}}), BroadcastTableBytes({{2, 2, 5, 10}, {3, 1, 6, 20}})})
         bytes.insert(bytes.end(), table.begin(), table.end());
     return bytes;
@@ -75,7 +67,7 @@ TEST(NetworkConfigMessage, SectionsAreReadInTurnAndADamagedOneKeepsNothing)
     NetworkConfigMessage message;
     ASSERT_EQ(message.Read(both), 0);
     EXPECT_EQ(message.m_pointToPoint->m_critical.ToBytes(), BroadcastTableBytes({{2, 2, 5, 10}, {3, 1, 6, 20}}));
-    EXPECT_EQ(message.m_multiDrop->m_config.ToBytes(), NetworkConfigBytes(0x22, 2));
+    EXPECT_EQ(message.m_multiDrop->m_config.ToBytes(), NetworkConfigBytes(0x22, 7, 2));
 }
 
 TEST(NetworkConfigMessage, RetrievalPrintsTheTablesAndWritesTheirFiles)
