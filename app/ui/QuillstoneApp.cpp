@@ -5,6 +5,7 @@
 #include "app/CommOperationHost.h"
 #include "app/ControllerCommands.h"
 #include "app/ExecutionCodeChoice.h"
+#include "app/NetworkConflictResolution.h"
 #include "app/HmiChannelControl.h"
 #include "app/SimulationNetworkLoader.h"
 #include "app/StartupDecisions.h"
@@ -314,6 +315,9 @@ void CQuillstoneApp::CreateSingleThreadLink()
         [this](int id) { return ReportError(id); },
         [this](const std::string& line) { AddNetMonitorLine(line); });
     m_commHost = std::make_unique<CCommOperationHost>(*m_prompts, m_progress, Dispatcher());
+    m_commHost->SetNetworkResolver([this](bool multiDrop, const SchemaExportJob& job) {
+        return m_workspace && OverwriteStoredNetwork(*m_workspace, multiDrop, job);
+    });
     m_commThread = std::make_unique<CCommThread>(*m_channels, *m_commHost, static_cast<INetworkMonitor&>(*this));
     m_progress.SetCancelHandler([thread = m_commThread.get()] { thread->RequestUserAbort(); });
     m_commThread->SetIdleCallback([this] {
