@@ -6,6 +6,7 @@
 #include "platform/MillisecondClock.h"
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -156,7 +157,8 @@ int CCommThread::EndOperation(const Step& step, int result)
 }
 
 int CCommThread::Submit(const Step& step, uint8_t id, uint8_t source, uint8_t destination, uint8_t flags,
-                        std::vector<uint8_t> data, const std::shared_ptr<CTransferCompletion>& completion)
+                        std::vector<uint8_t> data, const std::shared_ptr<CTransferCompletion>& completion,
+                        bool waitRetiring)
 {
     TransferRequest request;
     request.m_channel = step.m_request.m_channel;
@@ -167,7 +169,16 @@ int CCommThread::Submit(const Step& step, uint8_t id, uint8_t source, uint8_t de
     request.m_priority = kTransferPriority;
     request.m_data = std::move(data);
     request.m_completion = completion;
-    return m_channels.SubmitTransfer(request);
+    // A get of the same message that just finished may still be retiring its record for a moment
+    // (its waiter is told before the record goes): give it that moment before refusing.
+    const int kRetireTries = waitRetiring ? 20 : 0;
+    constexpr auto kRetireWait = std::chrono::milliseconds(10);
+    int result = m_channels.SubmitTransfer(request);
+    for (int i = 0; i < kRetireTries && result == CommError::kInProgress && !step.m_stop.stop_requested(); ++i) {
+        std::this_thread::sleep_for(kRetireWait);
+        result = m_channels.SubmitTransfer(request);
+    }
+    return result;
 }
 
 int CCommThread::WaitFor(const Step& step, CTransferCompletion& completion, WaitEnd end, uint32_t limitMs)

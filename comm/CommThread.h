@@ -121,8 +121,11 @@ private:
         confirmed,
     };
 
+    // waitRetiring: a refusal because the same message is still in flight is retried for a moment
+    // (the alignment ping wants the refusal at once).
     int Submit(const Step& step, uint8_t id, uint8_t source, uint8_t destination, uint8_t flags,
-               std::vector<uint8_t> data, const std::shared_ptr<CTransferCompletion>& completion);
+               std::vector<uint8_t> data, const std::shared_ptr<CTransferCompletion>& completion,
+               bool waitRetiring = true);
     int WaitFor(const Step& step, CTransferCompletion& completion, WaitEnd end, uint32_t limitMs = 0);
     int RunQuery(const Step& step, CommOperation operation);
     int RunSetSerialNumber(const Step& step);

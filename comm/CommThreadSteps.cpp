@@ -194,7 +194,7 @@ int CCommThread::PingOnce(const Step& step)
     std::shared_ptr<CTransferCompletion> completion;
     for (int attempt = 1;; ++attempt) {
         auto next = std::make_shared<CTransferCompletion>();
-        const int refused = Submit(step, kPingId, step.m_request.m_destination, kPcStation, 0, {}, next);
+        const int refused = Submit(step, kPingId, step.m_request.m_destination, kPcStation, 0, {}, next, false);
         if (refused != 0 && refused != CommError::kInProgress)
             return refused;
         // A ping still in flight from an earlier attempt: this attempt waits for its answer.

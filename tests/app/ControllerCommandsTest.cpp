@@ -156,7 +156,7 @@ TEST_F(ControllerCommandsTest, PostedRestartReachesTheControllerInsideTheProgres
 {
     Commands().Run(cmd::RestartDevice);
     ASSERT_TRUE(RunUntilIdle());
-    ASSERT_TRUE(m_peer.m_peer.WaitForMessages(1, 2s));
+    ASSERT_TRUE(m_peer.m_peer.WaitForMessages(1, 2s)) << "written, then taken by the controller";
     EXPECT_EQ(m_peer.m_peer.Messages()[0].m_id, 15);
     EXPECT_EQ(m_peer.m_peer.Messages()[0].m_data, Bytes{'['});
     EXPECT_EQ(m_view.m_calls, (std::vector<std::string>{"open", "close"}));
@@ -255,6 +255,8 @@ TEST_F(ControllerCommandsTest, CodeDownloadSendsTheUnscrambledCodeOnlyWithTheKey
     m_singleThread = false;
     Commands().Run(cmd::DownloadCode);
     ASSERT_TRUE(RunUntilIdle());
+    // The restart counts as sent once written; the controller takes it a moment later.
+    ASSERT_TRUE(m_peer.m_peer.WaitForMessages(2, 2s));
     const auto messages = m_peer.m_peer.Messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].m_id, 14);

@@ -158,7 +158,8 @@ TEST(ChannelManager, PauseAndResumeAreStatesNotLeftoverSignals)
     setup.m_manager.ResumeChannel(setup.m_channel);
     ASSERT_TRUE(held->WaitFinished(5s));
     EXPECT_EQ(held->Outcome(), TransferOutcome::done);
-    auto next = setup.Submit(3, 127, 126);
+    setup.m_peer.SetReply(4, {1, 2, 3, 4});
+    auto next = setup.Submit(4, 127, 126);
     ASSERT_TRUE(next->WaitFinished(5s));
     EXPECT_EQ(next->Outcome(), TransferOutcome::done);
 }
@@ -194,6 +195,9 @@ TEST(ChannelManager, ResetFailureSignalForgetsAnEarlierFailure)
     ASSERT_TRUE(failed->WaitFinished(10s));
     ASSERT_EQ(failed->Outcome(), TransferOutcome::failed);
     auto failure = setup.m_manager.FailureSignal(setup.m_channel);
+    // The channel thread signals just after it finished the transfer.
+    for (int i = 0; i < 100 && !failure->IsSet(); ++i)
+        std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(failure->IsSet());
     EXPECT_EQ(setup.m_manager.ResetFailureSignal(setup.m_channel), 0);
     EXPECT_FALSE(failure->IsSet());

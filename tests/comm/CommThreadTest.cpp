@@ -207,6 +207,7 @@ TEST(CommThread, RestartExitsAndIdentifierReachTheController)
     rig.Post(CommOperation::ResetStatistics);
     rig.Post(CommOperation::SetHardwareCapabilities);
     ASSERT_TRUE(rig.WaitIdle());
+    ASSERT_TRUE(rig.m_peer.m_peer.WaitForMessages(5, 2s));
     const auto messages = rig.m_peer.m_peer.Messages();
     ASSERT_EQ(messages.size(), 5u);
     EXPECT_EQ(messages[0].m_id, 15);
@@ -238,6 +239,8 @@ TEST(CommThread, CodeDownloadSendsTheCodeWarnsAndThenRestarts)
     const Bytes code = {1, 2, 3, 4, 5};
     rig.Post(CommOperation::ExportControlCode, false, code);
     ASSERT_TRUE(rig.WaitIdle());
+    // The restart counts as sent once written; the controller takes it a moment later.
+    ASSERT_TRUE(rig.m_peer.m_peer.WaitForMessages(2, 2s));
     const auto messages = rig.m_peer.m_peer.Messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].m_id, 14);
