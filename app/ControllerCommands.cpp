@@ -146,11 +146,10 @@ int CControllerCommands::ProgramOPCServer(ChannelHandle serverChannel, const std
 {
     if (m_wiring.m_singleThreadMode && m_wiring.m_singleThreadMode())
         return Report(kSingleThreadUnavailable);
-    auto request = NewCommThreadRequest();
-    if (!request)
-        return kNoChannel;
+    // The server's own channel: the default channel plays no part.
+    auto request = std::make_unique<CommThreadRequest>();
     request->m_channel = serverChannel;
-    request->m_mayProbeSingleThread = false;
+    request->m_useIrdaPort = m_wiring.m_useIrdaPort && m_wiring.m_useIrdaPort();
     request->m_definitionPath = definitionPath;
     Post(CommOperation::ProgramOPCServer, std::move(request));
     return 0;

@@ -270,6 +270,23 @@ TEST_F(ControllerCommandsTest, CodeDownloadSendsTheUnscrambledCodeOnlyWithTheKey
     EXPECT_EQ(m_reporter.ids, std::vector<int>{28680});
 }
 
+// The OPC server is programmed over its own channel, with or without a default channel.
+TEST_F(ControllerCommandsTest, OPCServerProgrammingGoesOverTheServersChannel)
+{
+    m_singleThread = true;
+    Commands().ProgramOPCServer(m_peer.m_channel, "/tmp/OPCDef.tmp");
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{28762});
+    EXPECT_FALSE(m_started);
+
+    m_singleThread = false;
+    m_hasChannel = false;
+    m_reporter.ids.clear();
+    Commands().ProgramOPCServer(m_peer.m_channel, "/tmp/OPCDef.tmp");
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(m_started);
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{28776}) << "no server process wired: none found";
+}
+
 // The analysis needs the network's master; the thread gets a copy of the network.
 TEST_F(ControllerCommandsTest, NetworkAnalysisAsksForTheMasterAndPostsACopyOfTheNetwork)
 {
