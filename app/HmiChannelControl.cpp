@@ -13,13 +13,13 @@ void CHmiChannelControl::ResumeDefaultChannel()
 {
     // Without a default channel (its port could not be opened) there is nothing to resume.
     if (const auto channel = m_defaultChannel())
-        m_manager.ResumeChannel(*channel);
+        m_manager.HoldChannel(*channel);
 }
 
 void CHmiChannelControl::PauseDefaultChannel()
 {
     if (const auto channel = m_defaultChannel())
-        m_manager.PauseChannel(*channel);
+        m_manager.ReleaseChannel(*channel);
 }
 
 // A handle of a channel closed since (or never opened) reaches nothing: the manager checks its

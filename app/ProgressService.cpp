@@ -100,6 +100,29 @@ void CProgressService::ShowIrdaAligned()
     ShowIrdaState(2);
 }
 
+void CProgressService::Cancel()
+{
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(m_lock);
+        m_state.m_showCancel = false;
+        m_state.m_showBar = false;
+        m_state.m_percent = 0;
+        for (std::string& line : m_state.m_text)
+            line.clear();
+        handler = m_cancelHandler;
+    }
+    if (handler)
+        handler();
+    Post([](IProgressView& view) { view.RefreshProgress(); });
+}
+
+void CProgressService::SetCancelHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(m_lock);
+    m_cancelHandler = std::move(handler);
+}
+
 CommProgressState CProgressService::State() const
 {
     std::lock_guard lock(m_lock);

@@ -38,6 +38,11 @@ public:
     void ShowIrdaNotAligned();
     void ShowIrdaAligned();
 
+    // User-interface thread: the dialog's Cancel. The dialog shows neither Cancel nor bar again
+    // until the next operation, and the handler tells the running operation.
+    void Cancel();
+    void SetCancelHandler(std::function<void()> handler);
+
     CommProgressState State() const;
     bool IsOpen() const;
 
@@ -52,5 +57,6 @@ private:
     };
     mutable std::mutex m_lock;
     CommProgressState m_state;
+    std::function<void()> m_cancelHandler;
     std::shared_ptr<Shared> m_shared;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The questions and warnings the shell puts to the user. The program shows boxes and dialogs;
@@ -34,4 +35,15 @@ public:
     virtual void ShowImportFailureDialog() = 0;
     // Dialog 222 "Network Requires Initialization" for the network of that name.
     virtual void ShowNetworkInitialization(const std::string& networkName) = 0;
+    // Dialog 204: one line of text under its prompt; empty on Cancel.
+    virtual std::optional<std::string> AskText(const std::string&) { return std::nullopt; }
+    // Dialog 205: the controller's communication password, the remembered one filled in; empty
+    // on Cancel.
+    virtual std::optional<std::string> AskPassword(const std::string&) { return std::nullopt; }
+    // Dialog 219 "Controller Code Download Warnings"; true for OK.
+    virtual bool ConfirmCodeDownload() { return false; }
+    // The open-file dialog for an execution-code file (".$cc") in folder; empty on Cancel.
+    virtual std::optional<std::string> ChooseExecutionCodeFile(const std::string&) { return std::nullopt; }
+    // A box captioned "Quillstone" with OK and no icon.
+    virtual void ShowPlain(const std::string& text) { ShowInformation(text); }
 };

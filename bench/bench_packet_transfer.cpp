@@ -3,6 +3,7 @@
 // peer paces as a 115,200-baud wire. "least_s" is the least time the wire and the protocol's
 // own waits allow; "of_least" the measured time over it; "wire_share" the payload's share of the
 // wire's byte rate.
+#include "PacketWireTime.h"
 #include "support/ChannelOnPeer.h"
 
 #include <benchmark/benchmark.h>
@@ -13,32 +14,7 @@
 
 namespace {
 
-constexpr uint32_t kBaud = 115200;
-constexpr double kBitsPerByte = 10.0;
-constexpr double kTransmitPollS = 0.010;
-constexpr double kReceiveDelayS = 0.100;
-
-double ByteSeconds()
-{
-    return kBitsPerByte / kBaud;
-}
-
-// Per packet: the transmit poll, then header, packet (sequence, 3-byte length, data, trailer)
-// and, when asked, a confirmation on the wire; a get's wait before its packet runs while the
-// header and the packet travel, so the longer of the two counts.
-double LeastSeconds(size_t bytes, bool confirmed, double receiveDelay)
-{
-    double total = 0;
-    size_t left = bytes;
-    for (;;) {
-        const size_t n = left < 256 ? left : 256;
-        const double wire = (6 + 1 + 3 + n + 1 + (confirmed ? 6 : 0)) * ByteSeconds();
-        total += kTransmitPollS + std::max(wire, receiveDelay);
-        if (left < 256)
-            return total;
-        left -= 256;
-    }
-}
+using namespace PacketWireTime;
 
 void Report(benchmark::State& state, size_t bytes, double seconds, double least)
 {

@@ -36,6 +36,15 @@ public:
     // Cancels a pause not yet acted on; a resume of a running channel leaves nothing behind.
     void Resume();
     bool IsPaused() const;
+    // The count of users sharing the channel after this one came or went (never below 0).
+    int AddHolder() { return ++m_holders; }
+    int RemoveHolder()
+    {
+        int holders = m_holders.load();
+        while (holders > 0 && !m_holders.compare_exchange_weak(holders, holders - 1)) {
+        }
+        return holders > 0 ? holders - 1 : 0;
+    }
 
     CCommPort& Port() { return *m_port; }
     CRequestQueue& Queue() { return m_queue; }
@@ -76,5 +85,6 @@ private:
     CRequestQueue m_queue;
     std::atomic<bool> m_boxShown{false};
     std::atomic<bool> m_realTime{false};
+    std::atomic<int> m_holders{0};
     std::thread m_thread;
 };

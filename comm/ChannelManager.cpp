@@ -143,6 +143,28 @@ int CChannelManager::ResumeChannel(ChannelHandle channel)
     return 0;
 }
 
+int CChannelManager::HoldChannel(ChannelHandle channel)
+{
+    auto open = Find(channel);
+    if (!open)
+        return CommError::kInvalidChannel;
+    if (open->AddHolder() == 1) {
+        open->Port().SetStatus(0);
+        open->Resume();
+    }
+    return 0;
+}
+
+uint8_t CChannelManager::ReleaseChannel(ChannelHandle channel)
+{
+    auto open = Find(channel);
+    if (!open)
+        return 0;
+    if (open->RemoveHolder() == 0)
+        open->Pause();
+    return open->Port().Status();
+}
+
 int CChannelManager::SetChannelRole(ChannelHandle channel, uint8_t role)
 {
     auto open = Find(channel);

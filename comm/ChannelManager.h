@@ -54,6 +54,11 @@ public:
     // was queued and closed the port.
     uint8_t PauseChannel(ChannelHandle channel);
     int ResumeChannel(ChannelHandle channel);
+    // Resume and pause for users that share a channel (an operation and HMI simulations on the
+    // default channel): the channel runs while anyone holds it and pauses when the last one lets
+    // go. Release returns the port's status byte, as a pause does.
+    int HoldChannel(ChannelHandle channel);
+    uint8_t ReleaseChannel(ChannelHandle channel);
     int SetChannelRole(ChannelHandle channel, uint8_t role);
     int SubmitTransfer(const TransferRequest& request);
     // Shares the channel's life: valid after a close until released.

@@ -209,7 +209,11 @@ int CChannelManager::OnIncomingHeader(CChannel& channel, uint8_t id, uint8_t sou
     if (port.IsReceiver(destination) && Contains(kReceivedIds, id)) {
         auto lock = link.Lock();
         // A record left by an earlier attempt of the same transfer gives way to the new one.
+        // A requester waiting on it (an IRDA alignment ping) waits on the new record instead.
+        std::shared_ptr<CTransferCompletion> waiting;
         if (TransferNode* stale = link.FindTransferNode(id, source, destination)) {
+            if (!stale->m_internal)
+                waiting = std::move(stale->m_completion);
             stale->m_state = TransferState::failed;
             link.RemoveTransferNode(stale, TransferOutcome::aborted);
         }
@@ -217,7 +221,8 @@ int CChannelManager::OnIncomingHeader(CChannel& channel, uint8_t id, uint8_t sou
         node->m_id = id;
         node->m_source = source;
         node->m_destination = destination;
-        node->m_internal = true;
+        node->m_internal = waiting == nullptr;
+        node->m_completion = std::move(waiting);
         node->m_state = TransferState::notBegun;
     }
     if (source == port.OwnStation())

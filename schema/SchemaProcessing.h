@@ -50,9 +50,10 @@ public:
     // controller). Both first build, link, order and start the compiled schema, without any check,
     // when the document is not processed. Compare is true when every value of the own SET-menu
     // list equals the other's at the same index; load takes the other's differing values and
-    // lets every operator read its value back.
+    // lets every operator read its value back. A list of another length is a different schema:
+    // compare says they differ, and load copies nothing and returns false.
     bool CompareSimMemory(const CExecSchema& other);
-    void LoadSimMemory(const CExecSchema& other);
+    bool LoadSimMemory(const CExecSchema& other);
 
     // Selects the objects a message line names (those whose index still holds an object of the
     // recorded type) and returns the union of their bounds; reports 29459 and returns nothing

@@ -20,16 +20,22 @@ bool CSchemaProcessing::CompareSimMemory(const CExecSchema& other)
 {
     PrepareSimMemory();
     CExecSchema& schema = *m_doc.GetExecSchema();
+    if (other.GetConstantCount() != schema.GetConstantCount())
+        return false;
     for (uint32_t i = 0; i < schema.GetConstantCount(); ++i)
         if (schema.GetConstantValue(i) != other.GetConstantValue(i))
             return false;
     return true;
 }
 
-void CSchemaProcessing::LoadSimMemory(const CExecSchema& other)
+bool CSchemaProcessing::LoadSimMemory(const CExecSchema& other)
 {
     PrepareSimMemory();
     CExecSchema& schema = *m_doc.GetExecSchema();
+    // An image of another schema has another SET list: its values belong to other constants, and
+    // a constant it lacks would read as 0. Nothing is copied then.
+    if (other.GetConstantCount() != schema.GetConstantCount())
+        return false;
     for (uint32_t i = 0; i < schema.GetConstantCount(); ++i) {
         const float value = other.GetConstantValue(i);
         if (schema.GetConstantValue(i) != value)
@@ -38,4 +44,5 @@ void CSchemaProcessing::LoadSimMemory(const CExecSchema& other)
     for (const auto& object : m_doc.Objects())
         if (CDisplayOperation* op = object->ToDisplayOperation())
             op->ReadBackSimValue();
+    return true;
 }

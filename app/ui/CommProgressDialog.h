@@ -2,28 +2,40 @@
 
 #include "app/CommProgressState.h"
 
+#include <functional>
 #include <wx/dialog.h>
 
 class wxButton;
 class wxGauge;
+class wxPanel;
 class wxStaticText;
 
-// The modeless "Controller Communication" dialog: three text lines, the progress bar and Cancel.
-// Workers never touch it; the application refreshes it from the shared progress state.
+// The modeless "Controller Communication" dialog: three text lines, the progress bar, Cancel and
+// the IRDA alignment indicator. Workers never touch it; the application refreshes it from the
+// shared progress state. Cancel does not close it: it tells the running operation.
 class CCommProgressDialog : public wxDialog
 {
 public:
     static constexpr int kDialogId = 238;
     static constexpr int kBarId = 520;
     static constexpr int kFirstLineId = 521;
+    static constexpr int kNotAlignedId = 524;
+    static constexpr int kAlignedId = 525;
+    static constexpr int kIndicatorCaptionId = 526;
 
-    explicit CCommProgressDialog(wxWindow* parent);
+    CCommProgressDialog(wxWindow* parent, std::function<void()> onCancel);
 
-    // Shows the state's lines, and the bar and Cancel as the state asks.
+    // Shows the state's lines, and the bar, Cancel and the indicator as the state asks.
     void ShowState(const CommProgressState& state);
 
 private:
+    void OnCancel();
+
+    std::function<void()> m_onCancel;
     wxStaticText* m_lines[3] = {};
     wxGauge* m_bar = nullptr;
     wxButton* m_cancel = nullptr;
+    wxStaticText* m_indicatorCaption = nullptr;
+    wxPanel* m_notAligned = nullptr;
+    wxPanel* m_aligned = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "app/ui/LoopTimeWarningDialog.h"
 
+#include "app/LoopTimeText.h"
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -21,9 +23,9 @@ CLoopTimeWarningDialog::CLoopTimeWarningDialog(wxWindow* parent, uint32_t minimu
         0, wxALL, 10);
     auto* grid = new wxFlexGridSizer(2, 4, 12);
     grid->Add(text("Requested loop sampling time:"));
-    grid->Add(text(wxString::Format("%u ms", m_requestedLoopMs)));
+    grid->Add(new wxStaticText(this, kRequestedId, LoopTimeText(m_requestedLoopMs)));
     grid->Add(text("Minimum loop time with this schema:"));
-    grid->Add(text(wxString::Format("%u ms", m_minimumLoopMs)));
+    grid->Add(new wxStaticText(this, kMinimumId, LoopTimeText(m_minimumLoopMs)));
     sizer->Add(grid, 0, wxLEFT | wxRIGHT, 10);
     sizer->Add(
         text("Please adjust the loop sampling time and re-download the schema (choose Controller Options "

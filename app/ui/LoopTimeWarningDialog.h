@@ -8,6 +8,9 @@
 class CLoopTimeWarningDialog : public wxDialog
 {
 public:
+    static constexpr int kMinimumId = 435;
+    static constexpr int kRequestedId = 436;
+
     CLoopTimeWarningDialog(wxWindow* parent, uint32_t minimumLoopMs, uint32_t requestedLoopMs);
 
     uint32_t MinimumLoopMs() const { return m_minimumLoopMs; }

@@ -2,6 +2,10 @@
 
 #include "app/BuildCommand.h"
 #include "app/DdeCommand.h"
+#include "app/CommOperationHost.h"
+#include "app/ControllerCommands.h"
+#include "app/ExecutionCodeChoice.h"
+#include "app/NetworkConflictResolution.h"
 #include "app/HmiChannelControl.h"
 #include "app/SimulationNetworkLoader.h"
 #include "app/StartupDecisions.h"
@@ -28,7 +32,11 @@
 #include "app/ui/WxConfigSettingsStore.h"
 #include "app/ui/WxUserPrompts.h"
 #include "comm/ChannelManager.h"
+#include "comm/CommErrors.h"
+#include "workspace/OPCServerProcess.h"
 #include "comm/ChannelNetworkLink.h"
+#include "comm/CommThread.h"
+#include "comm/MultiThreadProbe.h"
 #include "comm/LinkTablesFactory.h"
 #include "operators/DisplayNetReceiver.h"
 #include "operators/DisplayProbe.h"
@@ -152,8 +160,15 @@ void CQuillstoneApp::ReleaseServices()
 {
     // Nothing may reach this object through the process-wide hooks once it is going.
     m_instance.reset();
+    // A worker waiting for this thread stops waiting before it is joined.
+    if (m_singleThread)
+        m_singleThread->CloseHost();
     m_workers.StopAndJoinAll();
     m_calibration.reset();
+    m_progress.SetCancelHandler(nullptr);
+    m_controllerCommands.reset();
+    m_commThread.reset();
+    m_commHost.reset();
     // The channel threads report through this object and its services: they end first.
     m_hmiChannels.reset();
     SetNetworkChannels(nullptr);
@@ -321,7 +336,60 @@ void CQuillstoneApp::CreateSingleThreadLink()
         *m_settings, *m_prompts, *m_preferences, [] { return CQuillstoneApp::Get().MainFrame(); },
         [this](int id) { return ReportError(id); },
         [this](const std::string& line) { AddNetMonitorLine(line); });
-    m_singleThread->Install(*m_mainFrame);
+    m_commHost = std::make_unique<CCommOperationHost>(*m_prompts, m_progress, Dispatcher());
+    m_commHost->SetNetworkResolver([this](bool multiDrop, const SchemaExportJob& job) {
+        return m_workspace && OverwriteStoredNetwork(*m_workspace, multiDrop, job);
+    });
+    m_commThread = std::make_unique<CCommThread>(*m_channels, *m_commHost, static_cast<INetworkMonitor&>(*this));
+    m_progress.SetCancelHandler([thread = m_commThread.get()] { thread->RequestUserAbort(); });
+    m_opcServerProcess = std::make_unique<COPCServerProcess>(*m_settings);
+    m_commThread->SetOPCServerProcess(m_opcServerProcess.get());
+    m_commThread->SetIdleCallback([this] {
+        Dispatcher().Post([this] {
+            if (m_reopenDefaultChannel && m_commThread && !m_commThread->HasOperationPending()) {
+                m_reopenDefaultChannel = false;
+                OpenDefaultChannel(true);
+            }
+        });
+    });
+    // Each protocol's commands ask whether the controller speaks the other one.
+    m_commThread->SetSingleThreadProbe([this](const CommThreadRequest& request) {
+        return m_singleThread->ProbeSingleThread(request.m_defaultCommPort);
+    });
+    m_singleThread->Link().SetMultiThreadProbe([this] {
+        if (!m_defaultChannel || m_commThread->HasOperationPending())
+            return false;
+        return ProbeMultiThreadProtocol(*m_channels, *m_defaultChannel, [this] { m_singleThread->WaitHook(); });
+    });
+    CControllerCommands::Wiring wiring;
+    wiring.m_singleThreadMode = [this] { return m_singleThread->IsSingleThreadMode(); };
+    wiring.m_calibrationRunning = [this] { return m_calibration && m_calibration->IsCalibrating(); };
+    wiring.m_defaultChannel = [this] { return m_defaultChannel; };
+    wiring.m_useIrdaPort = [this] { return m_preferences->m_useIrdaPort != 0; };
+    wiring.m_defaultCommPort = [this] { return static_cast<int>(m_preferences->m_defaultCommPort); };
+    wiring.m_defaultChannelIsSerial = [this] {
+        return m_preferences->m_defaultCommHardwareMode <= CCommPort::kModeSerialFast;
+    };
+    wiring.m_commThread = [this]() -> CCommThread& {
+        // Started on first use and never restarted.
+        if (!m_commThreadStarted) {
+            m_commThreadStarted = true;
+            m_workers.Start([thread = m_commThread.get()](std::stop_token stop) { thread->Run(stop); });
+        }
+        return *m_commThread;
+    };
+    wiring.m_singleThreadCommand = [this](int id) { return m_singleThread->Run(id); };
+    wiring.m_reportError = [](int id) { ReportErrorById(id); };
+    wiring.m_showMessage = [this](const std::string& text) { m_prompts->ShowPlain(text); };
+    wiring.m_askOkCancel = [this](const std::string& text) { return m_prompts->AskOkCancel(text); };
+    wiring.m_chooseExecutionCode = [this] {
+        return CExecutionCodeChoice(*m_settings, *m_prompts).Choose(m_preferences->m_schemaPath);
+    };
+    wiring.m_singleThreadDownload = [this](const std::vector<uint8_t>& code) {
+        return m_singleThread->DownloadExecutionCode(code);
+    };
+    m_controllerCommands = std::make_unique<CControllerCommands>(std::move(wiring));
+    CSingleThreadCommands::Install(*m_mainFrame, [this](int id) { return m_controllerCommands->Run(id); });
 }
 
 void CQuillstoneApp::CreateCalibration()
@@ -332,6 +400,7 @@ void CQuillstoneApp::CreateCalibration()
     links.m_singleThread = &m_singleThread->Link();
     links.m_monitor = static_cast<INetworkMonitor*>(this);
     m_calibration = std::make_unique<CCalibrationCommands>(*m_settings, *m_preferences, *m_prompts, links);
+    m_calibration->SetCommunicationBusy([this] { return m_commThread && m_commThread->HasOperationPending(); });
     m_calibration->Install(*m_mainFrame);
 }
 
@@ -498,6 +567,9 @@ int CQuillstoneApp::OnExit()
         return wxApp::OnExit();
     // Stop and join every worker first: nothing they use may go before them.
     m_instance.reset();
+    // A worker waiting for this thread stops waiting before it is joined.
+    if (m_singleThread)
+        m_singleThread->CloseHost();
     m_workers.StopAndJoinAll();
 
     if (m_recentWorkspaces && m_settings)
@@ -595,11 +667,13 @@ void CQuillstoneApp::OpenDefaultChannel(bool reopen)
     const uint8_t mode = m_preferences->m_defaultCommHardwareMode;
     const bool multiDrop = mode == CCommPort::kModeSerialFast;
     ChannelHandle channel = 0;
-    if (m_channels->OpenChannel(multiDrop ? CCommPort::kMultiDrop : CCommPort::kPointToPoint, mode,
-                                multiDrop ? CChannelManager::kMultiDropPcStation
-                                          : CChannelManager::kPcStation,
-                                m_preferences->m_defaultCommPort, channel) != 0)
+    if (const int result =
+            m_channels->OpenChannel(multiDrop ? CCommPort::kMultiDrop : CCommPort::kPointToPoint, mode,
+                                    multiDrop ? CChannelManager::kMultiDropPcStation : CChannelManager::kPcStation,
+                                    m_preferences->m_defaultCommPort, channel)) {
+        ReportErrorById(result);
         return;
+    }
     m_channels->SetChannelRole(channel, CCommPort::kRoleTransmit);
     m_channels->PauseChannel(channel);
     m_defaultChannel = channel;
@@ -629,7 +703,10 @@ void CQuillstoneApp::ShowPreferences()
     bool reopen = result.m_defaultCommPort != m_preferences->m_defaultCommPort ||
                   result.m_defaultCommHardwareMode != m_preferences->m_defaultCommHardwareMode;
     *m_preferences = result;
-    if (reopen)
+    // An operation running on the default channel keeps it; the new port opens after it.
+    if (reopen && m_commThread && m_commThread->HasOperationPending())
+        m_reopenDefaultChannel = true;
+    else if (reopen)
         OpenDefaultChannel(true);
     SavePreferences();
     ApplyPreferences();
@@ -680,7 +757,7 @@ void CQuillstoneApp::ClearMessageWindow()
 void CQuillstoneApp::OpenProgress()
 {
     if (!m_progressDialog)
-        m_progressDialog = new CCommProgressDialog(m_mainFrame);
+        m_progressDialog = new CCommProgressDialog(m_mainFrame, [this] { m_progress.Cancel(); });
     RefreshProgress();
     m_progressDialog->Show();
     m_progressDialog->Raise();
@@ -800,6 +877,17 @@ void CQuillstoneApp::CreateWorkspace()
         if (COPCServerNodeItem* server = node.AsOPCServer())
             m_opcServerCommands->OnCommand(command, *server);
     };
+    m_workspaceWindows->GetHooks().analyseNetwork = [this](CBroadcastNetwork& network) {
+        m_controllerCommands->AnalyzeNetwork(network);
+    };
+    // The communication thread finds, starts and awaits the server, then sends the definition.
+    m_opcServerCommands->SetHandOver([this](OPCProgramJob job) {
+        if (!job.m_channel) {
+            ReportError(CommError::kInvalidChannel);
+            return;
+        }
+        m_controllerCommands->ProgramOPCServer(*job.m_channel, job.m_definitionPath);
+    });
     m_mainFrame->WorkspaceBar()->SetActions(m_workspaceCommands.get());
     m_workspaceShell->RebuildTrees();
     InstallNetworkEditHooks();

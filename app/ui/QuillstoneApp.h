@@ -22,6 +22,10 @@
 class CAppServices;
 class CChannelManager;
 class CChannelNetworkLink;
+class COPCServerProcess;
+class CCommOperationHost;
+class CCommThread;
+class CControllerCommands;
 class CHmiChannelControl;
 class CNodeItem;
 class COPCServerCommandsUi;
@@ -108,6 +112,9 @@ public:
     CNetworkMonitorBuffer& Monitor() { return m_monitor; }
     CProgressService& Progress() { return m_progress; }
     CWorkerThreads& Workers() { return m_workers; }
+    // The Controller commands and the operations other windows start (network analysis, the
+    // OPC server's programming).
+    CControllerCommands& ControllerCommands() { return *m_controllerCommands; }
 
     // Documents.
     wxDocManager* DocManager() const { return m_docManager; }
@@ -208,6 +215,7 @@ private:
     std::optional<ChannelHandle> m_defaultChannel;
     std::unique_ptr<CHmiChannelControl> m_hmiChannels;
     std::unique_ptr<CChannelNetworkLink> m_networkLink;
+    std::unique_ptr<COPCServerProcess> m_opcServerProcess;
     IHmiChannelControl* m_hmiChannelsOverride = nullptr;
     CNetworkMonitorBuffer m_monitor;
     CProgressService m_progress;
@@ -215,6 +223,12 @@ private:
     std::unique_ptr<CSingleThreadCommands> m_singleThread;
     // Before the link and the channels go: its threads use them.
     std::unique_ptr<CCalibrationCommands> m_calibration;
+    std::unique_ptr<CCommOperationHost> m_commHost;
+    std::unique_ptr<CCommThread> m_commThread;
+    bool m_commThreadStarted = false;
+    // A port or mode change made while an operation ran; applied when the thread is idle.
+    bool m_reopenDefaultChannel = false;
+    std::unique_ptr<CControllerCommands> m_controllerCommands;
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CWorkspace> m_workspace;
     std::unique_ptr<CWorkspaceShellUi> m_workspaceShell;

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr int kCommandIds[] = {cmd::EraseSchema, cmd::QueryVersion, cmd::QuerySerial, cmd::RestartDevice};
+constexpr int kCommandIds[] = {cmd::EraseSchema, cmd::QueryVersion, cmd::QuerySerial, cmd::RestartDevice,
+                               cmd::TestIrda,    cmd::DownloadCode};
 
 } // namespace
 
@@ -32,8 +33,7 @@ CSingleThreadCommands::CSingleThreadCommands(ISettingsStore& settings, IUserProm
     outlets.m_monitorLine = std::move(monitorLine);
     m_host = std::make_unique<CWxLinkHost>(prompts, std::move(outlets));
     m_link = std::make_unique<CSingleThreadLink>(m_port, *m_host, PolicyFrom(settings));
-    // The packet protocol's probe arrives with the communication thread; until then nobody
-    // answers it.
+    // Until the application wires the packet protocol's probe, nobody answers it.
     m_link->SetMultiThreadProbe([] { return false; });
 }
 
@@ -53,6 +53,28 @@ bool CSingleThreadCommands::IsSingleThreadMode() const
     return m_preferences.m_defaultCommThreadMode == 0;
 }
 
+int CSingleThreadCommands::DownloadExecutionCode(const std::vector<uint8_t>& code)
+{
+    m_link->SetPortNumber(m_preferences.m_defaultCommPort);
+    return m_link->DownloadExecutionCode(code);
+}
+
+bool CSingleThreadCommands::ProbeSingleThread(int portNumber)
+{
+    m_link->SetPortNumber(portNumber);
+    return m_link->ProbeSingleThreadProtocol();
+}
+
+void CSingleThreadCommands::WaitHook()
+{
+    m_host->WaitHook();
+}
+
+void CSingleThreadCommands::CloseHost()
+{
+    m_host->Close();
+}
+
 int CSingleThreadCommands::Run(int commandId)
 {
     m_link->SetPortNumber(m_preferences.m_defaultCommPort);
@@ -70,21 +92,12 @@ int CSingleThreadCommands::Run(int commandId)
     }
 }
 
-void CSingleThreadCommands::Install(CMainFrame& frame)
+void CSingleThreadCommands::Install(CMainFrame& frame, std::function<int(int)> runCommand)
 {
     for (int id : kCommandIds) {
         frame.Bind(
-            wxEVT_MENU,
-            [this, id](wxCommandEvent& event) {
-                if (IsSingleThreadMode())
-                    Run(id);
-                else
-                    event.Skip();
-            },
-            WxId(id));
-        // In multi-thread mode the commands go to the communication thread, which is not built yet.
+            wxEVT_MENU, [runCommand, id](wxCommandEvent&) { runCommand(id); }, WxId(id));
         frame.Bind(
-            wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsSingleThreadMode()); },
-            WxId(id));
+            wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, WxId(id));
     }
 }

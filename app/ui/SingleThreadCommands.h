@@ -28,16 +28,24 @@ public:
                           std::function<void(const std::string&)> monitorLine);
     ~CSingleThreadCommands();
 
-    // Binds the four commands and their enabling to the frame.
-    void Install(CMainFrame& frame);
+    // Binds the Controller commands to runCommand, which picks the mode; all stay enabled.
+    static void Install(CMainFrame& frame, std::function<int(int)> runCommand);
+    // A command of the framed link (single-thread mode).
+    int Run(int commandId);
+    int DownloadExecutionCode(const std::vector<uint8_t>& code);
+    // Asked by the communication thread after a timed-out operation: whether a controller on
+    // the port answers the framed handshake.
+    bool ProbeSingleThread(int portNumber);
+    // Keeps the windows painted while the link's multi-thread probe waits.
+    void WaitHook();
+    // Before shut-down joins the workers: none of them waits for the user-interface thread.
+    void CloseHost();
     CSingleThreadLink& Link() { return *m_link; }
     bool IsSingleThreadMode() const;
 
     static CSingleThreadLinkPolicy PolicyFrom(const ISettingsStore& settings);
 
 private:
-    int Run(int commandId);
-
     const CPreferencesData& m_preferences;
     CComPortMap m_portMap;
     CSerialLinkPort m_port;

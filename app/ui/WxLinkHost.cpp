@@ -3,7 +3,9 @@
 #include "app/UserPrompts.h"
 #include "platform/StringTable.h"
 
+#include <chrono>
 #include <future>
+#include <type_traits>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/utils.h>
@@ -13,7 +15,10 @@ CWxLinkHost::CWxLinkHost(IUserPrompts& prompts, Outlets outlets)
 {
 }
 
-CWxLinkHost::~CWxLinkHost() = default;
+CWxLinkHost::~CWxLinkHost()
+{
+    Close();
+}
 
 template <class Result> Result CWxLinkHost::OnUiThread(std::function<Result()> work)
 {
@@ -21,8 +26,30 @@ template <class Result> Result CWxLinkHost::OnUiThread(std::function<Result()> w
         return work();
     auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
     std::future<Result> answer = task->get_future();
-    wxTheApp->CallAfter([task] { (*task)(); });
-    return answer.get();
+    // A task that comes too late (the host closed) is dropped, which gives up its answer.
+    wxTheApp->CallAfter([task, life = m_life] {
+        if (life->load())
+            (*task)();
+    });
+    task.reset();
+    // The user-interface thread may itself be waiting for this worker (shut-down joins it): the
+    // worker stops waiting once the host is closed.
+    while (answer.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        if (!m_life->load())
+            break;
+    if (answer.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready) {
+        try {
+            return answer.get();
+        } catch (const std::future_error&) {
+        }
+    }
+    if constexpr (!std::is_void_v<Result>)
+        return Result{};
+}
+
+void CWxLinkHost::Close()
+{
+    m_life->store(false);
 }
 
 void CWxLinkHost::ShowStatusText(const std::string& text)

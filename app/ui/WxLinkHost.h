@@ -2,6 +2,7 @@
 
 #include "comm/SingleThreadLinkHost.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -36,6 +37,10 @@ public:
     void ShowLoopTimeWarning(uint32_t minimumLoopMs, uint32_t requestedLoopMs) override;
     void ReportPortFailureReason(const std::string& reason) override;
 
+    // Before the workers are joined: a worker waiting for the user-interface thread stops
+    // waiting (a box answers Cancel), and tasks still queued do nothing.
+    void Close();
+
 private:
     template <class Result> Result OnUiThread(std::function<Result()> work);
 
@@ -44,4 +49,5 @@ private:
     std::thread::id m_uiThread;
     std::unique_ptr<wxWindowDisabler> m_disabler;
     bool m_yielding = false;
+    std::shared_ptr<std::atomic<bool>> m_life = std::make_shared<std::atomic<bool>>(true);
 };

@@ -2,11 +2,14 @@
 
 #include "app/ui/LoopTimeWarningDialog.h"
 
+#include "platform/ui/SmallDialogs.h"
 #include "platform/ui/WxText.h"
 #include "workspace/ui/NetworkInitializationDialog.h"
 
 #include <wx/app.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 namespace {
@@ -94,4 +97,49 @@ void CWxUserPrompts::ShowLoopTimeWarning(uint32_t minimumLoopMs, uint32_t reques
 {
     CLoopTimeWarningDialog dialog(Owner(), minimumLoopMs, requestedLoopMs);
     dialog.ShowModal();
+}
+
+std::optional<std::string> CWxUserPrompts::AskText(const std::string& prompt)
+{
+    CTextInputDialog dialog(Owner(), "Quillstone", ToWxText(prompt));
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return FromWxText(dialog.GetText());
+}
+
+std::optional<std::string> CWxUserPrompts::AskPassword(const std::string& remembered)
+{
+    // The communication password is six characters, as the controller keeps it.
+    constexpr unsigned long kCommunicationPasswordLength = 6;
+    CPasswordDialog dialog(Owner(), "Enter Password:", kCommunicationPasswordLength);
+    dialog.PasswordCtrl()->SetValue(ToWxText(remembered));
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return FromWxText(dialog.GetPassword());
+}
+
+void CWxUserPrompts::ShowPlain(const std::string& text)
+{
+    wxMessageDialog box(Owner(), ToWxText(text), "Quillstone", wxOK);
+    box.ShowModal();
+}
+
+bool CWxUserPrompts::ConfirmCodeDownload()
+{
+    wxMessageDialog box(Owner(),
+                        "Downloading new execution code deletes the schema executing in the controller, "
+                        "and normal operation of the controller may be interrupted.\n\n"
+                        "The transfer may take several minutes, and the controller has to be restarted "
+                        "afterwards.",
+                        "Controller Code Download Warnings", wxOK | wxCANCEL | wxICON_WARNING);
+    return box.ShowModal() == wxID_OK;
+}
+
+std::optional<std::string> CWxUserPrompts::ChooseExecutionCodeFile(const std::string& folder)
+{
+    wxFileDialog dialog(Owner(), "Locate file: CtrlvXXX.$cc", PathToWx(folder), wxString(),
+                        "KTX4100 Control Code (*.$cc)|*.$cc", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return PathFromWx(dialog.GetPath());
 }

@@ -18,4 +18,9 @@ public:
     void ShowNetworkInitialization(const std::string& networkName) override;
     void ShowCodeVersionDialog() override;
     void ShowImportFailureDialog() override;
+    std::optional<std::string> AskText(const std::string& prompt) override;
+    std::optional<std::string> AskPassword(const std::string& remembered) override;
+    void ShowPlain(const std::string& text) override;
+    bool ConfirmCodeDownload() override;
+    std::optional<std::string> ChooseExecutionCodeFile(const std::string& folder) override;
 };

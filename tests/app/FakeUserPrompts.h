@@ -2,6 +2,8 @@
 
 #include "app/UserPrompts.h"
 
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,9 +42,43 @@ public:
     void ShowCodeVersionDialog() override { m_shown.push_back("dialog:220"); }
     void ShowImportFailureDialog() override { m_shown.push_back("dialog:221"); }
     void ShowNetworkInitialization(const std::string& name) override { m_shown.push_back("dialog:222:" + name); }
+    std::optional<std::string> AskText(const std::string& prompt) override
+    {
+        m_shown.push_back("text?:" + prompt);
+        return NextText();
+    }
+    std::optional<std::string> AskPassword(const std::string& remembered) override
+    {
+        m_shown.push_back("password?:" + remembered);
+        return NextText();
+    }
+    void ShowPlain(const std::string& text) override { m_shown.push_back("plain:" + text); }
+    bool ConfirmCodeDownload() override
+    {
+        m_shown.push_back("dialog:219");
+        return m_confirmCodeDownload;
+    }
+    std::optional<std::string> ChooseExecutionCodeFile(const std::string& folder) override
+    {
+        m_shown.push_back("open?:" + folder);
+        return m_codeFile;
+    }
+
+    std::optional<std::string> NextText()
+    {
+        if (m_texts.empty())
+            return std::nullopt;
+        auto text = m_texts.front();
+        m_texts.pop_front();
+        return text;
+    }
 
     int m_beeps = 0;
     std::vector<std::string> m_shown;
     std::vector<bool> m_answers;
     SaveAnswer m_saveAnswer = SaveAnswer::No;
+    // Answers of the text and password dialogs (Cancel when they run out).
+    std::deque<std::optional<std::string>> m_texts;
+    bool m_confirmCodeDownload = true;
+    std::optional<std::string> m_codeFile;
 };

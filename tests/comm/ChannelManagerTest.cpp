@@ -160,9 +160,32 @@ TEST(ChannelManager, PauseAndResumeAreStatesNotLeftoverSignals)
     setup.m_manager.ResumeChannel(setup.m_channel);
     ASSERT_TRUE(held->WaitFinished(5s));
     EXPECT_EQ(held->Outcome(), TransferOutcome::done);
-    auto next = setup.Submit(3, 127, 126);
+    setup.m_peer.SetReply(4, {1, 2, 3, 4});
+    auto next = setup.Submit(4, 127, 126);
     ASSERT_TRUE(next->WaitFinished(5s));
     EXPECT_EQ(next->Outcome(), TransferOutcome::done);
+}
+
+// An operation ending under an HMI simulation leaves the channel running for the simulation; the
+// last user to let go pauses it.
+TEST(ChannelManager, ASharedChannelPausesWhenTheLastHolderLetsGo)
+{
+    ChannelOnPeer setup;
+    setup.m_manager.PauseChannel(setup.m_channel);
+    EXPECT_EQ(setup.m_manager.HoldChannel(setup.m_channel), 0); // the simulation
+    EXPECT_EQ(setup.m_manager.HoldChannel(setup.m_channel), 0); // an operation
+    setup.m_manager.ReleaseChannel(setup.m_channel);
+    auto runs = setup.Submit(3, 127, 126);
+    ASSERT_TRUE(runs->WaitFinished(5s));
+    EXPECT_EQ(runs->Outcome(), TransferOutcome::done);
+
+    setup.m_manager.ReleaseChannel(setup.m_channel);
+    setup.m_manager.ReleaseChannel(setup.m_channel); // one too many changes nothing
+    auto held = setup.Submit(3, 127, 126);
+    EXPECT_FALSE(held->WaitFinished(300ms));
+    EXPECT_EQ(setup.m_manager.HoldChannel(setup.m_channel), 0);
+    ASSERT_TRUE(held->WaitFinished(5s));
+    EXPECT_EQ(setup.m_manager.HoldChannel(setup.m_channel + 0x100), CommError::kInvalidChannel);
 }
 
 // A failure nobody waited for is forgotten when the next operation begins.

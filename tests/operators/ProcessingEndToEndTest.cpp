@@ -185,10 +185,22 @@ TEST_F(ProcessingEndToEnd, SetMenuValuesCompareAndLoadAgainstAnotherImage)
 
     other.SetConstantValue(35.0f, 1);
     EXPECT_FALSE(m_doc.Processing().CompareSimMemory(other));
-    m_doc.Processing().LoadSimMemory(other);
+    EXPECT_TRUE(m_doc.Processing().LoadSimMemory(other));
     EXPECT_EQ(k1->m_value, 10.0f);
     EXPECT_EQ(k2->m_value, 35.0f);
     EXPECT_TRUE(m_doc.Processing().CompareSimMemory(other));
+
+    // An image whose SET list lacks a constant is another schema: nothing of it is taken.
+    CExecSchema shorter(2, 2);
+    shorter.SetConstantListSize(1);
+    auto* only = new CTestConstantBlock();
+    only->SetConstantValue(99.0f);
+    ASSERT_TRUE(shorter.AddBlock(std::unique_ptr<CExecBlock>(only)));
+    shorter.SetConstantEntry(only, 0);
+    EXPECT_FALSE(m_doc.Processing().CompareSimMemory(shorter));
+    EXPECT_FALSE(m_doc.Processing().LoadSimMemory(shorter));
+    EXPECT_EQ(k1->m_value, 10.0f);
+    EXPECT_EQ(k2->m_value, 35.0f) << "not overwritten with 0";
     m_doc.GetExecSchema()->Step();
     EXPECT_FLOAT_EQ(sum->GetExecBlock()->GetOutputValue(0), 45.0f);
 }

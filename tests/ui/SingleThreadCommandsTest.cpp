@@ -54,14 +54,15 @@ protected:
 
 } // namespace
 
-TEST_F(SingleThreadCommandsUi, CommandsRunOnlyInSingleThreadMode)
+// Multi-thread mode hands them to the communication thread; single-thread mode to the link.
+TEST_F(SingleThreadCommandsUi, ControllerCommandsAreEnabledInBothModes)
 {
     CMainFrame* frame = CQuillstoneApp::Get().MainFrame();
-    for (int id : {cmd::EraseSchema, cmd::QueryVersion, cmd::QuerySerial, cmd::RestartDevice})
-        EXPECT_TRUE(Enabled(frame, WxId(id))) << id;
-    CQuillstoneApp::Get().Preferences().m_defaultCommThreadMode = 1;
-    for (int id : {cmd::EraseSchema, cmd::QueryVersion, cmd::QuerySerial, cmd::RestartDevice})
-        EXPECT_FALSE(Enabled(frame, WxId(id))) << id;
+    for (int mode : {0, 1}) {
+        CQuillstoneApp::Get().Preferences().m_defaultCommThreadMode = mode;
+        for (int id : {cmd::EraseSchema, cmd::QueryVersion, cmd::QuerySerial, cmd::RestartDevice, cmd::TestIrda})
+            EXPECT_TRUE(Enabled(frame, WxId(id))) << id << " in mode " << mode;
+    }
 }
 
 TEST_F(SingleThreadCommandsUi, QueriesRestartAndEraseShowTheirBoxesAndClearTheStatusBar)

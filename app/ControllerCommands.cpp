@@ -1,0 +1,156 @@
+#include "app/ControllerCommands.h"
+
+#include "comm/CommThread.h"
+#include "comm/MonitorText.h"
+#include "res/CommandIds.h"
+#include "workspace/BroadcastNetwork.h"
+#include "workspace/NetworkTypes.h"
+#include "workspace/NodeItem.h"
+
+namespace {
+
+struct CommandOperation
+{
+    int m_commandId;
+    CommOperation m_operation;
+    bool m_singleThread; // the framed link has this command
+};
+
+constexpr CommandOperation kCommands[] = {
+    {cmd::EraseSchema, CommOperation::EraseSchema, true},
+    {cmd::QueryVersion, CommOperation::QueryControlCodeVersion, true},
+    {cmd::QuerySerial, CommOperation::QuerySerialNumber, true},
+    {cmd::RestartDevice, CommOperation::RestartController, true},
+    {cmd::TestIrda, CommOperation::TestIrdaAlignment, false},
+};
+
+const CommandOperation* Find(int commandId)
+{
+    for (const CommandOperation& command : kCommands)
+        if (command.m_commandId == commandId)
+            return &command;
+    return nullptr;
+}
+
+} // namespace
+
+CControllerCommands::CControllerCommands(Wiring wiring) : m_wiring(std::move(wiring)) {}
+
+bool CControllerCommands::Handles(int commandId)
+{
+    return commandId == cmd::DownloadCode || Find(commandId) != nullptr;
+}
+
+int CControllerCommands::DownloadExecutionCode()
+{
+    auto code = m_wiring.m_chooseExecutionCode ? m_wiring.m_chooseExecutionCode() : std::nullopt;
+    if (!code)
+        return 1;
+    if (m_wiring.m_singleThreadMode && m_wiring.m_singleThreadMode())
+        return m_wiring.m_singleThreadDownload ? m_wiring.m_singleThreadDownload(*code) : 0;
+    auto request = NewCommThreadRequest();
+    if (!request)
+        return kNoChannel;
+    request->m_stream = std::move(*code);
+    Post(CommOperation::ExportControlCode, std::move(request));
+    return 0;
+}
+
+int CControllerCommands::Report(int id)
+{
+    if (id != 0 && m_wiring.m_reportError)
+        m_wiring.m_reportError(id);
+    return id;
+}
+
+int CControllerCommands::Run(int commandId)
+{
+    if (commandId == cmd::DownloadCode)
+        return DownloadExecutionCode();
+    const CommandOperation* command = Find(commandId);
+    if (!command)
+        return 0;
+    if (m_wiring.m_singleThreadMode && m_wiring.m_singleThreadMode()) {
+        if (!command->m_singleThread)
+            return Report(kSingleThreadUnavailable);
+        return m_wiring.m_singleThreadCommand ? m_wiring.m_singleThreadCommand(commandId) : 0;
+    }
+    auto request = NewCommThreadRequest();
+    if (!request)
+        return kNoChannel;
+    Post(command->m_operation, std::move(request));
+    return 0;
+}
+
+std::unique_ptr<CommThreadRequest> CControllerCommands::NewCommThreadRequest()
+{
+    const auto channel = m_wiring.m_defaultChannel ? m_wiring.m_defaultChannel() : std::nullopt;
+    if (!channel || (m_wiring.m_calibrationRunning && m_wiring.m_calibrationRunning())) {
+        Report(kNoChannel);
+        return nullptr;
+    }
+    auto request = std::make_unique<CommThreadRequest>();
+    request->m_channel = *channel;
+    request->m_useIrdaPort = m_wiring.m_useIrdaPort && m_wiring.m_useIrdaPort();
+    if (m_wiring.m_defaultCommPort)
+        request->m_defaultCommPort = m_wiring.m_defaultCommPort();
+    request->m_mayProbeSingleThread = m_wiring.m_defaultChannelIsSerial && m_wiring.m_defaultChannelIsSerial();
+    return request;
+}
+
+void CControllerCommands::Post(CommOperation operation, std::unique_ptr<CommThreadRequest> request)
+{
+    if (request && m_wiring.m_commThread)
+        m_wiring.m_commThread().Post(operation, std::move(request));
+}
+
+int CControllerCommands::AnalyzeNetwork(const CBroadcastNetwork& network)
+{
+    if (m_wiring.m_singleThreadMode && m_wiring.m_singleThreadMode())
+        return Report(kSingleThreadUnavailable);
+    int master = -1;
+    for (int i = 0; i < network.GetMemberCount() && master < 0; ++i)
+        if (network.GetStationTypeAt(i) == static_cast<uint8_t>(StationType::Master))
+            master = i;
+    if (master < 0) {
+        if (m_wiring.m_showMessage)
+            m_wiring.m_showMessage("You must download a schema to the network before performing the network analysis "
+                                   "(no master station has been defined yet.)");
+        return 1;
+    }
+    const CNodeItem* masterNode = network.GetMember(master);
+    const std::string question = MonitorText(
+        "Please make sure your serial communications cable is attached to the network master  before proceeding.  "
+        "The master station is %s (station #%d).\n\nAlso, please note that the analysis process may briefly "
+        "interrupt normal network traffic.",
+        masterNode ? masterNode->GetTitle().c_str() : "", static_cast<int>(network.GetStationIdAt(master)));
+    if (m_wiring.m_askOkCancel && !m_wiring.m_askOkCancel(question))
+        return 1;
+    auto request = NewCommThreadRequest();
+    if (!request)
+        return kNoChannel;
+    // The thread gets a copy: the workspace goes on changing while the analysis runs.
+    AnalyzedNetwork copy;
+    copy.m_id = network.m_networkId;
+    copy.m_name = network.GetName();
+    copy.m_multiDrop = network.m_type == static_cast<uint8_t>(NetworkType::MultiDrop);
+    for (int i = 0; i < network.GetMemberCount(); ++i)
+        if (const CNodeItem* member = network.GetMember(i))
+            copy.m_members.emplace_back(network.GetStationIdAt(i), member->GetTitle());
+    request->m_network = std::move(copy);
+    Post(CommOperation::AnalyzeNetwork, std::move(request));
+    return 0;
+}
+
+int CControllerCommands::ProgramOPCServer(ChannelHandle serverChannel, const std::string& definitionPath)
+{
+    if (m_wiring.m_singleThreadMode && m_wiring.m_singleThreadMode())
+        return Report(kSingleThreadUnavailable);
+    // The server's own channel: the default channel plays no part.
+    auto request = std::make_unique<CommThreadRequest>();
+    request->m_channel = serverChannel;
+    request->m_useIrdaPort = m_wiring.m_useIrdaPort && m_wiring.m_useIrdaPort();
+    request->m_definitionPath = definitionPath;
+    Post(CommOperation::ProgramOPCServer, std::move(request));
+    return 0;
+}

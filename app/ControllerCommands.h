@@ -1,0 +1,71 @@
+#pragma once
+
+#include "comm/CommThreadRequest.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CBroadcastNetwork;
+class CCommThread;
+
+// The Controller commands as the user gives them: in multi-thread mode each posts its operation
+// with a request for the default channel to the communication thread (started on first use); in
+// single-thread mode each calls the framed link, or refuses with 28762 where that link has no
+// such command. Results are 0 or the string-table id already reported.
+class CControllerCommands
+{
+public:
+    static constexpr int kSingleThreadUnavailable = 28762;
+    static constexpr int kNoChannel = 28765;
+
+    struct Wiring
+    {
+        std::function<bool()> m_singleThreadMode;
+        std::function<std::optional<ChannelHandle>()> m_defaultChannel;
+        // bUseIRDAPort as the preferences hold it now.
+        std::function<bool()> m_useIrdaPort;
+        std::function<int()> m_defaultCommPort;
+        // The default channel runs on a serial line (hardware modes 0 and 1), where a controller
+        // of the single-thread protocol may sit.
+        std::function<bool()> m_defaultChannelIsSerial;
+        // The communication thread, started on the first call.
+        std::function<CCommThread&()> m_commThread;
+        // Runs a command on the framed link (single-thread mode); 0 or the reported id.
+        std::function<int(int commandId)> m_singleThreadCommand;
+        // While a calibration job holds the default channel nothing else may use it.
+        std::function<bool()> m_calibrationRunning;
+        std::function<void(int id)> m_reportError;
+        // The download's code file, checked and unscrambled; empty when cancelled or refused.
+        std::function<std::optional<std::vector<uint8_t>>()> m_chooseExecutionCode;
+        // The download on the framed link (single-thread mode).
+        std::function<int(const std::vector<uint8_t>&)> m_singleThreadDownload;
+        // An OK box, and a question with OK and Cancel (true for OK).
+        std::function<void(const std::string&)> m_showMessage;
+        std::function<bool(const std::string&)> m_askOkCancel;
+    };
+
+    explicit CControllerCommands(Wiring wiring);
+
+    // The ids this class answers.
+    static bool Handles(int commandId);
+    int Run(int commandId);
+
+    // A request for the default channel, destination 127, with the preferences the thread reads;
+    // empty (28765 reported) when there is no default channel or calibration holds it.
+    std::unique_ptr<CommThreadRequest> NewCommThreadRequest();
+    // "Analyse network messaging" on a network of the workspace: its master records the traffic.
+    int AnalyzeNetwork(const CBroadcastNetwork& network);
+    // The OPC server's programming: its definition file goes over the server's channel.
+    int ProgramOPCServer(ChannelHandle serverChannel, const std::string& definitionPath);
+    // Posts a prepared request (the OPC server's programming, a network analysis).
+    void Post(CommOperation operation, std::unique_ptr<CommThreadRequest> request);
+
+private:
+    int Report(int id);
+    int DownloadExecutionCode();
+
+    Wiring m_wiring;
+};

@@ -1,0 +1,330 @@
+// The Controller commands in both communication modes, down to the simulated controller: the
+// communication thread's dialogs and boxes come back through the dispatcher that the test thread
+// drains, as the user-interface thread would.
+#include "app/CommOperationHost.h"
+#include "app/ExecutionCodeChoice.h"
+#include "workspace/BroadcastNetwork.h"
+#include "workspace/NetworkTypes.h"
+#include "workspace/SchemaNodeItem.h"
+#include "app/ControllerCommands.h"
+#include "app/ProgressService.h"
+#include "app/WorkerThreads.h"
+#include "comm/CommThread.h"
+#include "platform/Dispatcher.h"
+#include "res/CommandIds.h"
+#include "support/ChannelOnPeer.h"
+#include "support/RecordingReporter.h"
+#include "support/TempFolder.h"
+#include "comm/ExecutionCodeFile.h"
+#include "platform/SettingsStore.h"
+#include "tests/app/FakeUserPrompts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+
+class ControllerCommandsTest : public ::testing::Test
+{
+protected:
+    ControllerCommandsTest()
+    {
+        SetDispatcher(&m_dispatcher);
+        m_progress.SetView(&m_view);
+        m_progress.SetCancelHandler([this] { m_thread.RequestUserAbort(); });
+        m_thread.SetSleep([](uint32_t, std::stop_token) {});
+    }
+    ~ControllerCommandsTest() override
+    {
+        m_workers.StopAndJoinAll();
+        m_progress.SetView(nullptr);
+        SetDispatcher(nullptr);
+    }
+
+    CControllerCommands Commands()
+    {
+        CControllerCommands::Wiring wiring;
+        wiring.m_singleThreadMode = [this] { return m_singleThread; };
+        wiring.m_defaultChannel = [this]() -> std::optional<ChannelHandle> {
+            return m_hasChannel ? std::optional(m_peer.m_channel) : std::nullopt;
+        };
+        wiring.m_useIrdaPort = [] { return false; };
+        wiring.m_commThread = [this]() -> CCommThread& {
+            if (!m_started) {
+                m_started = true;
+                m_workers.Start([this](std::stop_token stop) { m_thread.Run(stop); });
+            }
+            return m_thread;
+        };
+        wiring.m_singleThreadCommand = [this](int id) {
+            m_linkCalls.push_back(id);
+            return 0;
+        };
+        wiring.m_calibrationRunning = [this] { return m_calibrating; };
+        wiring.m_reportError = [](int id) { ReportErrorById(id); };
+        wiring.m_chooseExecutionCode = [this] { return CExecutionCodeChoice(m_settings, m_prompts).Choose(m_folder.Root()); };
+        wiring.m_showMessage = [this](const std::string& text) { m_prompts.ShowInformation(text); };
+        wiring.m_askOkCancel = [this](const std::string& text) { return m_prompts.AskOkCancel(text); };
+        wiring.m_singleThreadDownload = [this](const Bytes& code) {
+            m_downloaded = code;
+            return 0;
+        };
+        return CControllerCommands(std::move(wiring));
+    }
+
+    // Drains the dispatcher as the user-interface thread would until the thread is idle.
+    bool RunUntilIdle()
+    {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        do {
+            m_dispatcher.RunPending();
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(2ms);
+        } while (m_thread.HasOperationPending());
+        m_dispatcher.RunPending();
+        return true;
+    }
+
+    struct View : IProgressView
+    {
+        void OpenProgress() override { m_calls.push_back("open"); }
+        void RefreshProgress() override {}
+        void CloseProgress() override { m_calls.push_back("close"); }
+        std::vector<std::string> m_calls;
+    };
+
+    CQueueDispatcher m_dispatcher;
+    RecordingReporter m_reporter;
+    FakeUserPrompts m_prompts;
+    View m_view;
+    CProgressService m_progress;
+    ChannelOnPeer m_peer;
+    CCommOperationHost m_host{m_prompts, m_progress, m_dispatcher};
+    CCommThread m_thread{m_peer.m_manager, m_host, m_peer.m_monitor};
+    CWorkerThreads m_workers;
+    bool m_started = false;
+    bool m_singleThread = false;
+    bool m_hasChannel = true;
+    bool m_calibrating = false;
+    std::vector<int> m_linkCalls;
+    CMemorySettingsStore m_settings;
+    TempFolder m_folder;
+    Bytes m_downloaded;
+};
+
+// Every command in every mode: posted, handed to the framed link, or refused.
+TEST_F(ControllerCommandsTest, CommandAndModeDecideWhereTheCommandGoes)
+{
+    struct Case
+    {
+        int m_command;
+        bool m_singleThread;
+        bool m_hasChannel;
+        bool m_calibrating;
+        std::vector<int> m_reported;
+        std::vector<int> m_linkCalls;
+        bool m_started;
+    };
+    const Case cases[] = {
+        {cmd::TestIrda, true, true, false, {28762}, {}, false},
+        {cmd::EraseSchema, true, true, false, {}, {cmd::EraseSchema}, false},
+        {cmd::QuerySerial, true, false, false, {}, {cmd::QuerySerial}, false},
+        {cmd::RestartDevice, false, false, false, {28765}, {}, false},
+        {cmd::RestartDevice, false, true, true, {28765}, {}, false},
+        {cmd::TestIrda, false, true, false, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        m_singleThread = c.m_singleThread;
+        m_hasChannel = c.m_hasChannel;
+        m_calibrating = c.m_calibrating;
+        m_reporter.ids.clear();
+        m_linkCalls.clear();
+        Commands().Run(c.m_command);
+        ASSERT_TRUE(RunUntilIdle());
+        EXPECT_EQ(m_reporter.ids, c.m_reported) << c.m_command;
+        EXPECT_EQ(m_linkCalls, c.m_linkCalls) << c.m_command;
+        EXPECT_EQ(m_started, c.m_started) << c.m_command;
+    }
+}
+
+TEST_F(ControllerCommandsTest, PostedRestartReachesTheControllerInsideTheProgressDialog)
+{
+    Commands().Run(cmd::RestartDevice);
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_TRUE(m_peer.m_peer.WaitForMessages(1, 2s)) << "written, then taken by the controller";
+    EXPECT_EQ(m_peer.m_peer.Messages()[0].m_id, 15);
+    EXPECT_EQ(m_peer.m_peer.Messages()[0].m_data, Bytes{'['});
+    EXPECT_EQ(m_view.m_calls, (std::vector<std::string>{"open", "close"}));
+    EXPECT_FALSE(m_progress.IsOpen());
+    EXPECT_TRUE(m_reporter.ids.empty());
+}
+
+// The password dialog is shown by the user-interface thread and its answer gates the erase.
+TEST_F(ControllerCommandsTest, EraseAsksForThePasswordThroughTheUserInterfaceThread)
+{
+    m_peer.m_peer.SetReply(13, {1, 'S', 'E', 'C', 'R', 'E', 'T'});
+    m_prompts.m_texts = {std::string("SECRET")};
+    Commands().Run(cmd::EraseSchema);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(m_prompts.m_shown, (std::vector<std::string>{"password?:"}));
+    ASSERT_EQ(m_peer.m_peer.Messages().size(), 1u);
+    EXPECT_EQ(m_peer.m_peer.Messages()[0].m_id, 20);
+
+    m_prompts.m_shown.clear();
+    m_peer.m_peer.SetReply(4, {0x39, 0x30, 0, 0});
+    Commands().Run(cmd::QuerySerial);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(m_prompts.m_shown, (std::vector<std::string>{"info:Controller Serial Number:  12345"}));
+}
+
+// Cancel in the progress dialog ends the running wait; the dialog keeps neither Cancel nor bar
+// while lines still arrive.
+TEST_F(ControllerCommandsTest, ProgressCancelAbortsTheOperationSilently)
+{
+    m_peer.m_peer.SetSilent(true);
+    Commands().Run(cmd::QuerySerial);
+    ASSERT_TRUE(m_peer.m_peer.WaitForHeaders(1, 2s));
+    m_dispatcher.RunPending();
+    ASSERT_TRUE(m_progress.State().m_showCancel);
+    m_progress.Cancel();
+    m_progress.SetProgressText(1, "still arriving");
+    EXPECT_FALSE(m_progress.State().m_showCancel);
+    EXPECT_FALSE(m_progress.State().m_showBar);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{});
+    EXPECT_TRUE(m_prompts.m_shown.empty());
+}
+
+// A ".$cc" file as its producer makes it: 25 check words, whole pairs exchanged under one key
+// each, the short tail as it is, and the trailer's 25 check words.
+std::string ScrambledFile(const Bytes& code, int32_t seed)
+{
+    auto keys = ExecutionCodeFile::UniformKeyStream(seed, 0.0, 4294967295.0);
+    std::string file;
+    const auto put = [&](uint32_t word) {
+        for (int i = 0; i < 4; ++i)
+            file.push_back(static_cast<char>(word >> (8 * i)));
+    };
+    const auto word = [&](size_t at) {
+        return code[at] | (code[at + 1] << 8) | (code[at + 2] << 16) | (static_cast<uint32_t>(code[at + 3]) << 24);
+    };
+    for (int i = 0; i < 25; ++i)
+        put(keys());
+    size_t at = 0;
+    for (; at + 8 <= code.size(); at += 8) {
+        const uint32_t mask = keys(), a = word(at), b = word(at + 4);
+        put((mask & a) | (~mask & b));
+        put((mask & b) | (~mask & a));
+    }
+    file.append(code.begin() + static_cast<std::ptrdiff_t>(at), code.end());
+    for (int i = 0; i < 25; ++i)
+        put(keys());
+    return file;
+}
+
+// The download checks the warnings, the key and the file before anything is posted.
+TEST_F(ControllerCommandsTest, CodeDownloadSendsTheUnscrambledCodeOnlyWithTheKeySet)
+{
+    const Bytes code = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    TempFolder::Write(m_folder.Path("Ctrlv212.$cc"), ScrambledFile(code, 4711));
+    m_prompts.m_codeFile = m_folder.Path("Ctrlv212.$cc");
+
+    Commands().Run(cmd::DownloadCode);
+    EXPECT_EQ(m_prompts.m_shown.back(), std::string("warning:") + CExecutionCodeChoice::kMissingKeyText);
+    EXPECT_FALSE(m_started);
+
+    m_settings.WriteInt(CExecutionCodeChoice::kSection, CExecutionCodeChoice::kSeedValue, 4711);
+    m_settings.WriteString(CExecutionCodeChoice::kSection, CExecutionCodeChoice::kMinimumValue, "0");
+    m_settings.WriteString(CExecutionCodeChoice::kSection, CExecutionCodeChoice::kMaximumValue, "4294967295");
+    m_prompts.m_confirmCodeDownload = false;
+    m_prompts.m_shown.clear();
+    Commands().Run(cmd::DownloadCode);
+    EXPECT_EQ(m_prompts.m_shown, (std::vector<std::string>{"dialog:219"}));
+
+    m_prompts.m_confirmCodeDownload = true;
+    m_singleThread = true;
+    Commands().Run(cmd::DownloadCode);
+    EXPECT_EQ(m_downloaded, code);
+    EXPECT_FALSE(m_started);
+
+    m_singleThread = false;
+    Commands().Run(cmd::DownloadCode);
+    ASSERT_TRUE(RunUntilIdle());
+    // The restart counts as sent once written; the controller takes it a moment later.
+    ASSERT_TRUE(m_peer.m_peer.WaitForMessages(2, 2s));
+    const auto messages = m_peer.m_peer.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].m_id, 14);
+    EXPECT_EQ(messages[0].m_data, code);
+    EXPECT_EQ(messages[1].m_id, 15);
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{29456}) << "the restart warning, waited for";
+
+    TempFolder::Write(m_folder.Path("Ctrlv212.$cc"), ScrambledFile(code, 4712));
+    m_reporter.ids.clear();
+    Commands().Run(cmd::DownloadCode);
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{28680});
+}
+
+// The OPC server is programmed over its own channel, with or without a default channel.
+TEST_F(ControllerCommandsTest, OPCServerProgrammingGoesOverTheServersChannel)
+{
+    m_singleThread = true;
+    Commands().ProgramOPCServer(m_peer.m_channel, "/tmp/OPCDef.tmp");
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{28762});
+    EXPECT_FALSE(m_started);
+
+    m_singleThread = false;
+    m_hasChannel = false;
+    m_reporter.ids.clear();
+    Commands().ProgramOPCServer(m_peer.m_channel, "/tmp/OPCDef.tmp");
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(m_started);
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{28776}) << "no server process wired: none found";
+}
+
+// The analysis needs the network's master; the thread gets a copy of the network.
+TEST_F(ControllerCommandsTest, NetworkAnalysisAsksForTheMasterAndPostsACopyOfTheNetwork)
+{
+    CBroadcastNetwork network("Plant");
+    network.m_networkId = 0x030201;
+    CSchemaNodeItem boiler("/w/boiler.scm"), pump("/w/pump.scm");
+    for (CSchemaNodeItem* node : {&boiler, &pump}) {
+        node->JoinNetwork(&network);
+        network.AddMember(node);
+    }
+    pump.SetStationId(&network, 6);
+
+    Commands().AnalyzeNetwork(network);
+    EXPECT_EQ(m_prompts.m_shown.back(), "info:You must download a schema to the network before performing the network "
+                                        "analysis (no master station has been defined yet.)");
+    EXPECT_FALSE(m_started);
+
+    pump.SetStationType(&network, static_cast<uint8_t>(StationType::Master));
+    m_prompts.m_answers = {false};
+    Commands().AnalyzeNetwork(network);
+    EXPECT_EQ(m_prompts.m_shown.back().rfind("ask:Please make sure your serial communications cable is attached to the "
+                                             "network master  before proceeding.  The master station is pump (station #6).",
+                                             0),
+              0u);
+    EXPECT_FALSE(m_started);
+
+    m_singleThread = true;
+    Commands().AnalyzeNetwork(network);
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{28762});
+    m_singleThread = false;
+
+    m_prompts.m_answers = {true};
+    m_peer.m_peer.SetReply(40, {});
+    Commands().AnalyzeNetwork(network);
+    network.SetName("Renamed while queued");
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_FALSE(m_peer.m_peer.Messages().empty());
+    EXPECT_EQ(m_peer.m_peer.Messages()[0].m_id, 39);
+}
+
+} // namespace
