@@ -7,10 +7,14 @@
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/ToolBitmaps.h"
 #include "platform/SettingsStore.h"
+#include "workspace/Workspace.h"
+#include "platform/WindowPlacement.h"
 #include "platform/ui/SmallDialogs.h"
+#include "platform/ui/TopLevelPlacement.h"
 #include "platform/ui/WxCommandIds.h"
 #include "platform/ui/WxText.h"
 
+#include <wx/docview.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -40,8 +44,13 @@ CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
     CreateToolbarAndStatus();
     CreateBars();
     LoadBarState();
+    RestorePlacement();
+    RealizeBeforeFirstShow(*this);
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_SIZE, &CMainFrame::OnSizeOrMove, this);
+    Bind(wxEVT_MOVE, &CMainFrame::OnSizeOrMove, this);
+    Bind(wxEVT_IDLE, &CMainFrame::OnIdleTitle, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this);
     Bind(wxEVT_MENU_HIGHLIGHT, &CMainFrame::OnMenuHighlight, this);
     Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, WxId(cmd::MessageBar), WxId(cmd::NetworkMonitorBar));
@@ -241,6 +250,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         return;
     }
     SaveBarState();
+    SavePlacement();
     // The document manager asks about modified documents; a Cancel keeps the window.
     if (GetDocumentManager() && !GetDocumentManager()->Clear(!event.CanVeto())) {
         event.Veto();
@@ -305,6 +315,65 @@ void CMainFrame::OnRecentFile(wxCommandEvent& event)
         list->Remove(index);
         app.RefreshRecentMenus();
     }
+}
+
+void CMainFrame::RestorePlacement()
+{
+    const PlacementRect work = WorkAreaOf(this);
+    const std::optional<SavedPlacement> saved = CWindowPlacement::Load(CQuillstoneApp::Get().Settings());
+    const PlacementRect place =
+        saved ? CWindowPlacement::Restore(saved->rect, work) : CWindowPlacement::Default(work);
+    SetSize(place.x, place.y, place.width, place.height);
+    m_normalPlace = place;
+    if (saved && saved->maximized)
+        Maximize(true);
+}
+
+void CMainFrame::SavePlacement()
+{
+    if (!IsMaximized() && !IsIconized())
+        RememberNormalPlace();
+    CWindowPlacement::Save(CQuillstoneApp::Get().Settings(), SavedPlacement{m_normalPlace, IsMaximized()});
+}
+
+void CMainFrame::RememberNormalPlace()
+{
+    const wxRect r = GetRect();
+    if (r.width > 0 && r.height > 0)
+        m_normalPlace = PlacementRect{r.x, r.y, r.width, r.height};
+}
+
+void CMainFrame::OnSizeOrMove(wxEvent& event)
+{
+    // A maximised or minimised window keeps the place it comes back to.
+    if (IsShown() && !IsMaximized() && !IsIconized())
+        RememberNormalPlace();
+    event.Skip();
+}
+
+std::string CMainFrame::ComposeTitle(const std::string& document, const std::string& workspace)
+{
+    std::string title;
+    if (!document.empty())
+        title = document + " - ";
+    if (!workspace.empty())
+        title += workspace + " - ";
+    return title + "Quillstone";
+}
+
+void CMainFrame::OnIdleTitle(wxIdleEvent& event)
+{
+    event.Skip();
+    std::string document;
+    if (wxDocManager* manager = GetDocumentManager())
+        if (wxDocument* active = manager->GetCurrentDocument())
+            document = FromWxText(active->GetUserReadableName());
+    std::string workspace;
+    if (CQuillstoneApp::Get().IsWorkspaceOpen())
+        workspace = CQuillstoneApp::Get().Workspace().GetName();
+    const wxString title = ToWxText(ComposeTitle(document, workspace));
+    if (GetTitle() != title)
+        SetTitle(title);
 }
 
 void CMainFrame::OnToggleToolbar(wxCommandEvent&)

@@ -4,6 +4,7 @@
 #include "app/ui/SchemaPreviewFrame.h"
 #include "app/ui/SchemaPrintout.h"
 #include "platform/ui/WxText.h"
+#include "platform/ui/TopLevelPlacement.h"
 
 #include <wx/msgdlg.h>
 #include <wx/print.h>
@@ -25,5 +26,6 @@ void ShowSchemaPrintPreview(wxWindow* parent, CSchemaDoc& doc, const std::string
     auto* frame =
         new CSchemaPreviewFrame(parent, doc, title, properties, CQuillstoneApp::Get().PreviewPages() == 2);
     frame->SetPagesChangedHook([](int pages) { CQuillstoneApp::Get().SetPreviewPages(pages); });
+    PlaceBesideOwner(*frame);
     frame->Show();
 }

@@ -12,6 +12,7 @@
 #include "simulation/ExecSchema.h"
 #include "simulation/KeypadStateMachine.h"
 #include "simulation/RunningSimulations.h"
+#include "platform/ui/TopLevelPlacement.h"
 
 namespace {
 constexpr int kRefreshPeriodMs = static_cast<int>(CSimulationRun::kRefreshPeriodMs);
@@ -31,6 +32,7 @@ void OpenPanel(wxWeakRef<Panel>& slot, wxDocument* document, CExecSchema* runnin
     // The weak reference forgets the window as it goes; the callback only says so early.
     auto* panel = new Panel(CQuillstoneApp::Get().MainFrame(), title, [&slot] { slot = nullptr; });
     slot = panel;
+    PlaceBesideOwner(*panel);
     panel->Show();
     if (running) {
         panel->SetImage(&running->Image());

@@ -3,6 +3,7 @@
 #include "operators/DisplayProbe.h"
 #include "platform/ui/WxText.h"
 #include "simulation/ui/GraphChild.h"
+#include "platform/ui/TopLevelPlacement.h"
 
 #include <wx/weakref.h>
 
@@ -20,6 +21,7 @@ public:
             probe.OnGraphWindowClosed();
         });
         m_window = window;
+        PlaceBesideOwner(*window);
         window->Show();
     }
 
