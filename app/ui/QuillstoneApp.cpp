@@ -37,6 +37,7 @@
 #include "platform/StringTable.h"
 #include "platform/ui/WxCommandIds.h"
 #include "platform/ui/WxText.h"
+#include "platform/UserFolders.h"
 #include "schema/DisplayObjectFactory.h"
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/RegisterExecBlocks.h"
@@ -330,7 +331,7 @@ void CQuillstoneApp::CreateTemplates()
 void CQuillstoneApp::CreateMainFrame()
 {
     // The frame reads the bar layout, which needs the preferences object to exist.
-    m_preferences = std::make_unique<CPreferencesData>(PathFromWx(wxGetCwd()));
+    m_preferences = std::make_unique<CPreferencesData>(CUserFolders::Documents());
     m_mainFrame = new CMainFrame(m_docManager, m_monitor);
     SetTopWindow(m_mainFrame);
     m_frameAlive = true;
@@ -522,8 +523,12 @@ void CQuillstoneApp::SavePreferences()
 void CQuillstoneApp::ApplyPreferences()
 {
     const std::string& folder = m_preferences->m_schemaPath;
-    if (!folder.empty() && wxDirExists(PathToWx(folder)))
+    if (!folder.empty() && wxDirExists(PathToWx(folder))) {
         wxSetWorkingDirectory(PathToWx(folder));
+        // The file dialogs start there too.
+        if (m_docManager)
+            m_docManager->SetLastDirectory(PathToWx(folder));
+    }
     // Probe stream files are written into the schema folder.
     CDisplayProbe::SetSchemaFolder(folder);
     if (m_mainFrame) {

@@ -17,8 +17,11 @@ void RealizeBeforeFirstShow(wxTopLevelWindow& window)
     // realised skips the toolkit's deferred first show and is shown at once at its size.
     using RealizeFunction = void (*)(void*);
     static const auto realize = reinterpret_cast<RealizeFunction>(dlsym(RTLD_DEFAULT, "gtk_widget_realize"));
-    if (realize && window.GetHandle())
-        realize(window.GetHandle());
+    if (!realize || !window.GetHandle())
+        return;
+    // The children take their sizes first: realising allocates them as they stand.
+    window.Layout();
+    realize(window.GetHandle());
 }
 
 PlacementRect WorkAreaOf(const wxWindow* window)

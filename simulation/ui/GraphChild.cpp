@@ -1,5 +1,6 @@
 #include "simulation/ui/GraphChild.h"
 
+#include "platform/ui/TopLevelPlacement.h"
 #include "platform/ui/WxDrawContext.h"
 #include "simulation/GraphSeries.h"
 
@@ -28,6 +29,7 @@ CGraphChild::CGraphChild(wxWindow* parent, const wxString& title, std::function<
         Refresh(false);
         e.Skip();
     });
+    RealizeBeforeFirstShow(*this);
 }
 
 void CGraphChild::SetDataSet(const CGraphDataSet* data)

@@ -13,6 +13,7 @@
 #include "schema/ui/TextBlockDialog.h"
 #include "tests/support/RecordingDrawContext.h"
 #include "tests/support/TestOperators.h"
+#include "platform/ui/TopLevelPlacement.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -35,6 +36,7 @@ protected:
         m_frame = new wxFrame(nullptr, wxID_ANY, "schema view test", wxPoint(20, 20), wxSize(900, 700));
         EditControllerSettings settings;
         m_canvas = new CSchemaCanvas(m_frame, m_doc, settings, &m_clipboard);
+        RealizeBeforeFirstShow(*m_frame);
         m_frame->Show();
         Env::Pump(50);
     }
