@@ -1,11 +1,12 @@
 #include "platform/ui/TopLevelPlacement.h"
 
+#include <algorithm>
 #include <dlfcn.h>
 #include <wx/display.h>
 #include <wx/toplevel.h>
 
 namespace {
-constexpr int kCascadeStep = 30;
+constexpr int kMaxStacked = 8;
 } // namespace
 
 void RealizeBeforeFirstShow(wxTopLevelWindow& window)
@@ -48,18 +49,27 @@ void PlaceBesideOwner(wxTopLevelWindow& window)
     const PlacementRect work = WorkAreaOf(owner ? static_cast<const wxWindow*>(owner) : &window);
     PlacementRect client = owner ? ClientAreaOnScreen(*owner) : work;
     PlacementRect place = CWindowPlacement::Beside(size.x, size.y, client, work);
-    // Windows opened one after another cascade instead of hiding each other.
-    for (int tries = 0; tries < 20; ++tries) {
-        bool taken = false;
-        for (wxWindow* other : wxTopLevelWindows)
-            if (other != &window && other != owner && other->IsShown() &&
-                other->GetPosition() == wxPoint(place.x, place.y))
-                taken = true;
-        if (!taken)
+    // Windows opened one after another stack downwards beside the owner instead of hiding each
+    // other; when the column is full they overlap at the bottom.
+    const PlacementRect firstPlace = place;
+    for (int tries = 0; tries < kMaxStacked; ++tries) {
+        int below = 0;
+        for (wxWindow* other : wxTopLevelWindows) {
+            if (other == &window || other == owner || !other->IsShown() || other->GetParent() != window.GetParent())
+                continue;
+            const wxRect r = other->GetScreenRect();
+            if (r.Intersects(wxRect(place.x, place.y, place.width, place.height)))
+                below = std::max(below, r.GetBottom() + 1);
+        }
+        if (below == 0)
             break;
-        client.y += kCascadeStep;
-        client.height -= kCascadeStep;
+        client.height -= below - client.y;
+        client.y = below;
         place = CWindowPlacement::Beside(size.x, size.y, client, work);
+        if (place.y < below) { // no room left below: back to the first place
+            place = firstPlace;
+            break;
+        }
     }
     window.SetSize(place.x, place.y, place.width, place.height);
     RealizeBeforeFirstShow(window);

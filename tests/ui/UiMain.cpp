@@ -139,6 +139,12 @@ const std::vector<std::string>& UiTestEnvironment::SkippedDialogs()
     return g_skippedDialogs;
 }
 
+const std::string& UiTestEnvironment::StartFolder()
+{
+    static const std::string folder = std::filesystem::current_path().string();
+    return folder;
+}
+
 const std::string& UiTestEnvironment::Folder()
 {
     return g_folder;
@@ -167,6 +173,7 @@ void UiTestEnvironment::Pump(int ms)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    UiTestEnvironment::StartFolder();
     ::testing::AddGlobalTestEnvironment(new WxEnvironment);
     return RUN_ALL_TESTS();
 }

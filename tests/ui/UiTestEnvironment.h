@@ -22,6 +22,8 @@ public:
     // Titles of the modal dialogs that were cancelled because nobody could answer them.
     static const std::vector<std::string>& SkippedDialogs();
     static std::string Path(const std::string& name) { return Folder() + "/" + name; }
+    // The working directory the test program was started in, before the application ran.
+    static const std::string& StartFolder();
     static std::string SocketPath() { return Path("run/instance.sock"); }
     // Runs the event loop for up to timeoutMs, until done() holds (never longer).
     static bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
