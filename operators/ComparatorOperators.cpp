@@ -1,4 +1,5 @@
 #include "operators/ComparatorOperators.h"
+#include "operators/ArtworkDrawing.h"
 
 #include "operators/OperatorPropertyRules.h"
 #include "operators/OperatorTable.h"
@@ -20,7 +21,7 @@ constexpr OperatorPins SwitchingPins(uint32_t inputs, OutlineKind outline)
 
 // Each comparator row differs in its code, names and help id; the block comes from the class.
 constexpr OperatorDescriptor ComparatorRow(int typeCode, const char* typeName, int helpId,
-                                           OperatorDescriptor::Creator create)
+                                           OperatorDescriptor::Creator create, PaintArt art)
 {
     return {.typeCode = typeCode,
             .typeName = typeName,
@@ -31,7 +32,8 @@ constexpr OperatorDescriptor ComparatorRow(int typeCode, const char* typeName, i
             .pins = SwitchingPins(2, OutlineKind::triangle),
             .listingLines = 4,
             .connection = ConnectionRule::bothInputs,
-            .create = create};
+            .create = create,
+            .art = art};
 }
 
 // The type code is also the string id of the status text.
@@ -44,14 +46,15 @@ constexpr OperatorDescriptor kComparatorOperators[] = {
      .requiredVersion = 100,
      .pins = SwitchingPins(1, OutlineKind::rectangle),
      .listingLines = 5,
-     .create = &CreateTableOperator<CDisplayHighLowAlarm>},
-    ComparatorRow(CDisplayCompEqual::kTypeCode, "Equality", 121, &CreateTableOperator<CDisplayCompEqual>),
+     .create = &CreateTableOperator<CDisplayHighLowAlarm>,
+     .art = DrawHighLowAlarmArt},
+    ComparatorRow(CDisplayCompEqual::kTypeCode, "Equality", 121, &CreateTableOperator<CDisplayCompEqual>, DrawCompEqualArt),
     ComparatorRow(CDisplayCompNotEqual::kTypeCode, "Inequality", 126,
-                  &CreateTableOperator<CDisplayCompNotEqual>),
-    ComparatorRow(CDisplayCompGreater::kTypeCode, "Greater", 122, &CreateTableOperator<CDisplayCompGreater>),
-    ComparatorRow(CDisplayCompGEQ::kTypeCode, "Greater-Equal", 123, &CreateTableOperator<CDisplayCompGEQ>),
-    ComparatorRow(CDisplayCompLess::kTypeCode, "Less", 124, &CreateTableOperator<CDisplayCompLess>),
-    ComparatorRow(CDisplayCompLEQ::kTypeCode, "Less-Equal", 125, &CreateTableOperator<CDisplayCompLEQ>),
+                  &CreateTableOperator<CDisplayCompNotEqual>, DrawCompNotEqualArt),
+    ComparatorRow(CDisplayCompGreater::kTypeCode, "Greater", 122, &CreateTableOperator<CDisplayCompGreater>, DrawCompGreaterArt),
+    ComparatorRow(CDisplayCompGEQ::kTypeCode, "Greater-Equal", 123, &CreateTableOperator<CDisplayCompGEQ>, DrawCompGEQArt),
+    ComparatorRow(CDisplayCompLess::kTypeCode, "Less", 124, &CreateTableOperator<CDisplayCompLess>, DrawCompLessArt),
+    ComparatorRow(CDisplayCompLEQ::kTypeCode, "Less-Equal", 125, &CreateTableOperator<CDisplayCompLEQ>, DrawCompLEQArt),
     {.typeCode = CDisplayThreshold::kTypeCode,
      .typeName = "Thresholding",
      .statusTextId = CDisplayThreshold::kTypeCode,
@@ -60,7 +63,8 @@ constexpr OperatorDescriptor kComparatorOperators[] = {
      .requiredVersion = 100,
      .pins = SwitchingPins(1, OutlineKind::rectangle),
      .listingLines = 6,
-     .create = &CreateTableOperator<CDisplayThreshold>},
+     .create = &CreateTableOperator<CDisplayThreshold>,
+     .art = DrawThresholdArt},
 };
 
 const OperatorDescriptor& ComparatorRowOf(int typeCode)

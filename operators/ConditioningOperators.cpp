@@ -1,4 +1,5 @@
 #include "operators/ConditioningOperators.h"
+#include "operators/ArtworkDrawing.h"
 
 #include "operators/DisplayCharacterizer.h"
 #include "operators/LimitingOperators.h"
@@ -47,7 +48,8 @@ constexpr OperatorDescriptor kConditioningOperators[] = {
      .requiredVersion = 100,
      .pins = OneSignalPins(OutlineKind::rectangle),
      .listingLines = 7,
-     .create = &CreateTableOperator<CDisplayUnitConversion>},
+     .create = &CreateTableOperator<CDisplayUnitConversion>,
+     .art = DrawUnitConversionArt},
     {.typeCode = CDisplayCharacterizer::kTypeCode,
      .typeName = "Characterizer",
      .statusTextId = CDisplayCharacterizer::kTypeCode,
@@ -56,7 +58,8 @@ constexpr OperatorDescriptor kConditioningOperators[] = {
      .requiredVersion = 100,
      .pins = OneSignalPins(OutlineKind::rectangle),
      .listingLines = 22,
-     .create = &CreateTableOperator<CDisplayCharacterizer>},
+     .create = &CreateTableOperator<CDisplayCharacterizer>,
+     .art = DrawCharacterizerArt},
     {.typeCode = CDisplayMovingAverage::kTypeCode,
      .typeName = "Moving Average",
      .statusTextId = CDisplayMovingAverage::kTypeCode,
@@ -64,7 +67,8 @@ constexpr OperatorDescriptor kConditioningOperators[] = {
      .requiredVersion = 100,
      .pins = OneSignalPins(OutlineKind::rectangle),
      .listingLines = 2,
-     .create = &CreateTableOperator<CDisplayMovingAverage>},
+     .create = &CreateTableOperator<CDisplayMovingAverage>,
+     .art = DrawMovingAverageArt},
     {.typeCode = CDisplayTrackHold::kTypeCode,
      .typeName = "Track & Hold",
      .statusTextId = CDisplayTrackHold::kTypeCode,
@@ -79,7 +83,8 @@ constexpr OperatorDescriptor kConditioningOperators[] = {
      .listingLines = 1,
      .connection = ConnectionRule::bothInputs,
      .create = &CreateTableOperator<CDisplayTrackHold>,
-     .makeBlock = &MakeTableBlock<CExecTrackHold>},
+     .makeBlock = &MakeTableBlock<CExecTrackHold>,
+     .art = DrawTrackHoldArt},
     {.typeCode = CDisplayLimiter::kTypeCode,
      .typeName = "Limiter",
      .statusTextId = CDisplayLimiter::kTypeCode,
@@ -88,7 +93,8 @@ constexpr OperatorDescriptor kConditioningOperators[] = {
      .requiredVersion = 100,
      .pins = ThreeInputPins(),
      .listingLines = 5,
-     .create = &CreateTableOperator<CDisplayLimiter>},
+     .create = &CreateTableOperator<CDisplayLimiter>,
+     .art = DrawLimiterArt},
     {.typeCode = CDisplayRateLimit::kTypeCode,
      .typeName = "Rate Limiter",
      .statusTextId = CDisplayRateLimit::kTypeCode,
@@ -97,7 +103,8 @@ constexpr OperatorDescriptor kConditioningOperators[] = {
      .requiredVersion = 100,
      .pins = ThreeInputPins(),
      .listingLines = 5,
-     .create = &CreateTableOperator<CDisplayRateLimit>},
+     .create = &CreateTableOperator<CDisplayRateLimit>,
+     .art = DrawRateLimitArt},
     {.typeCode = CDisplayBias::kTypeCode,
      .typeName = "Bias",
      .statusTextId = CDisplayBias::kTypeCode,
@@ -106,7 +113,8 @@ constexpr OperatorDescriptor kConditioningOperators[] = {
      .requiredVersion = 100,
      .pins = OneSignalPins(OutlineKind::triangle),
      .listingLines = 2,
-     .create = &CreateTableOperator<CDisplayBias>},
+     .create = &CreateTableOperator<CDisplayBias>,
+     .art = DrawBiasArt},
     {.typeCode = CDisplayGain::kTypeCode,
      .typeName = "Gain",
      .statusTextId = CDisplayGain::kTypeCode,
@@ -115,7 +123,8 @@ constexpr OperatorDescriptor kConditioningOperators[] = {
      .requiredVersion = 100,
      .pins = OneSignalPins(OutlineKind::triangle),
      .listingLines = 2,
-     .create = &CreateTableOperator<CDisplayGain>},
+     .create = &CreateTableOperator<CDisplayGain>,
+     .art = DrawGainArt},
 };
 
 } // namespace

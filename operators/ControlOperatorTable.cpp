@@ -1,4 +1,5 @@
 #include "operators/ControlOperatorTable.h"
+#include "operators/ArtworkDrawing.h"
 
 #include "operators/DisplayLeadLag.h"
 #include "operators/DisplayPIDBase.h"
@@ -31,7 +32,8 @@ constexpr OperatorDescriptor kControlOperators[] = {
      .pins = ControllerPins(5, 2),
      .rotationMode = 0,
      .listingLines = 14,
-     .create = &CreateTableOperator<CDisplayPIDControl>},
+     .create = &CreateTableOperator<CDisplayPIDControl>,
+     .art = DrawPIDControlArt},
     {.typeCode = CDisplayPIControl::kTypeCode,
      .typeName = "PI Controller",
      .statusTextId = CDisplayPIControl::kTypeCode,
@@ -41,7 +43,8 @@ constexpr OperatorDescriptor kControlOperators[] = {
      .pins = ControllerPins(5, 2),
      .rotationMode = 0,
      .listingLines = 12,
-     .create = &CreateTableOperator<CDisplayPIControl>},
+     .create = &CreateTableOperator<CDisplayPIControl>,
+     .art = DrawPIControlArt},
     {.typeCode = CDisplayPDControl::kTypeCode,
      .typeName = "PD Controller",
      .statusTextId = CDisplayPDControl::kTypeCode,
@@ -51,7 +54,8 @@ constexpr OperatorDescriptor kControlOperators[] = {
      .pins = ControllerPins(5, 2),
      .rotationMode = 0,
      .listingLines = 14,
-     .create = &CreateTableOperator<CDisplayPDControl>},
+     .create = &CreateTableOperator<CDisplayPDControl>,
+     .art = DrawPDControlArt},
     {.typeCode = CDisplayLeadLag::kTypeCode,
      .typeName = "Lead-Lag Controller",
      .statusTextId = CDisplayLeadLag::kTypeCode,
@@ -61,7 +65,8 @@ constexpr OperatorDescriptor kControlOperators[] = {
      .pins = ControllerPins(5, 1),
      .rotationMode = 0,
      .listingLines = 4,
-     .create = &CreateTableOperator<CDisplayLeadLag>},
+     .create = &CreateTableOperator<CDisplayLeadLag>,
+     .art = DrawLeadLagArt},
     {.typeCode = CDisplaySetpointTrack::kTypeCode,
      .typeName = "Set-Point Tracking",
      .statusTextId = CDisplaySetpointTrack::kTypeCode,
@@ -75,7 +80,8 @@ constexpr OperatorDescriptor kControlOperators[] = {
               .outputSide = SIDE_RIGHT},
      .rotationMode = 0,
      .listingLines = 7,
-     .create = &CreateTableOperator<CDisplaySetpointTrack>},
+     .create = &CreateTableOperator<CDisplaySetpointTrack>,
+     .art = DrawSetpointTrackArt},
     {.typeCode = CDisplayPIDwExternalFeedback::kTypeCode,
      .typeName = "PID w/External Feedback",
      .statusTextId = CDisplayPIDwExternalFeedback::kTypeCode,
@@ -85,7 +91,8 @@ constexpr OperatorDescriptor kControlOperators[] = {
      .pins = ControllerPins(7, 1),
      .rotationMode = 0,
      .listingLines = 7,
-     .create = &CreateTableOperator<CDisplayPIDwExternalFeedback>},
+     .create = &CreateTableOperator<CDisplayPIDwExternalFeedback>,
+     .art = DrawPIDwExternalFeedbackArt},
 };
 
 } // namespace

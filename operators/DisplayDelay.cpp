@@ -1,4 +1,5 @@
 #include "operators/DisplayDelay.h"
+#include "operators/ArtworkDrawing.h"
 
 #include "platform/Archive.h"
 #include "platform/FloatToInt.h"
@@ -29,7 +30,8 @@ constexpr OperatorDescriptor kDelayOperators[] = {
      .requiredVersion = 100,
      .pins = {.inputs = 1, .outputs = 1, .inputSide = SIDE_RIGHT, .outputSide = SIDE_LEFT},
      .listingLines = 3,
-     .create = &CreateDelay},
+     .create = &CreateDelay,
+     .art = DrawDelayArt},
 };
 
 const std::vector<std::string> kDelayLowHigh{"Low", "High"};

@@ -1,4 +1,5 @@
 #include "operators/DisplayEventLogTrigger.h"
+#include "operators/ArtworkDrawing.h"
 #include "simulation/ExecEventLogTrigger.h"
 
 #include "operators/OperatorPropertyRules.h"
@@ -33,7 +34,8 @@ constexpr OperatorDescriptor kTriggerOperators[] = {
          {.inputs = 1, .outputs = 0, .signalType = SIGNAL_DIGITAL, .inputSide = SIDE_LEFT, .outputSide = 0},
      .rotationMode = 1,
      .listingLines = 2,
-     .create = &CreateTrigger},
+     .create = &CreateTrigger,
+     .art = DrawEventLogTriggerArt},
 };
 
 } // namespace

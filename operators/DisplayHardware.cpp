@@ -4,7 +4,7 @@
 
 #include "platform/Archive.h"
 #include "platform/Reporting.h"
-#include "res/ArtworkBlock.h"
+#include "schema/ArtworkBlock.h"
 #include "schema/DisplaySignal.h"
 #include "schema/OperatorProperties.h"
 

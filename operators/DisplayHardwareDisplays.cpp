@@ -3,7 +3,7 @@
 #include "platform/Archive.h"
 #include "platform/FloatToInt.h"
 #include "platform/Reporting.h"
-#include "res/ArtworkBlock.h"
+#include "schema/ArtworkBlock.h"
 #include "schema/OperatorProperties.h"
 #include "simulation/ExecHardwareDisplays.h"
 

@@ -1,4 +1,5 @@
 #include "operators/DisplayHardwareSystem.h"
+#include "operators/ArtworkDrawing.h"
 
 #include "operators/HardwareOperatorArt.h"
 

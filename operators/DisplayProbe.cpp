@@ -1,11 +1,12 @@
 #include "operators/DisplayProbe.h"
+#include "operators/ArtworkDrawing.h"
 
 #include "operators/HardwareOperatorArt.h"
 #include "platform/Archive.h"
 #include "platform/FloatToInt.h"
 #include "platform/MillisecondClock.h"
 #include "platform/Reporting.h"
-#include "res/ArtworkBlock.h"
+#include "schema/ArtworkBlock.h"
 #include "schema/DisplayObjectFactory.h"
 #include "schema/OperatorProperties.h"
 #include "schema/SchemaDoc.h"

@@ -1,4 +1,5 @@
 #include "operators/GeneratorOperators.h"
+#include "operators/ArtworkDrawing.h"
 
 #include "operators/CheckedPropertyTable.h"
 #include "operators/ControlMessages.h"
@@ -19,7 +20,7 @@ constexpr OperatorPins kGeneratorPins{
 
 // Generators report no controller memory, version or help topic: they never reach a controller.
 constexpr OperatorDescriptor GeneratorRow(int typeCode, const char* typeName, int listingLines,
-                                          OperatorDescriptor::Creator create)
+                                          OperatorDescriptor::Creator create, PaintArt art)
 {
     return {.typeCode = typeCode,
             .typeName = typeName,
@@ -27,22 +28,23 @@ constexpr OperatorDescriptor GeneratorRow(int typeCode, const char* typeName, in
             .pins = kGeneratorPins,
             .rotationMode = 1,
             .listingLines = listingLines,
-            .create = create};
+            .create = create,
+            .art = art};
 }
 
 constexpr OperatorDescriptor kGeneratorOperators[] = {
     GeneratorRow(CDisplayGenImpulse::kTypeCode, "Impulse Function Generator", 3,
-                 &CreateTableOperator<CDisplayGenImpulse>),
+                 &CreateTableOperator<CDisplayGenImpulse>, DrawGenImpulseArt),
     GeneratorRow(CDisplayGenStep::kTypeCode, "Step Function Generator", 3,
-                 &CreateTableOperator<CDisplayGenStep>),
+                 &CreateTableOperator<CDisplayGenStep>, DrawGenStepArt),
     GeneratorRow(CDisplayGenRamp::kTypeCode, "Ramp Function Generator", 3,
-                 &CreateTableOperator<CDisplayGenRamp>),
-    GeneratorRow(CDisplayGenSin::kTypeCode, "Sine Wave Generator", 3, &CreateTableOperator<CDisplayGenSin>),
-    GeneratorRow(CDisplayGenCos::kTypeCode, "Cosine Wave Generator", 3, &CreateTableOperator<CDisplayGenCos>),
+                 &CreateTableOperator<CDisplayGenRamp>, DrawGenRampArt),
+    GeneratorRow(CDisplayGenSin::kTypeCode, "Sine Wave Generator", 3, &CreateTableOperator<CDisplayGenSin>, DrawGenSinArt),
+    GeneratorRow(CDisplayGenCos::kTypeCode, "Cosine Wave Generator", 3, &CreateTableOperator<CDisplayGenCos>, DrawGenCosArt),
     GeneratorRow(CDisplayRndUniform::kTypeCode, "Random Number (Uniform) Generator", 4,
-                 &CreateTableOperator<CDisplayRndUniform>),
+                 &CreateTableOperator<CDisplayRndUniform>, DrawRndUniformArt),
     GeneratorRow(CDisplayRndNormal::kTypeCode, "Random Number (Normal) Generator", 4,
-                 &CreateTableOperator<CDisplayRndNormal>),
+                 &CreateTableOperator<CDisplayRndNormal>, DrawRndNormalArt),
 };
 
 const OperatorDescriptor& GeneratorRowOf(int typeCode)

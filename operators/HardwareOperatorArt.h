@@ -1,6 +1,6 @@
 #pragma once
 
-#include "res/ArtworkBlock.h"
+#include "schema/ArtworkBlock.h"
 
 // The pictures of the controller's terminals, front-panel displays, system blocks and probes:
 // labelled blocks whose kind reads at a glance, with room left for what each instance writes

@@ -1,4 +1,5 @@
 #include "operators/DisplayHardwareDisplays.h"
+#include "operators/ArtworkDrawing.h"
 
 #include "operators/DisplayHardwareTerminals.h"
 #include "operators/HardwareOperatorArt.h"

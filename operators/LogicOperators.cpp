@@ -1,4 +1,5 @@
 #include "operators/LogicOperators.h"
+#include "operators/ArtworkDrawing.h"
 
 #include "schema/OperatorProperties.h"
 #include "simulation/ExecLogicGates.h"
@@ -23,7 +24,8 @@ constexpr OperatorDescriptor kLogicOperators[] = {
      .printBitmap = true,
      .listingLines = 2,
      .create = &CreateTableOperator<CDisplayANDGate>,
-     .makeBlock = &MakeTableBlock<CExecANDGate>},
+     .makeBlock = &MakeTableBlock<CExecANDGate>,
+     .art = DrawANDGateArt},
     {.typeCode = CDisplayORGate::kTypeCode,
      .typeName = "OR Gate",
      .statusTextId = CDisplayORGate::kTypeCode,
@@ -34,7 +36,8 @@ constexpr OperatorDescriptor kLogicOperators[] = {
      .printBitmap = true,
      .listingLines = 2,
      .create = &CreateTableOperator<CDisplayORGate>,
-     .makeBlock = &MakeTableBlock<CExecORGate>},
+     .makeBlock = &MakeTableBlock<CExecORGate>,
+     .art = DrawORGateArt},
     {.typeCode = CDisplayNANDGate::kTypeCode,
      .typeName = "NAND Gate",
      .statusTextId = CDisplayNANDGate::kTypeCode,
@@ -45,7 +48,8 @@ constexpr OperatorDescriptor kLogicOperators[] = {
      .printBitmap = true,
      .listingLines = 2,
      .create = &CreateTableOperator<CDisplayNANDGate>,
-     .makeBlock = &MakeTableBlock<CExecNANDGate>},
+     .makeBlock = &MakeTableBlock<CExecNANDGate>,
+     .art = DrawNANDGateArt},
     {.typeCode = CDisplayNORGate::kTypeCode,
      .typeName = "NOR Gate",
      .statusTextId = CDisplayNORGate::kTypeCode,
@@ -56,7 +60,8 @@ constexpr OperatorDescriptor kLogicOperators[] = {
      .printBitmap = true,
      .listingLines = 2,
      .create = &CreateTableOperator<CDisplayNORGate>,
-     .makeBlock = &MakeTableBlock<CExecNORGate>},
+     .makeBlock = &MakeTableBlock<CExecNORGate>,
+     .art = DrawNORGateArt},
     {.typeCode = CDisplayXORGate::kTypeCode,
      .typeName = "XOR Gate",
      .statusTextId = CDisplayXORGate::kTypeCode,
@@ -67,7 +72,8 @@ constexpr OperatorDescriptor kLogicOperators[] = {
      .printBitmap = true,
      .connection = ConnectionRule::bothInputs,
      .create = &CreateTableOperator<CDisplayXORGate>,
-     .makeBlock = &MakeTableBlock<CExecXORGate>},
+     .makeBlock = &MakeTableBlock<CExecXORGate>,
+     .art = DrawXORGateArt},
     {.typeCode = CDisplayXNORGate::kTypeCode,
      .typeName = "XNOR Gate",
      .statusTextId = CDisplayXNORGate::kTypeCode,
@@ -78,7 +84,8 @@ constexpr OperatorDescriptor kLogicOperators[] = {
      .printBitmap = true,
      .connection = ConnectionRule::bothInputs,
      .create = &CreateTableOperator<CDisplayXNORGate>,
-     .makeBlock = &MakeTableBlock<CExecXNORGate>},
+     .makeBlock = &MakeTableBlock<CExecXNORGate>,
+     .art = DrawXNORGateArt},
     {.typeCode = CDisplayNOTGate::kTypeCode,
      .typeName = "NOT Gate",
      .statusTextId = CDisplayNOTGate::kTypeCode,
@@ -88,7 +95,8 @@ constexpr OperatorDescriptor kLogicOperators[] = {
      .pins = PlainPins(SIGNAL_DIGITAL, 1, kRect),
      .printBitmap = true,
      .create = &CreateTableOperator<CDisplayNOTGate>,
-     .makeBlock = &MakeTableBlock<CExecNOTGate>},
+     .makeBlock = &MakeTableBlock<CExecNOTGate>,
+     .art = DrawNOTGateArt},
     {.typeCode = CDisplayRSFlipFlop::kTypeCode,
      .typeName = "RS Flip-Flop",
      .statusTextId = CDisplayRSFlipFlop::kTypeCode,
@@ -98,7 +106,8 @@ constexpr OperatorDescriptor kLogicOperators[] = {
      .pins = PlainPins(SIGNAL_DIGITAL, 2, OutlineKind::triangle),
      .connection = ConnectionRule::bothInputs,
      .create = &CreateTableOperator<CDisplayRSFlipFlop>,
-     .makeBlock = &MakeTableBlock<CExecRSFlipFlop>},
+     .makeBlock = &MakeTableBlock<CExecRSFlipFlop>,
+     .art = DrawRSFlipFlopArt},
 };
 
 const OperatorDescriptor& LogicRow(int typeCode)

@@ -1,4 +1,5 @@
 #include "operators/MathOperators.h"
+#include "operators/ArtworkDrawing.h"
 
 #include "simulation/ExecMathBlocks.h"
 
@@ -16,7 +17,8 @@ constexpr OperatorDescriptor kMathOperators[] = {
      .pins = EditablePlainPins(SIGNAL_ANALOG, OutlineKind::triangle),
      .listingLines = 2,
      .create = &CreateTableOperator<CDisplayAddition>,
-     .makeBlock = &MakeTableBlock<CExecAddition>},
+     .makeBlock = &MakeTableBlock<CExecAddition>,
+     .art = DrawAdditionArt},
     {.typeCode = CDisplaySubtraction::kTypeCode,
      .typeName = "Subtraction",
      .statusTextId = CDisplaySubtraction::kTypeCode,
@@ -26,7 +28,8 @@ constexpr OperatorDescriptor kMathOperators[] = {
      .pins = EditablePlainPins(SIGNAL_ANALOG, OutlineKind::triangle),
      .listingLines = 2,
      .create = &CreateTableOperator<CDisplaySubtraction>,
-     .makeBlock = &MakeTableBlock<CExecSubtraction>},
+     .makeBlock = &MakeTableBlock<CExecSubtraction>,
+     .art = DrawSubtractionArt},
     {.typeCode = CDisplayMultiplication::kTypeCode,
      .typeName = "Multiplication",
      .statusTextId = CDisplayMultiplication::kTypeCode,
@@ -36,7 +39,8 @@ constexpr OperatorDescriptor kMathOperators[] = {
      .pins = EditablePlainPins(SIGNAL_ANALOG, OutlineKind::triangle),
      .listingLines = 2,
      .create = &CreateTableOperator<CDisplayMultiplication>,
-     .makeBlock = &MakeTableBlock<CExecMultiplication>},
+     .makeBlock = &MakeTableBlock<CExecMultiplication>,
+     .art = DrawMultiplicationArt},
     {.typeCode = CDisplayDivision::kTypeCode,
      .typeName = "Division",
      .statusTextId = CDisplayDivision::kTypeCode,
@@ -46,7 +50,8 @@ constexpr OperatorDescriptor kMathOperators[] = {
      .pins = PlainPins(SIGNAL_ANALOG, 2, OutlineKind::triangle),
      .connection = ConnectionRule::bothInputs,
      .create = &CreateTableOperator<CDisplayDivision>,
-     .makeBlock = &MakeTableBlock<CExecDivision>},
+     .makeBlock = &MakeTableBlock<CExecDivision>,
+     .art = DrawDivisionArt},
     {.typeCode = CDisplayAbsoluteValue::kTypeCode,
      .typeName = "Absolute Value",
      .statusTextId = CDisplayAbsoluteValue::kTypeCode,
@@ -55,7 +60,8 @@ constexpr OperatorDescriptor kMathOperators[] = {
      .requiredVersion = 170,
      .pins = PlainPins(SIGNAL_ANALOG, 1, OutlineKind::rectangle),
      .create = &CreateTableOperator<CDisplayAbsoluteValue>,
-     .makeBlock = &MakeTableBlock<CExecAbsoluteValue>},
+     .makeBlock = &MakeTableBlock<CExecAbsoluteValue>,
+     .art = DrawAbsoluteValueArt},
     {.typeCode = CDisplayPower::kTypeCode,
      .typeName = "Power",
      .statusTextId = CDisplayPower::kTypeCode,
@@ -65,7 +71,8 @@ constexpr OperatorDescriptor kMathOperators[] = {
      .pins = PlainPins(SIGNAL_ANALOG, 2, OutlineKind::triangle),
      .connection = ConnectionRule::bothInputs,
      .create = &CreateTableOperator<CDisplayPower>,
-     .makeBlock = &MakeTableBlock<CExecPower>},
+     .makeBlock = &MakeTableBlock<CExecPower>,
+     .art = DrawPowerArt},
     {.typeCode = CDisplayExponential::kTypeCode,
      .typeName = "Exponential",
      .statusTextId = CDisplayExponential::kTypeCode,
@@ -74,7 +81,8 @@ constexpr OperatorDescriptor kMathOperators[] = {
      .requiredVersion = 100,
      .pins = PlainPins(SIGNAL_ANALOG, 1, OutlineKind::triangle),
      .create = &CreateTableOperator<CDisplayExponential>,
-     .makeBlock = &MakeTableBlock<CExecExponential>},
+     .makeBlock = &MakeTableBlock<CExecExponential>,
+     .art = DrawExponentialArt},
     {.typeCode = CDisplayNaturalLog::kTypeCode,
      .typeName = "Natural Logarithm",
      .statusTextId = CDisplayNaturalLog::kTypeCode,
@@ -83,7 +91,8 @@ constexpr OperatorDescriptor kMathOperators[] = {
      .requiredVersion = 100,
      .pins = PlainPins(SIGNAL_ANALOG, 1, OutlineKind::triangle),
      .create = &CreateTableOperator<CDisplayNaturalLog>,
-     .makeBlock = &MakeTableBlock<CExecNaturalLog>},
+     .makeBlock = &MakeTableBlock<CExecNaturalLog>,
+     .art = DrawNaturalLogArt},
 };
 
 const OperatorDescriptor& MathRow(int typeCode)

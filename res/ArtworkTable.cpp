@@ -1,19 +1,15 @@
 #include "res/ArtworkTable.h"
 
-#include "res/ArtworkDrawing.h"
-
 #include <algorithm>
 #include <iterator>
 
 namespace {
 
-using DrawFn = void (*)(DrawContext&, const CRect&, bool);
-
 // The property dialog shows the picture at twice the body's size; the print pictures replace the
 // body one for one when operators are printed numbered, so they cover the same outline.
-constexpr ArtworkEntry Art(int code, int w, int h, DrawFn draw = nullptr)
+constexpr ArtworkEntry Art(int code, int w, int h)
 {
-    return ArtworkEntry{code, w, h, 2 * w, 2 * h, w, h, draw};
+    return ArtworkEntry{code, w, h, 2 * w, 2 * h, w, h};
 }
 
 // Body sizes, chosen from the pin offsets the operators state (bounds add 10 pixels on each side
@@ -52,58 +48,58 @@ constexpr ArtworkEntry kArtwork[] = {
     Art(8217, 80, 40), // alphanumeric display
     Art(8219, 40, 40), // loop-time constant
     Art(8220, 40, 40), // reset counter
-    Art(8224, 60, 40, DrawPIDControlArt),
-    Art(8225, 60, 40, DrawPIControlArt),
-    Art(8226, 60, 40, DrawPDControlArt),
-    Art(8227, 60, 30, DrawLeadLagArt),
-    Art(8228, 40, 40, DrawSetpointTrackArt),
-    Art(8229, 60, 70, DrawPIDwExternalFeedbackArt),
-    Art(8240, 40, 40, DrawUnitConversionArt), // unit conversion
-    Art(8241, 40, 40, DrawCharacterizerArt), // characterizer
-    Art(8242, 40, 40, DrawMovingAverageArt), // moving average
-    Art(8243, 40, 40, DrawTrackHoldArt), // track and hold
-    Art(8244, 40, 40, DrawLimiterArt), // limiter
-    Art(8245, 40, 40, DrawRateLimitArt), // rate limiter
-    Art(8246, 40, 40, DrawBiasArt), // bias
-    Art(8247, 40, 40, DrawGainArt), // gain
-    Art(8256, 40, 40, DrawHighLowAlarmArt), // high/low alarm
-    Art(8257, 40, 40, DrawCompEqualArt), // equality
-    Art(8258, 40, 40, DrawCompNotEqualArt), // inequality
-    Art(8259, 40, 40, DrawCompGreaterArt), // greater
-    Art(8260, 40, 40, DrawCompGEQArt), // greater-equal
-    Art(8261, 40, 40, DrawCompLessArt), // less
-    Art(8262, 40, 40, DrawCompLEQArt), // less-equal
-    Art(8263, 40, 40, DrawThresholdArt), // thresholding
-    Art(8272, 40, 40, DrawAdditionArt),
-    Art(8273, 40, 40, DrawSubtractionArt),
-    Art(8274, 40, 40, DrawMultiplicationArt),
-    Art(8275, 40, 40, DrawDivisionArt),
-    Art(8276, 40, 40, DrawPowerArt),
-    Art(8277, 40, 40, DrawExponentialArt),
-    Art(8278, 40, 40, DrawNaturalLogArt),
-    Art(8279, 40, 40, DrawAbsoluteValueArt),
-    Art(8288, 40, 40, DrawANDGateArt),
-    Art(8289, 40, 40, DrawORGateArt),
-    Art(8290, 40, 40, DrawNANDGateArt),
-    Art(8291, 40, 40, DrawNORGateArt),
-    Art(8292, 40, 40, DrawXORGateArt),
-    Art(8293, 40, 40, DrawXNORGateArt),
-    Art(8294, 40, 40, DrawNOTGateArt),
-    Art(8295, 40, 40, DrawRSFlipFlopArt),
-    Art(8304, 40, 40, DrawDelayArt),
-    Art(8305, 50, 82, DrawDemuxArt),
-    Art(8306, 50, 82, DrawMuxArt),
-    Art(8307, 40, 40, DrawRampProfileArt),
-    Art(8308, 40, 40, DrawSigSelectArt),
-    Art(8309, 40, 40, DrawTimerArt),
-    Art(8310, 40, 40, DrawADConvertArt),
-    Art(8311, 40, 40, DrawDAConvertArt),
-    Art(8312, 40, 90, DrawDecimalToBinaryArt),
-    Art(8313, 40, 90, DrawBinaryToDecimalArt),
-    Art(8314, 35, 40, DrawABSwitchArt),
-    Art(8315, 40, 40, DrawPWMSignalArt),
-    Art(8316, 40, 40, DrawEdgeTriggerArt),
-    Art(8320, 40, 90, DrawCounterArt),
+    Art(8224, 60, 40),
+    Art(8225, 60, 40),
+    Art(8226, 60, 40),
+    Art(8227, 60, 30),
+    Art(8228, 40, 40),
+    Art(8229, 60, 70),
+    Art(8240, 40, 40), // unit conversion
+    Art(8241, 40, 40), // characterizer
+    Art(8242, 40, 40), // moving average
+    Art(8243, 40, 40), // track and hold
+    Art(8244, 40, 40), // limiter
+    Art(8245, 40, 40), // rate limiter
+    Art(8246, 40, 40), // bias
+    Art(8247, 40, 40), // gain
+    Art(8256, 40, 40), // high/low alarm
+    Art(8257, 40, 40), // equality
+    Art(8258, 40, 40), // inequality
+    Art(8259, 40, 40), // greater
+    Art(8260, 40, 40), // greater-equal
+    Art(8261, 40, 40), // less
+    Art(8262, 40, 40), // less-equal
+    Art(8263, 40, 40), // thresholding
+    Art(8272, 40, 40),
+    Art(8273, 40, 40),
+    Art(8274, 40, 40),
+    Art(8275, 40, 40),
+    Art(8276, 40, 40),
+    Art(8277, 40, 40),
+    Art(8278, 40, 40),
+    Art(8279, 40, 40),
+    Art(8288, 40, 40),
+    Art(8289, 40, 40),
+    Art(8290, 40, 40),
+    Art(8291, 40, 40),
+    Art(8292, 40, 40),
+    Art(8293, 40, 40),
+    Art(8294, 40, 40),
+    Art(8295, 40, 40),
+    Art(8304, 40, 40),
+    Art(8305, 50, 82),
+    Art(8306, 50, 82),
+    Art(8307, 40, 40),
+    Art(8308, 40, 40),
+    Art(8309, 40, 40),
+    Art(8310, 40, 40),
+    Art(8311, 40, 40),
+    Art(8312, 40, 90),
+    Art(8313, 40, 90),
+    Art(8314, 35, 40),
+    Art(8315, 40, 40),
+    Art(8316, 40, 40),
+    Art(8320, 40, 90),
     Art(8336, 90, 36), // analog broadcast
     Art(8337, 90, 36), // digital broadcast
     Art(8338, 92, 36), // analog receiver
@@ -113,14 +109,14 @@ constexpr ArtworkEntry kArtwork[] = {
     Art(8342, 92, 36), // remote digital constant
     Art(8343, 90, 36), // mixed broadcast
     Art(8344, 92, 36), // mixed receiver
-    Art(8352, 40, 40, DrawEventLogTriggerArt), // event-log trigger
-    Art(8448, 40, 40, DrawGenImpulseArt),
-    Art(8449, 40, 40, DrawGenStepArt),
-    Art(8450, 40, 40, DrawGenRampArt),
-    Art(8451, 40, 40, DrawGenSinArt),
-    Art(8452, 40, 40, DrawGenCosArt),
-    Art(8453, 40, 40, DrawRndUniformArt),
-    Art(8454, 40, 40, DrawRndNormalArt),
+    Art(8352, 40, 40), // event-log trigger
+    Art(8448, 40, 40),
+    Art(8449, 40, 40),
+    Art(8450, 40, 40),
+    Art(8451, 40, 40),
+    Art(8452, 40, 40),
+    Art(8453, 40, 40),
+    Art(8454, 40, 40),
     Art(8704, 40, 40), // sound block
 };
 
@@ -143,10 +139,10 @@ const ArtworkEntry* FindArtwork(int typeCode)
     return (it != end && it->typeCode == typeCode) ? it : nullptr;
 }
 
-CPoint ArtworkBodySize(int typeCode)
+ArtworkSize ArtworkBodySize(int typeCode)
 {
     const ArtworkEntry* e = FindArtwork(typeCode);
-    return e ? CPoint{e->bodyWidth, e->bodyHeight} : CPoint{0, 0};
+    return e ? ArtworkSize{e->bodyWidth, e->bodyHeight} : ArtworkSize{};
 }
 
 std::span<const ArtworkEntry> AllArtwork()

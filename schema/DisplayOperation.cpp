@@ -619,7 +619,8 @@ PropertyApplyResult CDisplayOperation::ApplyInputCountValue(double value)
 
 CPoint CDisplayOperation::GetBodySize() const
 {
-    return ArtworkBodySize(GetTypeId());
+    const ArtworkSize size = ArtworkBodySize(GetTypeId());
+    return {size.x, size.y};
 }
 
 bool CDisplayOperation::HasFlippedPicture() const

@@ -1,6 +1,6 @@
 #include "schema/DisplayOperation.h"
 
-#include "res/ArtworkBlock.h"
+#include "schema/ArtworkBlock.h"
 #include "res/ArtworkTable.h"
 #include "schema/ScaledDrawContext.h"
 
@@ -145,10 +145,7 @@ void CDisplayOperation::DrawBody(DrawContext& dc, CPoint scrollOrigin, int numbe
 
 IDrawAccelerator::PaintPicture CDisplayOperation::BodyArt() const
 {
-    if (Descriptor().art)
-        return Descriptor().art;
-    const ArtworkEntry* entry = FindArtwork(GetTypeId());
-    return entry ? entry->draw : nullptr;
+    return Descriptor().art;
 }
 
 namespace {

@@ -57,6 +57,9 @@ struct OperatorMemory
 
 // One row of an operator family's table: everything that sets a class apart from its siblings
 // except its behaviour. The picture sizes are the artwork table's entry of the type code.
+// Draws a body picture into the rectangle, mirrored when asked.
+using PaintArt = void (*)(DrawContext& dc, const CRect& body, bool mirrored);
+
 struct OperatorDescriptor
 {
     using Creator = std::unique_ptr<CDisplayObject> (*)(const OperatorDescriptor&,
@@ -84,9 +87,8 @@ struct OperatorDescriptor
     // The execution block of a class whose block needs nothing but the input count; the operator
     // base gives it the initial output values. Null where the class builds its block itself.
     std::unique_ptr<CExecBlock> (*makeBlock)(uint32_t inputs) = nullptr;
-    // The body picture (mirrored when asked), drawn to fill the body it is given; null where the
-    // artwork table's entry draws it.
-    void (*art)(DrawContext& dc, const CRect& body, bool mirrored) = nullptr;
+    // The body picture (mirrored when asked), drawn to fill the body it is given; null for none.
+    PaintArt art = nullptr;
 
     // The picture sizes of the type; null when the artwork table has no entry.
     const ArtworkEntry* Pictures() const;

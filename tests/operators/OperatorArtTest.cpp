@@ -1,4 +1,4 @@
-#include "res/ArtworkBlock.h"
+#include "schema/ArtworkBlock.h"
 #include "res/ArtworkTable.h"
 #include "schema/DisplayOperation.h"
 #include "support/PlacedOperators.h"

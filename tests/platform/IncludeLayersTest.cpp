@@ -14,7 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The headless layers from the bottom up; res/ holds data tables that every layer may include.
+// The headless layers from the bottom up; res/ holds data tables that every layer may include
+// and includes nothing itself.
 const std::vector<std::string> kLayers = {"platform", "simulation", "schema", "operators",
                                           "comm",     "workspace",  "app"};
 
@@ -57,7 +58,7 @@ std::string Violation(const std::string& file, const std::string& included)
     if (from.folder == "tests" || from.folder == "bench" || from.folder == "fuzz")
         return {};
     if (from.folder == "res")
-        return to.folder == "platform" && !to.ui ? std::string() : "res includes above the platform";
+        return "res holds data and includes nothing";
     if (from.folder == "bootmend") {
         // The flash-repair program shares the serial layer and the link, none of the workbench's
         // windows.
@@ -99,8 +100,12 @@ TEST(IncludeLayersTest, RulesTellUpwardAndWindowIncludesApart)
         {"schema/ui/SchemaCanvas.cpp", "app/PreferencesData.h", false},
         {"simulation/ui/GraphChild.cpp", "schema/ui/SchemaCanvas.h", false},
         {"app/ui/SchemaView.cpp", "operators/DisplayProbe.h", true},
-        {"res/ArtworkTable.cpp", "platform/DrawContext.h", true},
+        {"res/ArtworkTable.cpp", "res/ArtworkTable.h", true},
+        {"res/ArtworkTable.cpp", "platform/DrawContext.h", false},
         {"res/ArtworkTable.cpp", "schema/DisplayObject.h", false},
+        {"platform/ui/WxCommandIds.h", "res/CommandIds.h", true},
+        {"schema/DisplayOperationDraw.cpp", "operators/ArtworkDrawing.h", false},
+        {"operators/ArtworkLogic.cpp", "schema/ArtworkBlock.h", true},
         {"bootmend/ui/BootmendFrame.cpp", "comm/SerialPort.h", true},
         {"bootmend/ui/BootmendFrame.cpp", "app/ui/MainFrame.h", false},
         {"tests/schema/SchemaDocTest.cpp", "<wx/string.h>", false},

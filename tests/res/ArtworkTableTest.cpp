@@ -30,8 +30,8 @@ TEST(ArtworkTable, EveryOperatorTypeCodeOfTheFileFormatHasAnEntryAndNothingElseH
             EXPECT_GT(e->printWidth, 0) << code;
         }
     }
-    EXPECT_EQ(ArtworkBodySize(kWireCode), (CPoint{0, 0}));
-    EXPECT_EQ(ArtworkBodySize(8288), (CPoint{40, 40}));
+    EXPECT_EQ(ArtworkBodySize(kWireCode), (ArtworkSize{0, 0}));
+    EXPECT_EQ(ArtworkBodySize(8288), (ArtworkSize{40, 40}));
 }
 
 TEST(ArtworkTable, PrintPicturesCoverTheBodyTheyReplace)
@@ -110,7 +110,7 @@ TEST(ArtworkTable, BodiesFitThePinsAndTextsTheirOperatorsPlace)
         {8340, "three pins a side", [](int, int h) { return BaseSpacing(h, 3) >= 6; }},
     };
     for (const FitCase& c : cases) {
-        const CPoint body = ArtworkBodySize(c.code);
+        const ArtworkSize body = ArtworkBodySize(c.code);
         EXPECT_TRUE(c.fits(body.x, body.y))
             << c.code << ": " << c.what << " in " << body.x << " x " << body.y;
     }
@@ -118,108 +118,6 @@ TEST(ArtworkTable, BodiesFitThePinsAndTextsTheirOperatorsPlace)
     // stand at S + 2 + i * (L - 4) / 5.
     for (int code : {8272, 8273, 8274, 8288, 8289, 8290, 8291, 8308})
         EXPECT_GE((ArtworkBodySize(code).y - 4) / 5, 6) << code;
-}
-
-struct ArtCase
-{
-    int code;
-    bool negated; // draws the negation bubble at its output
-};
-
-const std::vector<ArtCase> kDrawnTypes = {
-    {8288, false}, {8289, false}, {8290, true},  {8291, true},  {8292, false}, {8293, true},
-    {8294, true},  {8295, false}, {8272, false}, {8273, false}, {8274, false}, {8275, false},
-    {8276, false}, {8277, false}, {8278, false}, {8279, false}, {8304, false},
-};
-
-std::vector<std::string> Draw(int code, const CRect& body, bool mirrored,
-                              RecordingDrawContext* keep = nullptr)
-{
-    RecordingDrawContext dc;
-    const ArtworkEntry* e = FindArtwork(code);
-    if (e && e->draw)
-        e->draw(dc, body, mirrored);
-    if (keep)
-        *keep = dc;
-    return dc.Lines();
-}
-
-TEST(ArtworkDrawing, LogicMathAndDelayPicturesStayInsideTheirBody)
-{
-    for (const ArtCase& c : kDrawnTypes) {
-        const ArtworkEntry* e = FindArtwork(c.code);
-        ASSERT_NE(e, nullptr);
-        ASSERT_NE(e->draw, nullptr) << c.code;
-        for (const CRect body : {CRect{100, 50, 100 + e->bodyWidth, 50 + e->bodyHeight},
-                                 CRect{-30, 7, -30 + 2 * e->bodyWidth, 7 + 3 * e->bodyHeight}}) {
-            for (bool mirrored : {false, true}) {
-                RecordingDrawContext dc;
-                Draw(c.code, body, mirrored, &dc);
-                ASSERT_FALSE(dc.DrawnPoints().empty()) << c.code;
-                EXPECT_EQ(dc.Lines().front().rfind("SetPen 0,0,0 solid", 0), 0u) << dc.Text();
-                for (const CPoint& p : dc.DrawnPoints()) {
-                    EXPECT_TRUE(p.x >= body.left && p.x <= body.right && p.y >= body.top &&
-                                p.y <= body.bottom)
-                        << c.code << (mirrored ? " mirrored" : "") << " (" << p.x << "," << p.y << ")\n"
-                        << dc.Text();
-                }
-            }
-        }
-    }
-}
-
-TEST(ArtworkDrawing, MirroredPicturesDifferAndEveryTypeHasItsOwnPicture)
-{
-    std::set<std::vector<std::string>> seen;
-    const CRect body{0, 0, 40, 40};
-    for (const ArtCase& c : kDrawnTypes) {
-        const auto plain = Draw(c.code, body, false);
-        EXPECT_NE(plain, Draw(c.code, body, true)) << c.code;
-        EXPECT_TRUE(seen.insert(plain).second) << c.code << " draws the picture of another type";
-    }
-}
-
-TEST(ArtworkDrawing, MirroringTurnsShapesOverLeftForRight)
-{
-    const CRect body{100, 0, 140, 40};
-    RecordingDrawContext plain, mirrored;
-    Draw(8288, body, false, &plain);
-    Draw(8288, body, true, &mirrored);
-    // The AND gate's round front faces the output: right when plain, left when mirrored.
-    EXPECT_EQ(plain.LinesStartingWith("DrawEllipticArc"),
-              std::vector<std::string>{"DrawEllipticArc [100,0,140,40] -90 90"});
-    EXPECT_EQ(mirrored.LinesStartingWith("DrawEllipticArc"),
-              std::vector<std::string>{"DrawEllipticArc [100,0,140,40] 90 270"});
-    EXPECT_EQ(plain.LinesStartingWith("DrawPolyline"),
-              std::vector<std::string>{"DrawPolyline (120,0) (100,0) (100,39) (120,39)"});
-    EXPECT_EQ(mirrored.LinesStartingWith("DrawPolyline"),
-              std::vector<std::string>{"DrawPolyline (119,0) (139,0) (139,39) (119,39)"});
-}
-
-TEST(ArtworkDrawing, NegatedGatesCarryTheBubbleAtTheirOutputSide)
-{
-    for (const ArtCase& c : kDrawnTypes) {
-        if (c.code < 8288 || c.code > 8294)
-            continue;
-        for (bool mirrored : {false, true}) {
-            RecordingDrawContext dc;
-            Draw(c.code, CRect{0, 0, 40, 40}, mirrored, &dc);
-            const auto ellipses = dc.LinesStartingWith("DrawEllipse ");
-            if (!c.negated) {
-                EXPECT_TRUE(ellipses.empty()) << c.code;
-                continue;
-            }
-            ASSERT_EQ(ellipses.size(), 1u) << c.code;
-            const std::string edge = mirrored ? "[0," : ",40,";
-            EXPECT_NE(ellipses[0].find(edge), std::string::npos) << c.code << " " << ellipses[0];
-        }
-    }
-    // XOR and XNOR add a second curved back to the OR shape.
-    RecordingDrawContext orDc, xorDc;
-    Draw(8289, CRect{0, 0, 40, 40}, false, &orDc);
-    Draw(8292, CRect{0, 0, 40, 40}, false, &xorDc);
-    EXPECT_EQ(xorDc.LinesStartingWith("DrawPolyline").size(),
-              orDc.LinesStartingWith("DrawPolyline").size() + 1);
 }
 
 TEST(RecordingDrawContext, RecordsReadableLinesAndMeasuresFixedWidth)

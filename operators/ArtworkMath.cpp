@@ -1,5 +1,5 @@
-#include "res/ArtworkBlock.h"
-#include "res/ArtworkDrawing.h"
+#include "schema/ArtworkBlock.h"
+#include "operators/ArtworkDrawing.h"
 
 #include <algorithm>
 

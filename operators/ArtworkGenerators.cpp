@@ -1,4 +1,4 @@
-#include "res/ArtworkDrawing.h"
+#include "operators/ArtworkDrawing.h"
 
 #include <algorithm>
 #include <cmath>

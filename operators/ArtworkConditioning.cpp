@@ -1,4 +1,4 @@
-#include "res/ArtworkDrawing.h"
+#include "operators/ArtworkDrawing.h"
 
 void DrawUnitConversionArt(DrawContext& dc, const CRect& body, bool mirrored)
 {

@@ -1,4 +1,4 @@
-#include "res/ArtworkDrawing.h"
+#include "schema/ArtPainter.h"
 
 #include <cmath>
 

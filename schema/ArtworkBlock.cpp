@@ -1,4 +1,4 @@
-#include "res/ArtworkBlock.h"
+#include "schema/ArtworkBlock.h"
 
 #include <algorithm>
 #include <cmath>

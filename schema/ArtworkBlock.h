@@ -2,7 +2,7 @@
 
 #include "platform/DrawContext.h"
 #include "platform/Geometry.h"
-#include "res/ArtworkDrawing.h"
+#include "schema/ArtPainter.h"
 
 #include <string>
 
