@@ -5,6 +5,7 @@
 #include "app/ui/MessageWnd.h"
 #include "app/ui/NetworkMonitorWnd.h"
 #include "app/ui/QuillstoneApp.h"
+#include "app/ui/SchemaPrinting.h"
 #include "app/ui/ToolBitmaps.h"
 #include "platform/SettingsStore.h"
 #include "workspace/Workspace.h"
@@ -19,8 +20,12 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
+#include <wx/utils.h>
 
 namespace {
+
+const char* const kIndicatorTexts[] = {"CAP", "NUM", "SCRL"};
+constexpr int kIndicatorPadding = 16;
 
 const char* PaneName(int barId)
 {
@@ -58,6 +63,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
          WxId(cmd::NetworkMonitorBar));
     Bind(wxEVT_MENU, &CMainFrame::OnPreferences, this, WxId(cmd::Preferences));
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, WxId(cmd::About));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { ShowPrintSetup(this); }, WxId(cmd::PrintSetup));
     Bind(wxEVT_MENU, &CMainFrame::OnNext, this, WxId(cmd::NextWindow));
     Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, WxId(cmd::RecentFileFirst), WxId(cmd::RecentFileLast));
     Bind(wxEVT_MENU, &CMainFrame::OnToggleToolbar, this, WxId(cmd::ViewToolbar));
@@ -72,7 +79,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, WxId(cmd::RecentWorkspaceFirst),
          WxId(cmd::RecentWorkspaceLast));
     for (int id :
-         {WxId(cmd::Cut), WxId(cmd::Copy), WxId(cmd::Paste), WxId(cmd::PrintSetup), WxId(cmd::HelpTopics)}) {
+         {WxId(cmd::Cut), WxId(cmd::Copy), WxId(cmd::Paste), WxId(cmd::HelpTopics)}) {
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, id);
         Bind(wxEVT_MENU, &CMainFrame::OnUnavailable, this, id);
     }
@@ -104,7 +111,10 @@ void CMainFrame::CreateToolbarAndStatus()
     bar->Realize();
 
     wxStatusBar* status = CreateStatusBar(4, wxSTB_DEFAULT_STYLE, WxId(cmd::ViewStatusBar));
-    int widths[] = {-1, 40, 40, 40};
+    // The three key indicators, each as wide as its text in the bar's font.
+    int widths[] = {-1, 0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        widths[i + 1] = status->GetTextExtent(kIndicatorTexts[i]).x + kIndicatorPadding;
     status->SetStatusWidths(4, widths);
     SetStatusText("Ready", 0);
 }
@@ -361,9 +371,23 @@ std::string CMainFrame::ComposeTitle(const std::string& document, const std::str
     return title + "Quillstone";
 }
 
+void CMainFrame::UpdateKeyIndicators()
+{
+    wxStatusBar* status = GetStatusBar();
+    if (!status)
+        return;
+    static const wxKeyCode keys[] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
+    for (int i = 0; i < 3; ++i) {
+        const wxString text = wxGetKeyState(keys[i]) ? wxString(kIndicatorTexts[i]) : wxString();
+        if (status->GetStatusText(i + 1) != text)
+            status->SetStatusText(text, i + 1);
+    }
+}
+
 void CMainFrame::OnIdleTitle(wxIdleEvent& event)
 {
     event.Skip();
+    UpdateKeyIndicators();
     std::string document;
     if (wxDocManager* manager = GetDocumentManager())
         if (wxDocument* active = manager->GetCurrentDocument())

@@ -69,6 +69,8 @@ private:
     void OnSizeOrMove(wxEvent& event);
     void OnIdleTitle(wxIdleEvent& event);
     void RememberNormalPlace();
+    // "CAP", "NUM" and "SCRL" in the status bar while their lock keys are on.
+    void UpdateKeyIndicators();
     void OnTimer(wxTimerEvent& event);
     void OnMenuHighlight(wxMenuEvent& event);
     void OnToggleBar(wxCommandEvent& event);

@@ -302,6 +302,7 @@ bool CMenuFactory::IsCommandAvailable(int id)
     case WxId(cmd::Exit):
     case WxId(cmd::About):
     case WxId(cmd::Preferences):
+    case WxId(cmd::PrintSetup):
     case WxId(cmd::Delete):
     case WxId(cmd::SelectAll):
     case WxId(cmd::RemoveDisconnectedSignals):

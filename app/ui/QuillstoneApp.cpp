@@ -104,7 +104,7 @@ public:
         for (int i = 0; i < count; ++i) {
             if (templates[i] != nullptr && templates[i]->IsVisible()) {
                 visible.push_back(templates[i]);
-                descriptions.Add(templates[i]->GetDescription());
+                descriptions.Add(templates[i]->GetDescription() + " (" + templates[i]->GetFileFilter() + ")");
             }
         }
         if (visible.size() <= 1)
@@ -129,7 +129,13 @@ wxDocTemplate* MakeTemplate(wxDocManager* manager, int id, wxClassInfo* docClass
     while (parts.size() < 7)
         parts.Add(wxString());
     wxString extension = parts[4].StartsWith(".") ? parts[4].Mid(1) : parts[4];
-    return new wxDocTemplate(manager, parts[3], "*." + extension, wxString(), extension, parts[1],
+    // The toolkit's file dialogs add the pattern to the description themselves: the table's
+    // "Schema Files (*.scm)" would read "Schema Files (*.scm) (*.scm)".
+    wxString description = parts[3];
+    const wxString pattern = " (*." + extension + ")";
+    if (description.EndsWith(pattern))
+        description.RemoveLast(pattern.length());
+    return new wxDocTemplate(manager, description, "*." + extension, wxString(), extension, parts[1],
                              parts[2] + " View", docClass, viewClass);
 }
 } // namespace
@@ -403,8 +409,20 @@ bool CQuillstoneApp::OpenCommandLineFile(const CommandLineRequest& request)
         OpenWorkspaceAndReport(request.m_path);
         return true;
     case StartupOpenAction::OpenDocument:
-    case StartupOpenAction::PrintDocument:
         return OpenDocumentFile(request.m_path) != nullptr;
+    case StartupOpenAction::PrintDocument: {
+        // "/p": the document goes to the current printer without a dialog, is closed, and the
+        // program ends.
+        wxDocument* document = OpenDocumentFile(request.m_path);
+        if (document) {
+            wxCommandEvent print(wxEVT_MENU, WxId(cmd::PrintDirect));
+            document->ProcessEvent(print);
+            document->Modify(false);
+            document->Close();
+            document->DeleteAllViews();
+        }
+        return false;
+    }
     case StartupOpenAction::None:
         break;
     }
@@ -434,8 +452,10 @@ void CQuillstoneApp::OfferSchemaRecovery()
          CStartupDecisions::FindSchemaRecoveryOffers(m_preferences->m_activeSchemas)) {
         if (!m_prompts->AskYesNo(CStartupDecisions::SchemaRecoveryQuestion(offer.m_documentPath)))
             continue;
-        if (!CStartupDecisions::RestoreRecoveryCopy(offer, "bak"))
+        if (const std::string failure = CStartupDecisions::RestoreRecoveryCopy(offer, "bak"); !failure.empty()) {
+            m_prompts->ShowWarning(failure);
             continue;
+        }
         if (OpenDocumentFile(offer.m_documentPath))
             std::remove(offer.m_recoveryPath.c_str());
     }
@@ -449,9 +469,10 @@ bool CQuillstoneApp::OfferWorkspaceRecovery()
     if (!kWorkspacesAvailable)
         return true;
     auto offer = CStartupDecisions::FindWorkspaceRecoveryOffer(m_preferences->m_activeWorkspace);
-    if (offer && m_prompts->AskYesNo(CStartupDecisions::WorkspaceRecoveryQuestion(offer->m_documentPath)) &&
-        CStartupDecisions::RestoreRecoveryCopy(*offer, "wbk")) {
-        if (m_workspaceCommands->OpenAndReport(offer->m_documentPath))
+    if (offer && m_prompts->AskYesNo(CStartupDecisions::WorkspaceRecoveryQuestion(offer->m_documentPath))) {
+        if (const std::string failure = CStartupDecisions::RestoreRecoveryCopy(*offer, "wbk"); !failure.empty())
+            m_prompts->ShowWarning(failure);
+        else if (m_workspaceCommands->OpenAndReport(offer->m_documentPath))
             std::remove(offer->m_recoveryPath.c_str());
     }
     return true;

@@ -16,8 +16,8 @@ void CSchemaDocument::BindSettingsCommands()
     Bind(wxEVT_MENU, &CSchemaDocument::OnControllerOptions, this, WxId(cmd::ControllerOptions));
     Bind(wxEVT_MENU, &CSchemaDocument::OnSchemaProperties, this, WxId(cmd::SchemaProperties));
     Bind(wxEVT_MENU, &CSchemaDocument::OnPasswordLock, this, WxId(cmd::PasswordLock));
-    const int printing[] = {WxId(cmd::Print), WxId(cmd::PrintPreview), WxId(cmd::PrintOperatorProperties),
-                            WxId(cmd::PreviewOperatorProperties)};
+    const int printing[] = {WxId(cmd::Print), WxId(cmd::PrintDirect), WxId(cmd::PrintPreview),
+                            WxId(cmd::PrintOperatorProperties), WxId(cmd::PreviewOperatorProperties)};
     for (int id : printing)
         Bind(wxEVT_MENU, &CSchemaDocument::OnPrint, this, id);
     for (int id : {WxId(cmd::ControllerOptions), WxId(cmd::SchemaProperties), WxId(cmd::PasswordLock)})
@@ -79,7 +79,7 @@ void CSchemaDocument::OnPrint(wxCommandEvent& event)
     if (preview)
         ShowSchemaPrintPreview(DialogParent(), *m_model, title, properties);
     else
-        PrintSchema(DialogParent(), *m_model, title, properties);
+        PrintSchema(DialogParent(), *m_model, title, properties, id != WxId(cmd::PrintDirect));
 }
 
 void CSchemaDocument::OnBroadcastLatencyChanged()

@@ -64,6 +64,11 @@ CPasswordDialog::CPasswordDialog(wxWindow* parent, const wxString& prompt, unsig
     m_password->SetMaxLength(maxLength);
     content->Add(m_password, 0, wxEXPAND);
     Finish(this, content, wxOK | wxCANCEL);
+    // The user types the password at once and Enter takes it.
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+        event.Skip();
+        m_password->SetFocus();
+    });
 }
 
 wxString CPasswordDialog::GetPassword() const
