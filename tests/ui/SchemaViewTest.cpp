@@ -195,10 +195,29 @@ TEST_F(CanvasFixture, PropertyDialogGridScrollsAndFocusCycles)
     CDisplayANDGate gate;
     wxWeakRef<CPropertyDialog> dialog = OpenPropertiesOf(gate);
     ASSERT_TRUE(dialog);
+    const auto wheel = [&](wxWindow* over, int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.SetEventObject(over);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+        over->GetEventHandler()->ProcessEvent(event);
+    };
+    // Both rows fit: no scroll bar, and the wheel leaves the grid alone.
+    wxWindow* bar = dialog->FindWindow(PropertyDialogLayout::kScrollBarId);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->IsShown());
+    wheel(dialog->PropertyControl(0), -120);
+    EXPECT_EQ(dialog->GridScrollPos(), 0);
     dialog->ScrollGrid(PropertyScrollCode::bottom);
     EXPECT_EQ(dialog->GridScrollPos(), 1);
     EXPECT_FALSE(dialog->PropertyControl(0)->IsShown());
     EXPECT_TRUE(dialog->PropertyControl(1)->IsShown());
+    EXPECT_TRUE(bar->IsShown());
+    // The wheel over a value scrolls the grid back.
+    wheel(dialog->PropertyControl(1), 120);
+    EXPECT_EQ(dialog->GridScrollPos(), 0);
+    dialog->ScrollGrid(PropertyScrollCode::bottom);
     dialog->ScrollGrid(PropertyScrollCode::lineUp);
     EXPECT_EQ(dialog->GridScrollPos(), 0);
     dialog->PropertyControl(0)->SetFocus();
