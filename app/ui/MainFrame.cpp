@@ -12,6 +12,7 @@
 #include "platform/WindowPlacement.h"
 #include "platform/ui/SmallDialogs.h"
 #include "platform/ui/TopLevelPlacement.h"
+#include "platform/ui/WindowIcons.h"
 #include "platform/ui/WxCommandIds.h"
 #include "platform/ui/WxText.h"
 
@@ -45,6 +46,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
 {
     Create(manager, nullptr, 110, "Quillstone", wxDefaultPosition, wxSize(1024, 768),
            wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU, "Quillstone");
+    SetIcons(WindowIconBundle(window_icon::kProgram));
     SetMenuBar(CMenuFactory::CreateMainMenuBar());
     CreateToolbarAndStatus();
     CreateBars();

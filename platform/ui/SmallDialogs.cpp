@@ -1,9 +1,11 @@
 #include "platform/ui/SmallDialogs.h"
+#include "platform/ui/WindowIcons.h"
 
 #include <cstdio>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -30,9 +32,15 @@ std::string CAboutDialog::VersionText()
     return text;
 }
 
+namespace {
+constexpr int kAboutIconSize = 48;
+} // namespace
+
 CAboutDialog::CAboutDialog(wxWindow* parent) : wxDialog(parent, 237, "About Quillstone")
 {
     auto* content = new wxBoxSizer(wxVERTICAL);
+    content->Add(new wxStaticBitmap(this, wxID_ANY, WindowIconBitmap(window_icon::kProgram, kAboutIconSize)), 0,
+                 wxALIGN_CENTRE | wxBOTTOM, 8);
     content->Add(new wxStaticText(this, wxID_ANY, "Quillstone"), 0, wxALIGN_CENTRE | wxBOTTOM, 6);
     content->Add(new wxStaticText(this, kVersionId, VersionText()), 0, wxALIGN_CENTRE);
     Finish(this, content, wxOK);
