@@ -57,7 +57,8 @@ std::string CUserFolders::Documents()
     if (!config.empty()) {
         std::error_code ec;
         const std::filesystem::path file = std::filesystem::path(config) / "user-dirs.dirs";
-        if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) < kUserDirsLimit) {
+        if (std::filesystem::is_regular_file(file, ec) &&
+            std::filesystem::file_size(file, ec) < kUserDirsLimit) {
             std::ifstream in(file);
             std::ostringstream all;
             all << in.rdbuf();

@@ -105,8 +105,8 @@ PlacementRect CWindowPlacement::Beside(int width, int height, const PlacementRec
     else
         r.x = ownerClient.Right() - width;
     // Inside the work area, and never above the client area's top where it can be helped.
-    PlacementRect clamped = ClampInto(r, PlacementRect{workArea.x, top, workArea.width,
-                                                       std::max(0, workArea.Bottom() - top)});
+    PlacementRect clamped =
+        ClampInto(r, PlacementRect{workArea.x, top, workArea.width, std::max(0, workArea.Bottom() - top)});
     if (clamped.height < std::min(height, workArea.height)) // too tall below the menu bar
         clamped = ClampInto(r, workArea);
     return clamped;

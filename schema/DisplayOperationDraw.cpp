@@ -1,7 +1,7 @@
 #include "schema/DisplayOperation.h"
 
-#include "schema/ArtworkBlock.h"
 #include "res/ArtworkTable.h"
+#include "schema/ArtworkBlock.h"
 #include "schema/ScaledDrawContext.h"
 
 #include <algorithm>

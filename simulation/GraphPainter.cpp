@@ -65,7 +65,8 @@ void PaintGraph(DrawContext& dc, const CRect& client, const GraphSnapshot* data,
     // The right margin takes the widest value label, so that none is cut at the window's edge.
     int labelWidth = 0;
     for (const float tick : yAxis.Ticks())
-        labelWidth = std::max(labelWidth, dc.MeasureText(FormatTickLabel(tick), "MS Sans Serif", kFontPixels).x);
+        labelWidth =
+            std::max(labelWidth, dc.MeasureText(FormatTickLabel(tick), "MS Sans Serif", kFontPixels).x);
     labelWidth = std::max(kYLabelWidth, labelWidth + kLabelMargin);
     CRect plot = GraphPlotRect(client.Width(), client.Height());
     plot.right = std::min(plot.right, client.Width() - labelWidth - kLabelGap);
@@ -141,7 +142,8 @@ void PaintGraph(DrawContext& dc, const CRect& client, const GraphSnapshot* data,
 
 std::vector<std::vector<CPoint>> GraphTraceRuns(const GraphSnapshot::Series& series, const CRect& plot,
                                                 const std::function<int(float)>& xPixel,
-                                                const std::function<int(float)>& yPixel, const CGraphAxis& yAxis)
+                                                const std::function<int(float)>& yPixel,
+                                                const CGraphAxis& yAxis)
 {
     // A step much longer than the usual sample period is time without samples (a pause): the
     // trace breaks there instead of drawing a line across it.

@@ -37,7 +37,8 @@ std::string FormatTickLabel(float value);
 // step over three times the usual sample period (a paused simulation), breaks the trace.
 std::vector<std::vector<CPoint>> GraphTraceRuns(const GraphSnapshot::Series& series, const CRect& plot,
                                                 const std::function<int(float)>& xPixel,
-                                                const std::function<int(float)>& yPixel, const CGraphAxis& yAxis);
+                                                const std::function<int(float)>& yPixel,
+                                                const CGraphAxis& yAxis);
 
 // Paints the whole client area: background, border, grid, ticks and labels (the right margin as
 // wide as the widest value label), then each series as its runs. A null snapshot draws the

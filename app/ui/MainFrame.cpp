@@ -8,13 +8,13 @@
 #include "app/ui/SchemaPrinting.h"
 #include "app/ui/ToolBitmaps.h"
 #include "platform/SettingsStore.h"
-#include "workspace/Workspace.h"
 #include "platform/WindowPlacement.h"
 #include "platform/ui/SmallDialogs.h"
 #include "platform/ui/TopLevelPlacement.h"
 #include "platform/ui/WindowIcons.h"
 #include "platform/ui/WxCommandIds.h"
 #include "platform/ui/WxText.h"
+#include "workspace/Workspace.h"
 
 #include <wx/docview.h>
 #include <wx/notebook.h>
@@ -80,8 +80,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
          WxId(cmd::InsertLast));
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, WxId(cmd::RecentWorkspaceFirst),
          WxId(cmd::RecentWorkspaceLast));
-    for (int id :
-         {WxId(cmd::Cut), WxId(cmd::Copy), WxId(cmd::Paste), WxId(cmd::HelpTopics)}) {
+    for (int id : {WxId(cmd::Cut), WxId(cmd::Copy), WxId(cmd::Paste), WxId(cmd::HelpTopics)}) {
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, id);
         Bind(wxEVT_MENU, &CMainFrame::OnUnavailable, this, id);
     }

@@ -35,9 +35,9 @@
 #include "platform/MillisecondClock.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
+#include "platform/UserFolders.h"
 #include "platform/ui/WxCommandIds.h"
 #include "platform/ui/WxText.h"
-#include "platform/UserFolders.h"
 #include "schema/DisplayObjectFactory.h"
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/RegisterExecBlocks.h"
@@ -452,7 +452,8 @@ void CQuillstoneApp::OfferSchemaRecovery()
          CStartupDecisions::FindSchemaRecoveryOffers(m_preferences->m_activeSchemas)) {
         if (!m_prompts->AskYesNo(CStartupDecisions::SchemaRecoveryQuestion(offer.m_documentPath)))
             continue;
-        if (const std::string failure = CStartupDecisions::RestoreRecoveryCopy(offer, "bak"); !failure.empty()) {
+        if (const std::string failure = CStartupDecisions::RestoreRecoveryCopy(offer, "bak");
+            !failure.empty()) {
             m_prompts->ShowWarning(failure);
             continue;
         }
@@ -470,7 +471,8 @@ bool CQuillstoneApp::OfferWorkspaceRecovery()
         return true;
     auto offer = CStartupDecisions::FindWorkspaceRecoveryOffer(m_preferences->m_activeWorkspace);
     if (offer && m_prompts->AskYesNo(CStartupDecisions::WorkspaceRecoveryQuestion(offer->m_documentPath))) {
-        if (const std::string failure = CStartupDecisions::RestoreRecoveryCopy(*offer, "wbk"); !failure.empty())
+        if (const std::string failure = CStartupDecisions::RestoreRecoveryCopy(*offer, "wbk");
+            !failure.empty())
             m_prompts->ShowWarning(failure);
         else if (m_workspaceCommands->OpenAndReport(offer->m_documentPath))
             std::remove(offer->m_recoveryPath.c_str());

@@ -3,8 +3,8 @@
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaPreviewFrame.h"
 #include "app/ui/SchemaPrintout.h"
-#include "platform/ui/WxText.h"
 #include "platform/ui/TopLevelPlacement.h"
+#include "platform/ui/WxText.h"
 
 #include <wx/msgdlg.h>
 #include <wx/print.h>

@@ -4,6 +4,7 @@
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
 #include "app/ui/SchemaView.h"
+#include "platform/ui/TopLevelPlacement.h"
 #include "platform/ui/WxCommandIds.h"
 #include "schema/DisplayObject.h"
 #include "schema/SchemaDoc.h"
@@ -12,7 +13,6 @@
 #include "simulation/ExecSchema.h"
 #include "simulation/KeypadStateMachine.h"
 #include "simulation/RunningSimulations.h"
-#include "platform/ui/TopLevelPlacement.h"
 
 namespace {
 constexpr int kRefreshPeriodMs = static_cast<int>(CSimulationRun::kRefreshPeriodMs);

@@ -1,9 +1,9 @@
 #include "operators/ui/ProbeGraphHost.h"
 
 #include "operators/DisplayProbe.h"
+#include "platform/ui/TopLevelPlacement.h"
 #include "platform/ui/WxText.h"
 #include "simulation/ui/GraphChild.h"
-#include "platform/ui/TopLevelPlacement.h"
 
 #include <wx/weakref.h>
 

@@ -39,8 +39,8 @@ constexpr int kAboutIconSize = 48;
 CAboutDialog::CAboutDialog(wxWindow* parent) : wxDialog(parent, 237, "About Quillstone")
 {
     auto* content = new wxBoxSizer(wxVERTICAL);
-    content->Add(new wxStaticBitmap(this, wxID_ANY, WindowIconBitmap(window_icon::kProgram, kAboutIconSize)), 0,
-                 wxALIGN_CENTRE | wxBOTTOM, 8);
+    content->Add(new wxStaticBitmap(this, wxID_ANY, WindowIconBitmap(window_icon::kProgram, kAboutIconSize)),
+                 0, wxALIGN_CENTRE | wxBOTTOM, 8);
     content->Add(new wxStaticText(this, wxID_ANY, "Quillstone"), 0, wxALIGN_CENTRE | wxBOTTOM, 6);
     content->Add(new wxStaticText(this, kVersionId, VersionText()), 0, wxALIGN_CENTRE);
     Finish(this, content, wxOK);

@@ -55,7 +55,8 @@ void PlaceBesideOwner(wxTopLevelWindow& window)
     for (int tries = 0; tries < kMaxStacked; ++tries) {
         int below = 0;
         for (wxWindow* other : wxTopLevelWindows) {
-            if (other == &window || other == owner || !other->IsShown() || other->GetParent() != window.GetParent())
+            if (other == &window || other == owner || !other->IsShown() ||
+                other->GetParent() != window.GetParent())
                 continue;
             const wxRect r = other->GetScreenRect();
             if (r.Intersects(wxRect(place.x, place.y, place.width, place.height)))

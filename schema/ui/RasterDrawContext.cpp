@@ -123,8 +123,8 @@ void CRasterDrawContext::AxisLine(CPoint a, CPoint b, bool lastPixel, bool dotte
         return;
     const int64_t pixelStride = horizontal ? 3 : int64_t{m_width} * 3;
     const int64_t startPos = start + dir * first;
-    uint8_t* p = m_pixels + (horizontal ? (int64_t{fixed} * m_width + startPos) * 3
-                                        : (startPos * m_width + fixed) * 3);
+    uint8_t* p = m_pixels +
+                 (horizontal ? (int64_t{fixed} * m_width + startPos) * 3 : (startPos * m_width + fixed) * 3);
     const int64_t advance = pixelStride * dir * step;
     const Rgb c = m_pen;
     for (int64_t i = first; i <= last; i += step, p += advance) {

@@ -1,7 +1,7 @@
 #include "simulation/ui/RearPanelChild.h"
 
-#include "platform/ui/WxDrawContext.h"
 #include "platform/ui/WindowIcons.h"
+#include "platform/ui/WxDrawContext.h"
 #include "simulation/ControllerImage.h"
 #include "simulation/PanelGeometry.h"
 #include "simulation/PanelPainter.h"

@@ -108,7 +108,8 @@ TEST_F(RecoveryOffers, ABackupThatCannotBeWrittenIsReportedAndNothingChanges)
     std::filesystem::create_directory(m_folder.Path("plant.bak/inside"));
     RecoveryOffer offer{m_folder.Path("plant.$cm"), m_folder.Path("plant.scm")};
     const std::string failure = CStartupDecisions::RestoreRecoveryCopy(offer, "bak");
-    EXPECT_NE(failure.find("backup copy " + m_folder.Path("plant.bak") + " could not be written"), std::string::npos)
+    EXPECT_NE(failure.find("backup copy " + m_folder.Path("plant.bak") + " could not be written"),
+              std::string::npos)
         << failure;
     EXPECT_EQ(TempFolder::Read(m_folder.Path("plant.scm")), "document plant");
     EXPECT_EQ(TempFolder::Read(m_folder.Path("plant.$cm")), "recovered plant");

@@ -174,11 +174,18 @@ TEST_F(ProbeOperatorsTest, ShownValues)
         const char* text;
     };
     const Case cases[] = {
-        {true, 0.7f, 2, "LOW"},      {true, 1.0f, 2, "HIGH"},       {true, -1.0f, 2, "HIGH"},
-        {false, 3.14159f, 2, "3.1"}, {false, 3.14159f, 4, "3.142"},
+        {true, 0.7f, 2, "LOW"},
+        {true, 1.0f, 2, "HIGH"},
+        {true, -1.0f, 2, "HIGH"},
+        {false, 3.14159f, 2, "3.1"},
+        {false, 3.14159f, 4, "3.142"},
         // Whole numbers wider than the digits show rounded, without an exponent, up to 10^7.
-        {false, 100.0f, 2, "100"},   {false, 1234.6f, 2, "1235"},   {false, -250.0f, 2, "-250"},
-        {false, 99.96f, 3, "100"},   {false, 3e8f, 2, "3e+08"},      {false, 0.00012f, 2, "0.00012"},
+        {false, 100.0f, 2, "100"},
+        {false, 1234.6f, 2, "1235"},
+        {false, -250.0f, 2, "-250"},
+        {false, 99.96f, 3, "100"},
+        {false, 3e8f, 2, "3e+08"},
+        {false, 0.00012f, 2, "0.00012"},
         {false, 1.5e-6f, 2, "1.5e-06"},
     };
     for (const Case& c : cases)

@@ -1,5 +1,5 @@
-#include "platform/SettingsStore.h"
 #include "platform/WindowPlacement.h"
+#include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,12 @@ TEST(WindowPlacementTest, OwnedWindowsStandBesideTheClientAreaBelowTheMenuBar)
         {"right of the client area", 300, 400, client, kFullHd, {1100, 160, 300, 400}},
         {"left when the right is full", 300, 400, {900, 160, 900, 600}, kFullHd, {600, 160, 300, 400}},
         {"over the corner when neither fits", 300, 400, {0, 160, 1920, 600}, kFullHd, {1620, 160, 300, 400}},
-        {"too tall below the client top: moved up, beside the owner", 300, 1000, client, kFullHd, {1100, 50, 300, 1000}},
+        {"too tall below the client top: moved up, beside the owner",
+         300,
+         1000,
+         client,
+         kFullHd,
+         {1100, 50, 300, 1000}},
         {"client off the top of the screen", 300, 400, {100, -50, 1000, 600}, kFullHd, {1100, 0, 300, 400}},
     };
     for (const Case& c : cases) {

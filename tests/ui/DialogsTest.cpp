@@ -86,7 +86,8 @@ TEST(WindowIcons, EachWindowKindHasItsOwnPictureAtEverySize)
     }
     for (size_t a = 0; a < pictures.size(); ++a)
         for (size_t b = a + 1; b < pictures.size(); ++b)
-            EXPECT_NE(0, std::memcmp(pictures[a].GetData(), pictures[b].GetData(), 32 * 32 * 3)) << a << "," << b;
+            EXPECT_NE(0, std::memcmp(pictures[a].GetData(), pictures[b].GetData(), 32 * 32 * 3))
+                << a << "," << b;
     EXPECT_GE(CQuillstoneApp::Get().MainFrame()->GetIcons().GetIconCount(), 3u);
 }
 } // namespace

@@ -162,7 +162,8 @@ protected:
         const int width = body.Width() + 4;
         int rowsFramed = 0;
         for (int y : {body.top - 2, body.bottom + 1}) {
-            const wxPoint at = m_canvas->ClientToScreen(m_canvas->CalcScrolledPosition(wxPoint(body.left - 2, y)));
+            const wxPoint at =
+                m_canvas->ClientToScreen(m_canvas->CalcScrolledPosition(wxPoint(body.left - 2, y)));
             const wxImage row = ScreenCapture::Grab(wxRect(at.x, at.y, width, 1));
             if (!row.IsOk())
                 return false;
@@ -179,9 +180,11 @@ protected:
     {
         ASSERT_NE(window, nullptr) << what;
         CMainFrame* main = CQuillstoneApp::Get().MainFrame();
-        const wxRect work = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(main)))).GetClientArea();
+        const wxRect work =
+            wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(main)))).GetClientArea();
         const wxRect r = window->GetScreenRect();
-        EXPECT_TRUE(work.Contains(r)) << what << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        EXPECT_TRUE(work.Contains(r))
+            << what << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
         EXPECT_GE(r.y, main->ClientToScreen(wxPoint(0, 0)).y) << what << " covers the menu bar";
     }
 
@@ -265,7 +268,8 @@ TEST_F(Journey, FromANewSchemaToAStoppedSimulation)
     EXPECT_FALSE(FramedOnScreen(*ai1));
     Command(m_frame, wxID_SELECTALL);
     Step("all_selected");
-    for (const CDisplayOperation* op : std::initializer_list<const CDisplayOperation*>{ai1, ai2, sum, shown, probe})
+    for (const CDisplayOperation* op :
+         std::initializer_list<const CDisplayOperation*>{ai1, ai2, sum, shown, probe})
         EXPECT_TRUE(FramedOnScreen(*op)) << op->GetName() << " is not framed after Select All";
 
     // The addition is named in its property dialog, opened by a double click.
@@ -330,7 +334,8 @@ TEST_F(Journey, FromANewSchemaToAStoppedSimulation)
     Env::Pump(200);
     ExpectPlacedBesideMain(front, "the front panel");
     ExpectPlacedBesideMain(rear, "the rear panel");
-    EXPECT_NE(front->GetScreenRect().GetTopLeft(), rear->GetScreenRect().GetTopLeft()) << "the panels hide each other";
+    EXPECT_NE(front->GetScreenRect().GetTopLeft(), rear->GetScreenRect().GetTopLeft())
+        << "the panels hide each other";
     rear->Slider(0)->SetValue(37748); // 12 mA
     Command(m_frame, WxId(cmd::StartSimulation));
     ASSERT_EQ(m_view->SimulationRun().GetState(), SimulationState::running);
@@ -360,8 +365,9 @@ TEST_F(Journey, FromANewSchemaToAStoppedSimulation)
     Env::Pump(500);
     Step("probe_graph");
     ExpectPlacedBesideMain(OpenGraphWindow(), "the probe graph");
-    const wxRect work = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(app.MainFrame()))))
-                            .GetClientArea();
+    const wxRect work =
+        wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(app.MainFrame()))))
+            .GetClientArea();
     EXPECT_TRUE(work.Contains(app.MainFrame()->GetScreenRect())) << "the main window leaves the screen";
 
     Command(m_frame, WxId(cmd::StopSimulation));

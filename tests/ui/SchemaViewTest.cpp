@@ -4,6 +4,7 @@
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
 #include "operators/LogicOperators.h"
+#include "platform/ui/TopLevelPlacement.h"
 #include "platform/ui/WxCommandIds.h"
 #include "schema/DisplayTextBlock.h"
 #include "schema/SchemaDoc.h"
@@ -13,7 +14,6 @@
 #include "schema/ui/TextBlockDialog.h"
 #include "tests/support/RecordingDrawContext.h"
 #include "tests/support/TestOperators.h"
-#include "platform/ui/TopLevelPlacement.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
