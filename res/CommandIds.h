@@ -12,6 +12,7 @@ inline constexpr int PrintSetup = 57606;
 inline constexpr int Print = 57607;
 inline constexpr int PrintDirect = 57608;
 inline constexpr int PrintPreview = 57609;
+inline constexpr int SendMail = 57612;
 inline constexpr int RecentFileFirst = 57616;
 inline constexpr int RecentFileLast = 57631;
 inline constexpr int Delete = 57632;

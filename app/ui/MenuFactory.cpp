@@ -43,6 +43,8 @@ void AddFileItems(wxMenu* file, bool document, bool hmi)
         file->Append(WxId(cmd::PrintPreview), "Print Pre&view");
         file->Append(WxId(cmd::PrintOperatorProperties), "Print Operator Properties...");
         file->Append(WxId(cmd::PreviewOperatorProperties), "Print Preview (Operator Properties)");
+        file->AppendSeparator();
+        file->Append(WxId(cmd::SendMail), "Sen&d...");
     }
     file->Append(WxId(cmd::PrintSetup), "P&rint Setup...");
     file->AppendSeparator();

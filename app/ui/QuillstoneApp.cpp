@@ -35,6 +35,7 @@
 #include "platform/MillisecondClock.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
+#include "platform/DesktopLauncher.h"
 #include "platform/UserFolders.h"
 #include "platform/ui/WxCommandIds.h"
 #include "platform/ui/WxText.h"
@@ -282,6 +283,11 @@ void CQuillstoneApp::WireServices()
     if (!m_prompts) {
         m_ownedPrompts = std::make_unique<CWxUserPrompts>();
         m_prompts = m_ownedPrompts.get();
+    }
+    m_launcher = s_hooks.m_launcher;
+    if (!m_launcher) {
+        m_ownedLauncher = std::make_unique<CSpawnLauncher>();
+        m_launcher = m_ownedLauncher.get();
     }
     m_services = std::make_unique<CAppServices>(*m_prompts, static_cast<IMessageSink&>(*this), [] {
         return static_cast<wxWindow*>(CQuillstoneApp::Get().MainFrame());

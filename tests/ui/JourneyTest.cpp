@@ -322,6 +322,20 @@ TEST_F(Journey, FromANewSchemaToAStoppedSimulation)
     Step("reopened");
     EXPECT_EQ(app.MainFrame()->GetTitle(), "journey.scm - Quillstone");
 
+    // Send hands the saved file to the desktop's mail program as an argument, never to a shell;
+    // with no mail program the user hears why and the document stays as it was.
+    Env::Launcher().m_runs.clear();
+    Command(m_frame, WxId(cmd::SendMail));
+    ASSERT_EQ(Env::Launcher().m_runs.size(), 1u);
+    EXPECT_EQ(Env::Launcher().m_runs[0], (std::vector<std::string>{"xdg-email", "--attach", path}));
+    Env::Launcher().m_failure = DesktopToolFailure("xdg-email", 3);
+    const size_t shownBefore = Env::Prompts().m_shown.size();
+    Command(m_frame, WxId(cmd::SendMail));
+    ASSERT_EQ(Env::Prompts().m_shown.size(), shownBefore + 1);
+    EXPECT_NE(Env::Prompts().m_shown.back().find("No mail program"), std::string::npos);
+    EXPECT_FALSE(m_document->IsModified());
+    Env::Launcher().m_failure.clear();
+
     Command(m_frame, WxId(cmd::Process));
     EXPECT_TRUE(Model().IsProcessed());
     Step("processed");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SettingsStore.h"
+#include "tests/app/FakeDesktopLauncher.h"
 #include "tests/app/FakeUserPrompts.h"
 
 #include <functional>
@@ -17,6 +18,7 @@ class UiTestEnvironment
 {
 public:
     static FakeUserPrompts& Prompts();
+    static FakeDesktopLauncher& Launcher();
     static CMemorySettingsStore& Store();
     static const std::string& Folder();
     // Titles of the modal dialogs that were cancelled because nobody could answer them.
