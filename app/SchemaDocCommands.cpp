@@ -3,15 +3,17 @@
 #include "app/UserPrompts.h"
 #include "schema/DisplayObject.h"
 #include "schema/DisplaySignal.h"
+#include "schema/NetworkEditHooks.h"
 #include "schema/SchemaDoc.h"
 
 int CSchemaDocCommands::DeleteSelection(CSchemaDoc& doc)
 {
     int deleted = 0;
+    bool publisherDeleted = false;
     size_t i = 0;
     while (i < doc.GetObjectCount()) {
         CDisplayObject* object = doc.GetObjectAt(i);
-        if (object && object->IsSelected() && object->CanDelete()) {
+        if (object && object->IsSelected() && object->CanDelete() && ConfirmObjectDelete(*object, publisherDeleted)) {
             doc.DeleteObjectAt(i);
             ++deleted;
         } else
@@ -19,6 +21,8 @@ int CSchemaDocCommands::DeleteSelection(CSchemaDoc& doc)
     }
     doc.SetProcessed(false);
     doc.SetModifiedFlag(true);
+    if (publisherDeleted)
+        RefreshSchemaNetworksOf(doc);
     return deleted;
 }
 

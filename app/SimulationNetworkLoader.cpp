@@ -3,11 +3,22 @@
 #include "comm/ChannelManager.h"
 #include "comm/CommErrors.h"
 #include "comm/NetworkConfigPaths.h"
+#include "platform/Reporting.h"
 #include "workspace/BroadcastNetwork.h"
 #include "workspace/NodeItem.h"
 
 namespace {
 constexpr bool kNonCritical = false;
+
+// Writes the network's configuration; a network too large for one says so in the message window.
+int WriteConfig(const CBroadcastNetwork& network, const std::string& path)
+{
+    std::string error;
+    const int result = network.WriteNetworkConfigFile(path, &error);
+    if (!error.empty())
+        MessageSink().AddMessageText(error);
+    return result;
+}
 } // namespace
 
 int CSimulationNetworkLoader::LoadNetworks(CNodeItem& node)
@@ -29,8 +40,7 @@ int CSimulationNetworkLoader::LoadPointToPoint(CNodeItem& node, const CBroadcast
     const std::string table = networkfiles::SimulationBroadcastTablePath(SimulationNetwork::PointToPoint);
     const int written = network.WriteBroadcastTableFile(table, kNonCritical);
     // The configuration is written for the controllers' sake; this end reads only the table.
-    network.WriteNetworkConfigFile(
-        networkfiles::SimulationNetworkConfigPath(SimulationNetwork::PointToPoint));
+    WriteConfig(network, networkfiles::SimulationNetworkConfigPath(SimulationNetwork::PointToPoint));
     if (!channel)
         return CommError::kInvalidChannel;
     m_channels.LoadBroadcastTable(*channel, table);
@@ -48,7 +58,7 @@ int CSimulationNetworkLoader::LoadMultiDrop(CNodeItem& node, const CBroadcastNet
     const std::string table = networkfiles::SimulationBroadcastTablePath(SimulationNetwork::MultiDrop);
     const std::string config = networkfiles::SimulationNetworkConfigPath(SimulationNetwork::MultiDrop);
     int result = network.WriteBroadcastTableFile(table, kNonCritical);
-    const int configWritten = network.WriteNetworkConfigFile(config);
+    const int configWritten = WriteConfig(network, config);
     if (result == 0)
         result = configWritten;
     if (!channel)

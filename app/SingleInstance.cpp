@@ -1,6 +1,8 @@
 #include "app/SingleInstance.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -10,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 bool MakeAddress(const std::string& path, sockaddr_un& address)
@@ -158,48 +161,83 @@ void CSingleInstance::Stop()
 
 void CSingleInstance::Run(std::stop_token token)
 {
+    // Clients are served side by side, each within one deadline for its whole line, so that a
+    // peer trickling bytes (or saying nothing) cannot hold up a second start's hand-over.
+    struct Client
+    {
+        int fd;
+        std::string command;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    std::vector<Client> clients;
+    const auto drop = [&clients](size_t i) {
+        ::close(clients[i].fd);
+        clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+    };
     while (!token.stop_requested()) {
-        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        std::vector<pollfd> fds = {{m_listenFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+        int waitMs = -1;
+        const auto now = std::chrono::steady_clock::now();
+        for (const Client& client : clients) {
+            fds.push_back({client.fd, POLLIN, 0});
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(client.deadline - now).count();
+            waitMs = waitMs < 0 ? static_cast<int>(std::max<long long>(left, 0))
+                                : std::min(waitMs, static_cast<int>(std::max<long long>(left, 0)));
+        }
+        if (::poll(fds.data(), fds.size(), waitMs) < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            break;
         }
         if (fds[1].revents || token.stop_requested())
-            return;
+            break;
+        // Serve the clients first (their places in fds follow the two fixed ones), last first so
+        // that dropping one leaves the others' indices alone.
+        const auto later = std::chrono::steady_clock::now();
+        for (size_t i = clients.size(); i-- > 0;) {
+            Client& client = clients[i];
+            if (fds[i + 2].revents) {
+                char buffer[512];
+                const ssize_t n = ::recv(client.fd, buffer, sizeof buffer, 0);
+                if (n <= 0) {
+                    drop(i);
+                    continue;
+                }
+                client.command.append(buffer, static_cast<size_t>(n));
+                if (const size_t end = client.command.find('\n'); end != std::string::npos) {
+                    client.command.resize(end);
+                    if (client.command.size() <= kMaxCommandLength) {
+                        if (m_onCommand)
+                            m_onCommand(client.command);
+                        char ack = '1';
+                        [[maybe_unused]] ssize_t s = ::send(client.fd, &ack, 1, MSG_NOSIGNAL);
+                    }
+                    drop(i);
+                    continue;
+                }
+                if (client.command.size() > kMaxCommandLength) {
+                    drop(i);
+                    continue;
+                }
+            }
+            if (later >= client.deadline)
+                drop(i);
+        }
         if (!(fds[0].revents & POLLIN))
             continue;
-        int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (client < 0)
             continue;
         ucred peer{};
         socklen_t length = sizeof peer;
-        if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) {
+        if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid() ||
+            clients.size() >= kMaxClients) {
             ::close(client);
             continue;
         }
-        // One line, bounded in size and time, so a stuck or hostile peer cannot hold us.
-        std::string command;
-        bool complete = false;
-        while (command.size() <= kMaxCommandLength && WaitFor(client, POLLIN, 2000)) {
-            char buffer[512];
-            ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            command.append(buffer, static_cast<size_t>(n));
-            size_t end = command.find('\n');
-            if (end != std::string::npos) {
-                command.resize(end);
-                complete = true;
-                break;
-            }
-        }
-        if (complete && command.size() <= kMaxCommandLength) {
-            if (m_onCommand)
-                m_onCommand(command);
-            char ack = '1';
-            [[maybe_unused]] ssize_t s = ::send(client, &ack, 1, MSG_NOSIGNAL);
-        }
-        ::close(client);
+        clients.push_back({client, {}, std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientDeadlineMs)});
     }
+    for (const Client& client : clients)
+        ::close(client.fd);
 }

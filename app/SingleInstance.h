@@ -28,6 +28,9 @@ public:
     void Stop();
 
     static constexpr size_t kMaxCommandLength = 8192;
+    // How long one client may take for its whole command line, and how many are served at once.
+    static constexpr int kClientDeadlineMs = 2000;
+    static constexpr size_t kMaxClients = 16;
 
 private:
     void Run(std::stop_token token);

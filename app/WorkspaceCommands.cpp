@@ -30,8 +30,12 @@ void CWorkspaceCommands::SavePreferences()
     m_services.m_settings.Flush();
 }
 
-int CWorkspaceCommands::OpenWorkspaceFile(const std::string& path)
+int CWorkspaceCommands::OpenWorkspaceFile(const std::string& given)
 {
+    // Every way in (command line, hand-over, recent list, dialog, recovery) names the file as its
+    // caller sees it; the nodes' locations resolve against the workspace's folder, so it is held
+    // absolute from here on.
+    const std::string path = MakeAbsolutePath(given);
     CWorkspace& ws = m_services.m_workspace;
     std::vector<uint8_t> bytes;
     std::string reason;
@@ -227,9 +231,16 @@ void CWorkspaceCommands::NewWorkspace()
         return;
     CWorkspace& ws = m_services.m_workspace;
     ws.Clear();
-    ws.SetPathName(*path);
-    AddToRecent(*path);
-    SaveWorkspaceFile();
+    ws.SetPathName(MakeAbsolutePath(*path));
+    // A workspace that could not be written is not there to list or reopen.
+    if (SaveWorkspaceFile() != 0) {
+        ws.Clear();
+        ws.SetPathName({});
+        m_open = false;
+        m_services.m_shell.RebuildTrees();
+        return;
+    }
+    AddToRecent(ws.GetPathName());
     m_open = true;
     m_services.m_shell.RebuildTrees();
 }
@@ -241,7 +252,7 @@ void CWorkspaceCommands::OpenWorkspace()
     if (!path || !CloseWorkspace())
         return;
     if (OpenAndReport(*path))
-        AddToRecent(*path);
+        AddToRecent(m_services.m_workspace.GetPathName());
 }
 
 void CWorkspaceCommands::OpenRecentWorkspace(int index)
@@ -258,7 +269,7 @@ void CWorkspaceCommands::OpenRecentWorkspace(int index)
         return;
     }
     m_open = true;
-    AddToRecent(path);
+    AddToRecent(m_services.m_workspace.GetPathName());
     m_services.m_shell.RebuildTrees();
 }
 
@@ -287,8 +298,10 @@ void CWorkspaceCommands::CopyWorkspaceAs()
         return;
     const bool keepLayout =
         m_services.m_prompts.AskYesNo("Would you like to maintain the workspace directory structure?");
-    if (!ws.CopyTo(*target, keepLayout)) {
-        m_services.m_reportError(kCopyFailed);
+    bool declined = false;
+    if (!ws.CopyTo(MakeAbsolutePath(*target), keepLayout, &declined)) {
+        if (!declined)
+            m_services.m_reportError(kCopyFailed);
         return;
     }
     SaveWorkspaceFile();

@@ -8,11 +8,41 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 using namespace logic_math_scan;
+
+// Counts the heap allocations, so that the scan shows it makes none.
+namespace {
+std::atomic<long long> g_allocations{0};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+// The blocks handed out by operator new above came from malloc.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* ptr) noexcept
+{
+    std::free(ptr);
+}
+
+void operator delete(void* ptr, std::size_t) noexcept
+{
+    std::free(ptr);
+}
 
 namespace {
 bool On(float v)
@@ -28,10 +58,13 @@ void ScanSchema(benchmark::State& state)
     const Plan plan = MakePlan(static_cast<int>(state.range(0)));
     auto schema = BuildSchema(plan);
     schema->Start();
+    const long long allocationsBefore = g_allocations.load();
     for (auto _ : state) {
         schema->Step();
         benchmark::ClobberMemory();
     }
+    state.counters["allocations_per_scan"] = static_cast<double>(g_allocations.load() - allocationsBefore) /
+                                             static_cast<double>(state.iterations());
     state.counters["per_block"] =
         benchmark::Counter(static_cast<double>(state.range(0)),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

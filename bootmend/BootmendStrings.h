@@ -3,8 +3,7 @@
 #include <string>
 
 // Bootmend's own string table: the link's texts it shows, worded as the workbench's, and its
-// titles. The texts the workbench adds for 80, 28684, 28685 and 28688 are not in it, so those
-// ids give an empty box here.
+// titles.
 namespace BootmendStrings {
 
 inline constexpr int kFrameTitle = 110;

@@ -19,7 +19,10 @@ public:
     virtual bool IsOpen() const = 0;
     virtual SerialIoResult ReadSome(uint8_t* data, size_t size, size_t& received, uint32_t timeoutMs) = 0;
     virtual SerialIoResult Write(const uint8_t* data, size_t size, uint32_t timeoutMs) = 0;
-    virtual void Purge() = 0;
+    // Clears the line's error state; only when errors were pending, discards what waits to be sent.
+    virtual void PurgeOnError() = 0;
     virtual void Cancel() = 0;
+    // Ends the effect of Cancel, so that the next read or write waits again.
+    virtual void ResetCancel() = 0;
     virtual void SetWaitHook(std::function<void()> hook, uint32_t sliceMs) = 0;
 };

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -18,19 +20,31 @@ const char* EndLockBase(uint8_t role)
     return role == kPipeRoleMaster ? PipeNames::kMasterInitialized : PipeNames::kSlaveInitialized;
 }
 
-int OpenLockFile(const std::string& name)
+// The locks are shared-memory objects of the user, named like the rings and flocked: every
+// program of the user finds the same ones whatever its environment (a lock file in a runtime
+// folder would differ with XDG_RUNTIME_DIR, letting two programs both take one end).
+int OpenLockObject(const char* base, int number, bool create)
 {
-    const std::string path = PipeNames::LockFilePath(name);
-    if (path.empty())
+    const int fd = shm_open(PipeNames::SharedMemoryName(base, number).c_str(),
+                            O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
+    if (fd < 0)
         return -1;
-    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    struct stat st
+    {
+    };
+    if (fstat(fd, &st) != 0 || st.st_uid != getuid()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-// Holds the per-pipe setup lock for a scope (blocking: a setup takes microseconds).
+// Holds the per-pipe setup lock for a scope (blocking: a setup takes microseconds). Its object is
+// never removed: a process waiting on it must not end up holding a lock nobody else can see.
 class SetupLock
 {
 public:
-    explicit SetupLock(int number) : m_fd(OpenLockFile(PipeNames::UserObjectName(kSetupLockBase, number)))
+    explicit SetupLock(int number) : m_fd(OpenLockObject(kSetupLockBase, number, true))
     {
         while (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
         }
@@ -50,7 +64,7 @@ private:
 
 bool IsEndHeld(int number, uint8_t role)
 {
-    const int fd = OpenLockFile(PipeNames::UserObjectName(EndLockBase(role), number));
+    const int fd = OpenLockObject(EndLockBase(role), number, false);
     if (fd < 0)
         return false;
     const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -72,7 +86,7 @@ bool CMemoryPipe::Open(int number, uint8_t role)
     SetupLock setup(number);
     if (!setup.Held())
         return false;
-    m_endLockFd = OpenLockFile(PipeNames::UserObjectName(EndLockBase(role), number));
+    m_endLockFd = OpenLockObject(EndLockBase(role), number, true);
     if (m_endLockFd < 0 || flock(m_endLockFd, LOCK_EX | LOCK_NB) != 0) {
         Close();
         return false;
@@ -90,6 +104,7 @@ bool CMemoryPipe::Open(int number, uint8_t role)
         return false;
     }
     m_role = role;
+    m_number = number;
     return true;
 }
 
@@ -97,8 +112,21 @@ void CMemoryPipe::Close()
 {
     m_masterRing.Close();
     m_slaveRing.Close();
-    if (m_endLockFd >= 0)
+    if (m_endLockFd >= 0 && m_role != kPipeRoleClosed) {
+        // The last end to close removes the pipe's objects; under the setup lock, so that no
+        // opener is between finding them and taking its end.
+        SetupLock setup(m_number);
+        const uint8_t peer = m_role == kPipeRoleMaster ? kPipeRoleSlave : kPipeRoleMaster;
+        if (setup.Held() && !IsEndHeld(m_number, peer)) {
+            for (const char* base : {PipeNames::kMasterBlock, PipeNames::kSlaveBlock, PipeNames::kMasterMutex,
+                                     PipeNames::kSlaveMutex, PipeNames::kMasterInitialized,
+                                     PipeNames::kSlaveInitialized})
+                shm_unlink(PipeNames::SharedMemoryName(base, m_number).c_str());
+        }
         ::close(m_endLockFd); // releases the end
+    } else if (m_endLockFd >= 0) {
+        ::close(m_endLockFd);
+    }
     m_endLockFd = -1;
     m_role = kPipeRoleClosed;
 }

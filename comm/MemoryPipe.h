@@ -12,9 +12,10 @@ inline constexpr uint8_t kPipeRoleSlave = '!';
 inline constexpr uint8_t kPipeRoleClosed = '"';
 
 // A serial cable between two local processes: two rings in named shared blocks, one per
-// direction. An end is taken by an exclusive, non-blocking flock on a file of the end in the
-// user's runtime folder, which is atomic and released when the holder dies; a per-pipe setup
-// lock makes the first opener format both rings and the second attach to them.
+// direction. An end is taken by an exclusive, non-blocking flock on a shared-memory object of the
+// end, named like the rings, which is atomic and released when the holder dies; a per-pipe setup
+// lock makes the first opener format both rings and the second attach to them. The last end to
+// close removes the rings, their mutexes and the end objects.
 class CMemoryPipe
 {
 public:
@@ -51,5 +52,6 @@ private:
     CPipeRing m_masterRing; // read by the master, written by the slave
     CPipeRing m_slaveRing;  // read by the slave, written by the master
     int m_endLockFd = -1;
+    int m_number = 0;
     uint8_t m_role = kPipeRoleClosed;
 };

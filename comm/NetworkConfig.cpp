@@ -40,19 +40,20 @@ void CNetworkConfig::Clear()
     ClearLocked();
 }
 
-void CNetworkConfig::AddNodeLocked(const NetworkNodeEntry& node)
+bool CNetworkConfig::AddNodeLocked(const NetworkNodeEntry& node)
 {
     if (m_nodes.size() >= kMaxNodes)
-        return;
+        return false;
     m_nodes.push_back(node);
     m_state.push_back(StationState{});
     m_stationIndex[node.m_stationId] = static_cast<uint8_t>(m_nodes.size() - 1);
+    return true;
 }
 
-void CNetworkConfig::AddNode(const NetworkNodeEntry& node)
+bool CNetworkConfig::AddNode(const NetworkNodeEntry& node)
 {
     std::lock_guard lock(m_lock);
-    AddNodeLocked(node);
+    return AddNodeLocked(node);
 }
 
 std::string CNetworkConfig::DefaultPath() const

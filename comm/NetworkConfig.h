@@ -36,7 +36,8 @@ public:
     std::vector<uint8_t> ToBytes() const;
     std::string DefaultPath() const;
 
-    void AddNode(const NetworkNodeEntry& node);
+    // False when the configuration already holds as many stations as its file can carry.
+    bool AddNode(const NetworkNodeEntry& node);
     void SetNetworkId(uint32_t id);
     void SetNetworkVersion(uint16_t version);
     uint32_t GetNetworkId() const;
@@ -61,7 +62,7 @@ private:
         bool m_seen = false;
     };
     void ClearLocked();
-    void AddNodeLocked(const NetworkNodeEntry& node);
+    bool AddNodeLocked(const NetworkNodeEntry& node);
 
     const IBroadcastTableOwner* m_owner;
     uint32_t m_networkId = 0;

@@ -78,8 +78,9 @@ bool CPipeMutex::Lock()
         return false;
     const int result = pthread_mutex_lock(&m_shared->m_mutex);
     if (result == EOWNERDEAD) {
-        // The peer died inside: the ring it guards is checked word by word at every use.
+        // The peer died inside: whoever holds the mutex now resets what it guards.
         pthread_mutex_consistent(&m_shared->m_mutex);
+        m_ownerDied = true;
         return true;
     }
     return result == 0;
@@ -100,8 +101,10 @@ void CPipeMutex::WaitLocked(uint32_t ms)
         until.tv_sec += 1;
         until.tv_nsec -= 1'000'000'000L;
     }
-    if (pthread_cond_timedwait(&m_shared->m_changed, &m_shared->m_mutex, &until) == EOWNERDEAD)
+    if (pthread_cond_timedwait(&m_shared->m_changed, &m_shared->m_mutex, &until) == EOWNERDEAD) {
         pthread_mutex_consistent(&m_shared->m_mutex);
+        m_ownerDied = true;
+    }
 }
 
 void CPipeMutex::NotifyLocked()

@@ -29,10 +29,19 @@ public:
     void NotifyLocked();
     // Without the mutex: takes it and notifies (a stop waking a blocked reader).
     void Wake();
+    // With the mutex held: true once after a lock or wait found its last owner dead inside it, so
+    // that the data it guards can be reset before anyone trusts it.
+    bool TakeOwnerDied()
+    {
+        const bool died = m_ownerDied;
+        m_ownerDied = false;
+        return died;
+    }
 
 private:
     struct Shared;
     Shared* m_shared = nullptr;
+    bool m_ownerDied = false;
 };
 
 // Holds a CPipeMutex for a scope; owns() is false when the mutex could not be taken.

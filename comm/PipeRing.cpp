@@ -12,7 +12,22 @@
 namespace {
 // The longest single wait on the condition, so that stop flags and deadlines are looked at often.
 constexpr uint32_t kWaitSliceMs = 100;
+void (*g_tornWriteHook)() = nullptr;
 } // namespace
+
+void CPipeRing::SetTornWriteHookForTesting(void (*hook)())
+{
+    g_tornWriteHook = hook;
+}
+
+void CPipeRing::RecoverLocked()
+{
+    if (!m_mutex.TakeOwnerDied())
+        return;
+    m_view[kMarkerOffset] = 1;
+    WriteHeaderLocked(Header{});
+    m_mutex.NotifyLocked();
+}
 
 CPipeRing::~CPipeRing()
 {
@@ -62,8 +77,9 @@ void CPipeRing::SetWord(size_t offset, uint32_t value)
     std::memcpy(m_view + offset, &value, sizeof value);
 }
 
-bool CPipeRing::ReadHeaderLocked(Header& header) const
+bool CPipeRing::ReadHeaderLocked(Header& header)
 {
+    RecoverLocked();
     header.m_write = Word(kWriteOffset);
     header.m_read = Word(kReadOffset);
     header.m_count = Word(kCountOffset);
@@ -88,6 +104,7 @@ bool CPipeRing::Create()
     CPipeMutexLock lock(m_mutex);
     if (!lock.owns())
         return false;
+    m_mutex.TakeOwnerDied();
     m_view[kMarkerOffset] = 1;
     WriteHeaderLocked(Header{});
     return true;
@@ -131,7 +148,10 @@ bool CPipeRing::Write(const uint8_t* data, size_t n, uint32_t waitMs, const std:
     std::memcpy(area, data + first, n - first);
     header.m_count += static_cast<uint32_t>(n);
     header.m_write = static_cast<uint32_t>((header.m_write + n) % kCapacity);
-    WriteHeaderLocked(header);
+    SetWord(kWriteOffset, header.m_write);
+    if (g_tornWriteHook)
+        g_tornWriteHook();
+    SetWord(kCountOffset, header.m_count);
     m_mutex.NotifyLocked();
     return true;
 }

@@ -47,6 +47,10 @@ public:
     // Wakes every waiter on this ring (both processes).
     void Wake() { m_mutex.Wake(); }
 
+    // Called by a write between storing the new write offset and the new count (tests stop a
+    // writer there, as a process killed mid-write would be).
+    static void SetTornWriteHookForTesting(void (*hook)());
+
 private:
     struct Header
     {
@@ -54,7 +58,10 @@ private:
         uint32_t m_read = 0;
         uint32_t m_count = 0;
     };
-    bool ReadHeaderLocked(Header& header) const;
+    // With the mutex held: a ring whose last writer died holding the mutex may hold a torn frame
+    // (offset stored, data or count not); it is emptied before anyone reads or writes it.
+    void RecoverLocked();
+    bool ReadHeaderLocked(Header& header);
     // With the mutex held: waits until ready holds for a sound header (left in header); false for a
     // broken header, at the end of the wait and once stop is set.
     bool WaitUntilLocked(Header& header, uint32_t waitMs, const std::atomic<bool>* stop,

@@ -22,8 +22,9 @@ public:
     {
         return m_port.Write(data, size, timeoutMs);
     }
-    void Purge() override { m_port.Purge(); }
+    void PurgeOnError() override { m_port.PurgeOnError(); }
     void Cancel() override { m_port.Cancel(); }
+    void ResetCancel() override { m_port.ResetCancel(); }
     void SetWaitHook(std::function<void()> hook, uint32_t sliceMs) override
     {
         m_port.SetWaitHook(std::move(hook), sliceMs);

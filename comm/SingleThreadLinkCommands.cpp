@@ -148,9 +148,10 @@ int CSingleThreadLink::SendRestart(uint8_t how)
     int32_t length = 0;
     uint8_t status = 0;
     const int result = RequestAcknowledge(Command::Restart, {how}, {}, length, status);
-    if (result == LinkResult::UserAbort)
+    // A time-out or a damaged frame keeps its own text, as the other commands report it.
+    if (result != LinkResult::Ok)
         return result;
-    if (result != LinkResult::Ok || length != 1) {
+    if (length != 1) {
         PurgeOnError();
         return LinkResult::LinkFailure;
     }

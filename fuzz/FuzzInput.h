@@ -48,7 +48,10 @@ public:
     // A text of a length given by one byte.
     std::string Text()
     {
-        const size_t n = std::min<size_t>(Byte(), m_bytes.size());
+        // The length byte is taken first, in a statement of its own: as two arguments of one call the
+        // reads are unsequenced, and a compiler that measures the rest first reads past the end.
+        const size_t wanted = Byte();
+        const size_t n = std::min(wanted, m_bytes.size());
         std::string text(reinterpret_cast<const char*>(m_bytes.data()), n);
         m_bytes = m_bytes.subspan(n);
         return text;

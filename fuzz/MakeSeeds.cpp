@@ -51,8 +51,11 @@ void BuildEveryOperator(CSchemaDoc& doc, const std::vector<int>& codes)
         args.inputs = 2;
         args.pinKind = SIGNAL_ANALOG;
         std::unique_ptr<CDisplayObject> object = CreateDisplayObject(codes[i], args);
-        if (!object)
+        if (!object || !object->ToDisplayOperation())
             continue;
+        // The creator leaves the operator at the origin of the page; each one gets a place of its
+        // own, or the reader takes the overlapping ones for one and the seed loses them.
+        object->ToDisplayOperation()->PlaceAt(args.origin);
         CDisplayOperation* op = doc.AddObject(std::move(object))->ToDisplayOperation();
         // As the insert command does: the delay's creator leaves the pin kind to its caller.
         if (codes[i] == SchemaFileRules::kDelayTypeCode)

@@ -42,8 +42,9 @@ public:
         return SerialIoResult::ok;
     }
     SerialIoResult Write(const uint8_t*, size_t, uint32_t) override { return SerialIoResult::ok; }
-    void Purge() override {}
+    void PurgeOnError() override {}
     void Cancel() override {}
+    void ResetCancel() override {}
     void SetWaitHook(std::function<void()>, uint32_t) override {}
 
 private:

@@ -9,6 +9,7 @@
 #include "operators/GeneralOperators.h"
 #include "operators/LogicOperators.h"
 #include "operators/MathOperators.h"
+#include "operators/NetworkOperatorTable.h"
 #include "operators/RegisterHardwareOperators.h"
 #include "schema/DisplayObjectFactory.h"
 
@@ -61,4 +62,5 @@ void RegisterAllOperators()
     RegisterComparatorOperators();
     RegisterEventLogTrigger();
     RegisterConditioningOperators();
+    RegisterNetworkOperators();
 }

@@ -1,5 +1,7 @@
 #include "platform/PathHelpers.h"
 
+#include <filesystem>
+
 std::string GetFileNamePart(const std::string& path, PathStyle style)
 {
     const size_t sep = path.find_last_of(style.m_separator);
@@ -86,4 +88,15 @@ bool IsWindowsAbsolutePath(const std::string& path)
         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
         return true;
     return path.size() >= 2 && path[0] == '\\' && path[1] == '\\';
+}
+
+std::string MakeAbsolutePath(const std::string& path)
+{
+    if (path.empty())
+        return path;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error)
+        return path;
+    return absolute.lexically_normal().string();
 }

@@ -33,6 +33,10 @@ std::string MakeRelativePath(const std::string& from, const std::string& to,
 std::string ResolveRelativePath(const std::string& base, const std::string& relative,
                                 PathStyle style = PathStyle::Native());
 
+// The path made absolute against the current directory and spelt without "." and ".." parts; no
+// symbolic link is followed. Empty stays empty.
+std::string MakeAbsolutePath(const std::string& path);
+
 // Swaps every separator of one style for the other's.
 std::string ConvertSeparators(const std::string& path, PathStyle from, PathStyle to);
 // True for a Windows absolute form that has no meaning here: a drive ("C:...") or a UNC name.

@@ -1,6 +1,7 @@
 #include "platform/SerialLineControl.h"
 
 #include <cerrno>
+#include <linux/serial.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 
@@ -84,9 +85,20 @@ int CTermiosLineControl::SetModemLines(int fd, bool dtr, bool rts)
     return 0;
 }
 
-int CTermiosLineControl::Flush(int fd)
+int CTermiosLineControl::Flush(int fd, SerialFlush which)
 {
-    return tcflush(fd, TCIOFLUSH) == 0 ? 0 : errno;
+    const int queue = which == SerialFlush::input ? TCIFLUSH : which == SerialFlush::output ? TCOFLUSH : TCIOFLUSH;
+    return tcflush(fd, queue) == 0 ? 0 : errno;
+}
+
+int CTermiosLineControl::LineErrorCount(int fd, uint64_t& count)
+{
+    serial_icounter_struct counters{};
+    if (ioctl(fd, TIOCGICOUNT, &counters) != 0)
+        return errno;
+    count = uint64_t(unsigned(counters.frame)) + unsigned(counters.overrun) + unsigned(counters.parity) +
+            unsigned(counters.brk) + unsigned(counters.buf_overrun);
+    return 0;
 }
 
 CTermiosLineControl& CTermiosLineControl::Instance()

@@ -110,8 +110,11 @@ int CSerialPort::Open(const std::string& devicePath, const CSerialPortSettings& 
     // Linux raises DTR on open; set both lines as asked straight away.
     if (int error = lineCall(m_lineControl.SetModemLines(m_fd, settings.m_dtr, settings.m_rts)); error != 0)
         return fail(error);
-    if (int error = lineCall(m_lineControl.Flush(m_fd)); error != 0)
+    if (int error = lineCall(m_lineControl.Flush(m_fd, SerialFlush::input)); error != 0)
         return fail(error);
+    m_lineErrors = 0;
+    m_lineControl.LineErrorCount(m_fd, m_lineErrors);
+    m_callFailed = false;
     ResetCancel();
     return 0;
 }
@@ -198,8 +201,10 @@ SerialIoResult CSerialPort::ReadSome(uint8_t* data, size_t size, size_t& receive
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (auto failure = n < 0 ? CallFailure(errno) : std::nullopt)
+        if (auto failure = n < 0 ? CallFailure(errno) : std::nullopt) {
+            m_callFailed = true;
             return *failure;
+        }
         if (promised)
             return SerialIoResult::hungUp;
         const SerialIoResult waited = WaitReady(WaitFor::input, timeoutMs);
@@ -223,8 +228,10 @@ SerialIoResult CSerialPort::Write(const uint8_t* data, size_t size, uint32_t tim
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (auto failure = n < 0 ? CallFailure(errno) : std::nullopt)
+        if (auto failure = n < 0 ? CallFailure(errno) : std::nullopt) {
+            m_callFailed = true;
             return *failure;
+        }
         const uint32_t elapsed = ElapsedMs(ReadClockMs(), startMs);
         if (elapsed >= timeoutMs)
             return SerialIoResult::timedOut;
@@ -238,5 +245,19 @@ SerialIoResult CSerialPort::Write(const uint8_t* data, size_t size, uint32_t tim
 void CSerialPort::Purge()
 {
     if (m_fd >= 0)
-        m_lineControl.Flush(m_fd);
+        m_lineControl.Flush(m_fd, SerialFlush::both);
+}
+
+bool CSerialPort::PurgeOnError()
+{
+    if (m_fd < 0)
+        return false;
+    uint64_t errors = m_lineErrors;
+    m_lineControl.LineErrorCount(m_fd, errors);
+    const bool pending = m_callFailed || errors != m_lineErrors;
+    m_lineErrors = errors;
+    m_callFailed = false;
+    if (pending)
+        m_lineControl.Flush(m_fd, SerialFlush::output);
+    return pending;
 }

@@ -29,7 +29,8 @@ public:
     CSerialPort& operator=(const CSerialPort&) = delete;
 
     // Opens exclusively (TIOCEXCL for other users, flock because root ignores TIOCEXCL), raw, with
-    // the settings, the modem lines set and both directions flushed. Returns 0 or errno; the
+    // the settings, the modem lines set and what had arrived before discarded (never what is still
+    // on its way out: the last acknowledgement of the previous command may be among it). Returns 0 or errno; the
     // reason text is then available from OpenFailureReason.
     int Open(const std::string& devicePath, const CSerialPortSettings& settings);
     bool IsOpen() const { return m_fd >= 0; }
@@ -43,6 +44,10 @@ public:
     SerialIoResult Write(const uint8_t* data, size_t size, uint32_t timeoutMs);
     // Discards what is queued in both directions.
     void Purge();
+    // Clears the port's error state and, only when errors were pending (line errors counted by the
+    // driver, or a failed read or write since the last call), discards what is queued for sending.
+    // Returns whether errors were pending.
+    bool PurgeOnError();
 
     // Ends the current and every later wait until ResetCancel.
     void Cancel();
@@ -71,6 +76,8 @@ private:
     int m_cancelFd = -1;
     int m_stopFd = -1;
     std::string m_openFailureReason;
+    uint64_t m_lineErrors = 0;
+    bool m_callFailed = false;
     std::function<void()> m_waitHook;
     uint32_t m_sliceMs = 100;
 };

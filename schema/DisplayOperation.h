@@ -14,6 +14,7 @@
 #include <vector>
 
 class CExecBlock;
+class INetworkOperator;
 using ExecValueCell = std::atomic<float>;
 class CSchemaDoc;
 
@@ -111,6 +112,12 @@ public:
     // Queries of the document's SET-menu and A/M-menu list rebuild.
     virtual bool IsSetMenuCandidate() const { return false; }
     virtual bool IsAMMenuCandidate() const { return false; }
+    // The operator's network side when it publishes or uses a network signal; null otherwise.
+    virtual INetworkOperator* GetNetworkOperator() { return nullptr; }
+    const INetworkOperator* GetNetworkOperator() const
+    {
+        return const_cast<CDisplayOperation*>(this)->GetNetworkOperator();
+    }
     // Files before version 100 stored delays in seconds; the delay converts them to scans.
     virtual void ConvertDelayFromSeconds(uint32_t /*loopTimeMs*/) {}
     // True for an operator whose output lags its input by a scan (the delay): feedback through it

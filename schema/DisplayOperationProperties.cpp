@@ -1,4 +1,5 @@
 #include "schema/DisplayOperation.h"
+#include "schema/NetworkEditHooks.h"
 
 #include "platform/FloatToInt.h"
 #include "platform/Reporting.h"
@@ -85,6 +86,8 @@ void CDisplayOperation::OnPropertiesApplied()
         return;
     m_document->SetModifiedFlag(true);
     m_document->SetProcessed(false);
+    // A publisher takes its document's qualifier, and the workspace its changed signal.
+    OnNetworkOperatorEdited(*this, *m_document);
     if (ViewUpdateHook())
         ViewUpdateHook()(*m_document);
     m_document = nullptr;

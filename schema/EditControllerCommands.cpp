@@ -1,4 +1,5 @@
 #include "schema/EditController.h"
+#include "schema/NetworkEditHooks.h"
 
 #include "platform/Reporting.h"
 #include "schema/DisplayObjectFactory.h"
@@ -229,7 +230,11 @@ bool CEditController::InsertOperator(int command, CPoint pointerClient)
     if (e->pinKind != 0)
         if (CDisplayOperation* op = object->ToDisplayOperation())
             op->SetPinSignalType(e->pinKind);
-    return InsertObject(std::move(object), pointerClient);
+    const CDisplayObject* inserted = object.get();
+    if (!InsertObject(std::move(object), pointerClient))
+        return false;
+    RefreshNetworksIfPublisher(*inserted, m_doc);
+    return true;
 }
 
 bool CEditController::InsertObject(std::unique_ptr<CDisplayObject> object, CPoint pointerClient)
@@ -268,9 +273,10 @@ void CEditController::DeleteSelection()
 {
     const CDisplayObject* current = Current();
     bool currentGone = false;
+    bool publisherDeleted = false;
     for (size_t i = 0; i < m_doc.GetObjectCount();) {
         CDisplayObject* o = m_doc.GetObjectAt(i);
-        if (o->IsSelected() && o->CanDelete()) {
+        if (o->IsSelected() && o->CanDelete() && ConfirmObjectDelete(*o, publisherDeleted)) {
             currentGone = currentGone || o == current;
             m_doc.DeleteObjectAt(i);
         } else {
@@ -280,6 +286,8 @@ void CEditController::DeleteSelection()
     SetCurrent(currentGone ? nullptr : current);
     m_doc.SetModifiedFlag(true);
     m_doc.SetProcessed(false);
+    if (publisherDeleted)
+        RefreshSchemaNetworksOf(m_doc);
 }
 
 void CEditController::Cut()

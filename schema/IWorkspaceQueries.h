@@ -34,6 +34,14 @@ public:
     {
         return false;
     }
+    // The signal kind of the first signal of that name published on the node's network of the
+    // medium. False when the node has no such network or signal.
+    virtual bool FindNetworkSignalKind(uint8_t, const std::string&, uint8_t&) const { return false; }
+    // The message id of the node's own broadcast signal of that name; false when it has none.
+    virtual bool FindOwnSignalMessageId(const std::string&, uint8_t&) const { return false; }
+    // How many member stations of the node's network of the medium publish two or more
+    // broadcast signals of that name.
+    virtual int CountMembersWithDuplicateSignal(uint8_t, const std::string&) const { return 0; }
     // The node's station id and communication channel (the channel manager's 32-bit handle) on
     // its network of the medium (127 and none when it has none).
     virtual uint8_t StationIdOnMedium(uint8_t) const { return 127; }

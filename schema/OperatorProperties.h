@@ -28,6 +28,10 @@ enum class PropertyKind
     check,  // a check box (CObjPropBool)
     choice, // a drop list (CObjPropCombo), exchanged as the selected index
     range,  // two numbers, lower and upper, applied together so that they can be checked together
+    // free text with a list of suggestions (an editable CObjPropCombo), exchanged as the text
+    editableChoice,
+    // a line of the printed listing only (listText), not in the dialog
+    listingOnly,
 };
 
 // One property of an operator class, declared once: the dialog's control, the apply step and the
@@ -151,6 +155,12 @@ public:
                 list.push_back(
                     std::make_unique<CObjPropEditNum>(row.upperLabel, row.getUpper(op), row.precision));
                 break;
+            case PropertyKind::editableChoice:
+                list.push_back(
+                    std::make_unique<CObjPropCombo>(row.label, -1, row.choices(op), false, row.getText(op)));
+                break;
+            case PropertyKind::listingOnly:
+                break;
             }
         }
         return list;
@@ -163,7 +173,7 @@ public:
         PropertyApplyResult result = PropertyApplyResult::unchanged;
         size_t index = 0;
         for (const OperatorProperty<Op>& row : m_rows) {
-            if (row.shown != nullptr && !row.shown(op))
+            if ((row.shown != nullptr && !row.shown(op)) || row.kind == PropertyKind::listingOnly)
                 continue;
             CObjectProperty* control = ControlAt(list, index++, row.label);
             if (row.kind == PropertyKind::range) {
@@ -196,7 +206,12 @@ public:
                 if (auto* choice = ToObjPropCombo(control))
                     result = Combine(result, row.setIndex(op, choice->GetSelected()));
                 break;
+            case PropertyKind::editableChoice:
+                if (auto* combo = ToObjPropCombo(control))
+                    result = Combine(result, row.setText(op, combo->GetText()));
+                break;
             case PropertyKind::range:
+            case PropertyKind::listingOnly:
                 break;
             }
         }
@@ -217,7 +232,10 @@ public:
             } else {
                 switch (row.kind) {
                 case PropertyKind::text:
+                case PropertyKind::editableChoice:
                     line += row.getText(op);
+                    break;
+                case PropertyKind::listingOnly:
                     break;
                 case PropertyKind::number:
                     line += ListNumber(row.getNumber(op), row.precision);

@@ -159,6 +159,22 @@ public:
     const CSchemaProcessing& Processing() const { return m_processing; }
     // Forwards to Processing(), which the window side calls.
     bool ProcessSchema(IWorkspaceQueries* node) { return m_processing.Process(node); }
+    // The node's broadcast-signal records follow the document's network-enabled broadcasters:
+    // records of broadcasters gone are removed, the others updated or added, and each broadcaster
+    // takes back its bit position and the schema's minimum broadcast latency.
+    void RegisterBroadcastSignals(IWorkspaceQueries& node);
+    // Writes the node's channels (and, in an HMI schema, the real network of the publishers) into
+    // the network operators' execution blocks; operators without a block are passed over.
+    void AssignNetworkStations(IWorkspaceQueries* node);
+    // Whether a network-enabled broadcaster or a receiver uses the medium (1 RS-232, 0 RS-485).
+    bool HasNetworkOperators(uint8_t medium) const;
+    // The qualifier the document's broadcasters take: its file name up to the first ".".
+    std::string GetSchemaTitle() const;
+    // The qualified names the network-enabled broadcasters publish in a simulation.
+    std::vector<std::string> SimulatedBroadcastNames() const;
+    // 0, or the message that an HMI schema cannot simulate because its network operators of a
+    // medium have no network at the node (28766 RS-232, 28767 RS-485).
+    int CheckHmiSimulationNetworks(const IWorkspaceQueries* node) const;
     int GetErrorCount() const { return m_processing.GetErrorCount(); }
     int GetWarningCount() const { return m_processing.GetWarningCount(); }
     std::optional<CRect> LocateMessageObjects(const CMessageRecord& record)

@@ -34,7 +34,7 @@ bool CSchemaProcessing::IsUsedOperator(const CDisplayOperation& op)
     return op.CountConnectedPins() > 0 || op.AreAllPinsHidden();
 }
 
-bool CSchemaProcessing::Process(IWorkspaceQueries* /*node*/)
+bool CSchemaProcessing::Process(IWorkspaceQueries* node)
 {
     m_errorCount = 0;
     m_warningCount = 0;
@@ -43,12 +43,14 @@ bool CSchemaProcessing::Process(IWorkspaceQueries* /*node*/)
         object->SetVisited(false);
 
     CheckOperatorConnections();
-    // The broadcaster and receiver checks join here once those operator families exist; a node
-    // is needed only by them.
+    CheckBroadcasters(node);
+    CheckReceivers(node);
     CheckWires();
     CheckAlgebraicLoops();
 
     if (m_errorCount == 0) {
+        if (node != nullptr)
+            m_doc.RegisterBroadcastSignals(*node);
         m_doc.RebuildMenuLists();
         BuildExecImage();
         LinkSimObjects();

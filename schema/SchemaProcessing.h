@@ -73,6 +73,10 @@ private:
     void ReportFinding(int stringId, const std::vector<const CDisplayObject*>& objects);
     void ReportFinding(int stringId, std::vector<std::pair<int, int>> objects);
     void CheckOperatorConnections();
+    // Publishers need the network of their medium and their signal registered on it; receivers
+    // need the network and a signal of their name and kind on it.
+    void CheckBroadcasters(IWorkspaceQueries* node);
+    void CheckReceivers(IWorkspaceQueries* node);
     void CheckWires();
     void CheckAlgebraicLoops();
     void PrepareSimMemory();

@@ -78,13 +78,19 @@ int CBroadcastNetwork::WriteBroadcastTableFile(const std::string& path, bool cri
     return table.WriteFile(path);
 }
 
-int CBroadcastNetwork::WriteNetworkConfigFile(const std::string& path) const
+int CBroadcastNetwork::WriteNetworkConfigFile(const std::string& path, std::string* error) const
 {
     CNetworkConfig config;
-    for (const CNodeItem* member : m_members)
-        config.AddNode(NetworkNodeEntry{member->GetStationId(this),
-                                        static_cast<uint8_t>(member->GetMasterRank(this)),
-                                        member->NetworkConfigAttributes(this)});
+    for (const CNodeItem* member : m_members) {
+        if (!config.AddNode(NetworkNodeEntry{member->GetStationId(this),
+                                             static_cast<uint8_t>(member->GetMasterRank(this)),
+                                             member->NetworkConfigAttributes(this)})) {
+            if (error)
+                *error = "The network " + m_name + " has " + std::to_string(m_members.size()) +
+                         " stations, more than a network configuration can hold.";
+            return CNetworkConfig::kBadFile;
+        }
+    }
     config.SetNetworkId(m_networkId);
     config.SetNetworkVersion(m_version);
     return config.WriteFile(path);

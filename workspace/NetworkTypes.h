@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schema/NetworkSignalTypes.h"
+
 #include <cstdint>
 
 // The byte enumerations of controller networks, as they are stored and sent. Fields read from a
@@ -9,6 +11,13 @@ enum class NetworkType : uint8_t
     MultiDrop = 0,
     PointToPoint = 1,
 };
+
+// The most stations a network of the type can hold: 32 on a multi-drop (RS-485) line, 2 on a
+// point-to-point one. A type byte of neither kind is held to the multi-drop limit.
+constexpr int MaxStationsOfNetworkType(uint8_t type)
+{
+    return type == static_cast<uint8_t>(NetworkType::PointToPoint) ? 2 : 32;
+}
 
 enum class StationType : uint8_t
 {
@@ -22,23 +31,6 @@ enum class HardwareMode : uint8_t
     RS232 = 0,
     RS485 = 1,
     MemoryPipe = 2,
-};
-
-enum class CommMedium : uint8_t
-{
-    RS485 = 0,
-    RS232 = 1,
-    None = 255,
-};
-
-enum class NetSignalKind : uint8_t
-{
-    Analog = 1,
-    Digital = 2,
-    Mixed = 3,
-    AnalogConstant = 4,
-    DigitalConstant = 5,
-    AutoManualButton = 6,
 };
 
 enum class NodeKind : int32_t

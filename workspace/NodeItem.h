@@ -29,9 +29,15 @@ public:
     ~CNodeItem() override;
 
     virtual NodeKind GetKind() const = 0;
+    // The OPC-server node behind this node, for the commands only such a node has; null otherwise.
+    virtual class COPCServerNodeItem* AsOPCServer() { return nullptr; }
     int32_t ChildKind() const override { return static_cast<int32_t>(GetKind()); }
     virtual std::string GetFullName() const { return m_name; }
     virtual std::string GetTitle() const { return m_name; }
+    std::string TreeLabel() const override { return m_name; }
+    CNodeItem* AsNode() override { return this; }
+    // The stored byte that has the trees draw a schema node with its second icon.
+    virtual uint8_t GetFlagByte() const { return 0; }
     virtual bool Process(int& errors, int& warnings) = 0;
     // Rebuilds the signals from the node's file; dropFirst empties the list first, but only once
     // the file has opened, so a node whose file is missing keeps what it had.
@@ -63,6 +69,12 @@ public:
     uint8_t PublishBroadcastSignal(const NetworkBroadcastValues& values) override;
     bool FindNetworkSignal(uint8_t medium, const std::string& name, uint8_t& messageId, uint8_t& bitPosition,
                            uint8_t& critical) const override;
+    bool FindNetworkSignalKind(uint8_t medium, const std::string& name, uint8_t& kind) const override;
+    bool FindOwnSignalMessageId(const std::string& name, uint8_t& messageId) const override
+    {
+        return FindSignalMessageId(name, messageId);
+    }
+    int CountMembersWithDuplicateSignal(uint8_t medium, const std::string& name) const override;
     uint8_t StationIdOnMedium(uint8_t medium) const override;
     std::optional<uint32_t> NetworkChannelOnMedium(uint8_t medium) override;
     // The node's network of a medium: point-to-point for RS-232, multi-drop for RS-485.
@@ -79,6 +91,8 @@ public:
     bool FindSignalCritical(const std::string& name, uint8_t& critical) const;
     int CountSignalsOnNetwork(const CBroadcastNetwork* network) const;
     void CopyBroadcastSignalsFrom(const CNodeItem& other);
+    // Drops every signal and takes copies of these as they are, message ids included.
+    void ReplaceBroadcastSignals(const std::vector<SignalPtr>& signals);
     const std::vector<SignalPtr>& Signals() const { return m_signals; }
 
     // Networks.

@@ -80,6 +80,31 @@ bool CNodeItem::FindNetworkSignal(uint8_t medium, const std::string& name, uint8
     return true;
 }
 
+bool CNodeItem::FindNetworkSignalKind(uint8_t medium, const std::string& name, uint8_t& kind) const
+{
+    const CBroadcastNetwork* network = NetworkOfMedium(medium);
+    const CBroadcastSignal* signal = network ? network->FindBroadcastSignal(name) : nullptr;
+    if (!signal)
+        return false;
+    kind = signal->m_kind;
+    return true;
+}
+
+int CNodeItem::CountMembersWithDuplicateSignal(uint8_t medium, const std::string& name) const
+{
+    const CBroadcastNetwork* network = NetworkOfMedium(medium);
+    if (!network)
+        return 0;
+    int stations = 0;
+    for (const CNodeItem* member : network->Members()) {
+        const auto same = std::count_if(member->m_signals.begin(), member->m_signals.end(),
+                                        [&name](const SignalPtr& signal) { return signal->m_name == name; });
+        if (same >= 2)
+            ++stations;
+    }
+    return stations;
+}
+
 uint8_t CNodeItem::StationIdOnMedium(uint8_t medium) const
 {
     return GetStationId(NetworkOfMedium(medium));

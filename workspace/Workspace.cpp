@@ -61,6 +61,10 @@ void CWorkspace::Clear()
     DeleteEverything();
     m_folderCounter = 0;
     m_serverCounter = 0;
+    // A new workspace starts with both trees open and every kind shown, whatever the last one had.
+    m_fileTreeExpanded = 1;
+    m_networkTreeExpanded = 1;
+    m_networkViewFilters = {1, 1, 1, 1};
     m_modified = 1;
 }
 
@@ -158,25 +162,39 @@ void CWorkspace::RemoveFolder(CFolder* folder)
     DetachFromFolders(folder);
     // The folder and everything below it, last child first, without recursion: nesting comes
     // from the file and may be deep.
+    // Which children are this workspace's folders is looked up in one sorted list, and the doomed
+    // folders leave the list in one pass, so that a long chain costs n log n, not n squared.
+    std::vector<const CFolderChild*> folders;
+    folders.reserve(m_folders.size());
+    for (const auto& f : m_folders)
+        folders.push_back(f.get());
+    std::sort(folders.begin(), folders.end());
+    const auto isFolder = [&folders](const CFolderChild* child) {
+        return std::binary_search(folders.begin(), folders.end(), child);
+    };
     std::vector<CFolder*> pending{folder};
-    std::vector<CFolder*> doomed;
+    std::vector<const CFolder*> doomed;
+    std::vector<CNodeItem*> doomedNodes;
+    std::vector<CFolderChild*> children;
     while (!pending.empty()) {
         CFolder* current = pending.back();
         pending.pop_back();
         doomed.push_back(current);
-        const std::vector<CFolderChild*> children = current->Children();
+        children.assign(current->Children().begin(), current->Children().end());
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             CFolderChild* child = *it;
             current->RemoveChild(child);
-            const int nodeIndex = listaccess::IndexOf(m_nodes, child);
-            if (nodeIndex >= 0)
-                RemoveNode(m_nodes[static_cast<size_t>(nodeIndex)].get());
-            else if (const int folderIndex = listaccess::IndexOf(m_folders, child); folderIndex >= 0)
-                pending.push_back(m_folders[static_cast<size_t>(folderIndex)].get());
+            if (isFolder(child))
+                pending.push_back(static_cast<CFolder*>(child));
+            else if (const int nodeIndex = listaccess::IndexOf(m_nodes, child); nodeIndex >= 0)
+                doomedNodes.push_back(m_nodes[static_cast<size_t>(nodeIndex)].get());
         }
     }
-    for (CFolder* gone : doomed)
-        std::erase_if(m_folders, [gone](const auto& f) { return f.get() == gone; });
+    for (CNodeItem* node : doomedNodes)
+        RemoveNode(node);
+    std::sort(doomed.begin(), doomed.end());
+    std::erase_if(m_folders,
+                  [&doomed](const auto& f) { return std::binary_search(doomed.begin(), doomed.end(), f.get()); });
     m_modified = 1;
 }
 
@@ -218,9 +236,17 @@ int CWorkspace::IndexOfNetwork(const CBroadcastNetwork* network) const
 
 void CWorkspace::RemoveNetwork(const std::string& name)
 {
+    for (size_t i = m_networks.size(); i-- > 0;)
+        if (m_networks[i]->m_name == name) {
+            RemoveNetwork(m_networks[i].get());
+            return;
+        }
+}
+
+void CWorkspace::RemoveNetwork(CBroadcastNetwork* network)
+{
     for (size_t i = m_networks.size(); i-- > 0;) {
-        CBroadcastNetwork* network = m_networks[i].get();
-        if (network->m_name != name)
+        if (m_networks[i].get() != network)
             continue;
         network->Clear();
         // Signals keep their network after their node left it; they must not keep a freed one.

@@ -59,14 +59,19 @@ public:
     CBroadcastNetwork* FindNetwork(const std::string& name) const;
     int IndexOfNetwork(const CBroadcastNetwork* network) const;
     void RemoveNetwork(const std::string& name);
+    // Removes that very network: names need not be unique in a file from the field.
+    void RemoveNetwork(CBroadcastNetwork* network);
     void RefreshNetworksOfNode(const std::string& fullName, bool bump);
 
     void CollectSignalNames(std::vector<std::string>& names, const std::string& nodeFullName, uint8_t medium,
                             uint8_t kind) const;
 
-    // Copies the schema and HMI files to the new workspace's folder (keeping their layout when
-    // asked) and points the nodes there. False on the first failure, with the nodes unchanged.
-    bool CopyTo(const std::string& newPath, bool keepLayout);
+    // Copies the schema and HMI files to the new workspace's folder (keeping their places relative
+    // to the workspace's folder when asked) and points the nodes there. Files that would land
+    // outside the new folder are listed in one question first; declined (when given) tells that
+    // the user said No, and then nothing is copied. False on the first failure, with the nodes
+    // unchanged.
+    bool CopyTo(const std::string& newPath, bool keepLayout, bool* declined = nullptr);
 
     // The workspace file. Reading raises CArchiveException: badIndex for a damaged file,
     // badSchema for a file newer than this program writes.

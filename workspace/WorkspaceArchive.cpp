@@ -250,6 +250,8 @@ void CWorkspace::Load(CArchive& ar)
     for (int32_t n = 0; n < networkCount; ++n) {
         RequirePosition(ar, n, "network members out of order");
         const int32_t memberCount = ReadCount(ar, kIndexBytes, "negative member count");
+        if (memberCount > MaxStationsOfNetworkType(m_networks[static_cast<size_t>(n)]->m_type))
+            Damaged("more members than the network's kind allows");
         for (int32_t m = 0; m < memberCount; ++m) {
             const int32_t node = ReadIndex(ar, nodeCount, false, "member index out of range");
             if (listedBy[static_cast<size_t>(node)] == n)

@@ -4,7 +4,6 @@
 #include "workspace/Workspace.h"
 #include "workspace/WorkspaceServices.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -12,44 +11,57 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How many "../" a relative directory starts with.
-size_t LevelsUp(const std::string& relative)
+// True when path lies in folder or below it (both spelt without "." and ".." parts).
+bool IsWithin(const fs::path& path, const fs::path& folder)
 {
-    const std::string up = std::string("..") + PathStyle::Native().m_separator;
-    size_t levels = 0;
-    for (size_t at = 0; relative.compare(at, up.size(), up) == 0; at += up.size())
-        ++levels;
-    return levels;
+    const fs::path relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
 }
 
-// Where a node's file goes in the copy, or nothing when the place is refused (it would climb
-// above the root) or its folders cannot be made.
-std::optional<std::string> TargetDirectory(const std::string& filePath, const std::string& oldPath,
-                                           const std::string& newDirectory, bool keepLayout, bool create)
+// Where a node's file goes in the copy: with the layout kept, at its place relative to the source
+// workspace's folder seen from the new one; else in the new folder. Nothing when the place would
+// climb above the root.
+std::optional<fs::path> TargetDirectory(const std::string& filePath, const std::string& oldPath,
+                                        const fs::path& newDirectory, bool keepLayout)
 {
-    if (!keepLayout || filePath.empty() || oldPath.empty() || filePath[0] != oldPath[0])
+    if (!keepLayout || oldPath.empty())
         return newDirectory;
-    const std::string relative = MakeRelativePath(GetDirectoryPart(oldPath), GetDirectoryPart(filePath));
-    if (LevelsUp(relative) > static_cast<size_t>(std::count(newDirectory.begin(), newDirectory.end(),
-                                                            PathStyle::Native().m_separator)))
+    const fs::path oldDirectory = fs::path(GetDirectoryPart(oldPath)).lexically_normal();
+    const fs::path fileDirectory = fs::path(GetDirectoryPart(filePath)).lexically_normal();
+    const fs::path relative = fileDirectory.lexically_relative(oldDirectory);
+    if (relative.empty())
+        return newDirectory;
+    size_t up = 0;
+    for (const fs::path& part : relative)
+        up += part == "..";
+    size_t depth = 0;
+    for (const fs::path& part : newDirectory.relative_path())
+        depth += !part.empty();
+    if (up > depth)
         return std::nullopt;
-    const std::string target = ResolveRelativePath(newDirectory, relative);
-    if (create) {
-        std::error_code ec;
-        fs::create_directories(target, ec);
-        if (ec)
-            return std::nullopt;
-    }
-    return target;
+    return (newDirectory / relative).lexically_normal();
 }
+
+struct PlannedCopy
+{
+    CNodeItem* node;
+    std::string source;
+    fs::path target;
+};
 
 } // namespace
 
-bool CWorkspace::CopyTo(const std::string& newPath, bool keepLayout)
+bool CWorkspace::CopyTo(const std::string& newPath, bool keepLayout, bool* declined)
 {
-    const std::string newDirectory = GetDirectoryPart(newPath);
+    if (declined)
+        *declined = false;
+    const fs::path newDirectory = fs::path(GetDirectoryPart(newPath)).lexically_normal();
     IWorkspaceHost& host = WorkspaceHost();
-    std::vector<std::pair<CNodeItem*, std::string>> moves;
+
+    // Every place is worked out before anything is copied, so that a missing file or a refused
+    // place leaves the disk as it was.
+    std::vector<PlannedCopy> plan;
+    std::vector<std::string> outside;
     for (auto& node : m_nodes) {
         const std::string* source = node->DocumentPath();
         if (!source)
@@ -57,26 +69,54 @@ bool CWorkspace::CopyTo(const std::string& newPath, bool keepLayout)
         // A drive or UNC path from the field names nothing here: the file is missing.
         if (IsWindowsAbsolutePath(*source) || !RegularFileExists(*source))
             return false;
-        const auto directory = TargetDirectory(*source, m_path, newDirectory, keepLayout, true);
+        const auto directory = TargetDirectory(*source, m_path, newDirectory, keepLayout);
         if (!directory)
             return false;
-        const std::string target = *directory + PathStyle::Native().m_separator + GetFileNamePart(*source);
-        moves.emplace_back(node.get(), target);
-        if (target == *source)
+        const fs::path target = *directory / GetFileNamePart(*source);
+        if (!IsWithin(target, newDirectory))
+            outside.push_back(target.string());
+        plan.push_back({node.get(), *source, target});
+    }
+    // Stored folders may climb out of the workspace (field files hold "..\..\.."): the user sees
+    // every file that would land outside the chosen folder and decides for all of them at once.
+    if (!outside.empty()) {
+        std::string question = "These files would be copied outside the folder of the new workspace:\n";
+        for (const std::string& path : outside)
+            question += "\n" + path;
+        question += "\n\nWould you like to copy them there?";
+        if (!host.AskYesNo(question)) {
+            if (declined)
+                *declined = true;
+            return false;
+        }
+    }
+
+    std::error_code ec;
+    const fs::path realNewDirectory = fs::weakly_canonical(newDirectory, ec);
+    for (const PlannedCopy& copy : plan) {
+        const std::string target = copy.target.string();
+        if (target == copy.source)
             continue;
-        std::error_code ec;
-        if (fs::exists(target, ec)) {
+        // A place inside the chosen folder must stay there once links are followed: a symbolic
+        // link planted in the copy's folders never carries a file (or a new folder) out of it.
+        if (IsWithin(copy.target, newDirectory) &&
+            !IsWithin(fs::weakly_canonical(copy.target, ec), realNewDirectory))
+            return false;
+        fs::create_directories(copy.target.parent_path(), ec);
+        if (ec)
+            return false;
+        if (fs::exists(copy.target, ec)) {
             // Another spelling of the source itself is refused: a copy must not replace its origin.
-            if (fs::equivalent(target, *source, ec))
+            if (fs::equivalent(copy.target, copy.source, ec))
                 return false;
             if (!host.AskYesNo(target + " already exists.  Would you like to replace it?"))
                 continue;
         }
-        if (!CopyFileReplacing(*source, target))
+        if (!CopyFileReplacing(copy.source, target))
             return false;
     }
-    for (auto& [node, target] : moves)
-        node->SetDocumentPath(target);
+    for (const PlannedCopy& copy : plan)
+        copy.node->SetDocumentPath(copy.target.string());
     SetPathName(newPath);
     return true;
 }

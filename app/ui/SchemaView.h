@@ -83,6 +83,8 @@ private:
 
     CSchemaCanvas* m_canvas = nullptr;
     CSimulationRun m_simulation;
+    // The simulated broadcast signals this view's run publishes, removed when it stops.
+    std::vector<std::string> m_simulatedBroadcasts;
     wxTimer m_refreshTimer;
     // Weak: the panels are top-level windows that also go with the main frame.
     wxWeakRef<CFrontPanelChild> m_frontPanel;

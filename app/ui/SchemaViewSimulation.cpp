@@ -13,6 +13,7 @@
 #include "simulation/ExecSchema.h"
 #include "simulation/KeypadStateMachine.h"
 #include "simulation/RunningSimulations.h"
+#include "simulation/SimulatedBroadcastTable.h"
 
 namespace {
 constexpr int kRefreshPeriodMs = static_cast<int>(CSimulationRun::kRefreshPeriodMs);
@@ -94,7 +95,10 @@ void CSchemaView::StartSimulation()
     CExecSchema& schema = *model.GetExecSchema();
     if (!TheRunningSimulations().Add(doc, &schema))
         return;
-    // Broadcast operators register here once they exist (AddSimulatedBroadcast per enabled one).
+    // Publishers' entries exist before any block resolves its slot at the start.
+    m_simulatedBroadcasts = model.SimulatedBroadcastNames();
+    for (const std::string& name : m_simulatedBroadcasts)
+        TheSimulatedBroadcastTable().Add(name);
     schema.Start();
     CKeypadStateMachine::ResetMenuStates(schema);
     ResetPanelImage(&schema.Image());
@@ -136,6 +140,10 @@ void CSchemaView::StopSimulation()
 void CSchemaView::UnregisterSimulation()
 {
     TheRunningSimulations().Remove(m_simulation.GetSchema());
+    // A name two runs publish is shared: the first to stop takes it off.
+    for (const std::string& name : m_simulatedBroadcasts)
+        TheSimulatedBroadcastTable().Remove(name);
+    m_simulatedBroadcasts.clear();
     if (CSchemaDocument* doc = Document())
         for (const auto& object : doc->Model().Objects())
             object->OnSimulationStop();

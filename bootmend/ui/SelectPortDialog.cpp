@@ -6,6 +6,11 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+namespace {
+// Room a title bar keeps for its close, maximise and minimise buttons and its margins.
+constexpr int kTitleButtonsWidth = 120;
+} // namespace
+
 CSelectPortDialog::CSelectPortDialog(wxWindow* parent, int port)
     : wxDialog(parent, 120, "KTX4100 Flash Repair")
 {
@@ -17,6 +22,17 @@ CSelectPortDialog::CSelectPortDialog(wxWindow* parent, int port)
     sizer->Add(m_ports, 0, wxLEFT | wxRIGHT | wxEXPAND, 10);
     sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 10);
     SetSizerAndFit(sizer);
+    // The sizer fits the controls only; the title bar would cut the caption short. Leave room for
+    // the caption in a bold title font plus the window manager's buttons.
+    wxFont titleFont = GetFont();
+    titleFont.MakeBold();
+    const int captionWidth = GetTextExtent(GetTitle()).x;
+    int boldWidth = 0;
+    GetTextExtent(GetTitle(), &boldWidth, nullptr, nullptr, nullptr, &titleFont);
+    const int wanted = std::max(captionWidth, boldWidth) * 5 / 4 + kTitleButtonsWidth;
+    if (GetSize().x < wanted)
+        SetSize(wxSize(wanted, GetSize().y));
+    SetMinSize(GetSize());
     CentreOnParent();
 }
 

@@ -271,8 +271,15 @@ void CPropertyDialog::DrawPicture(wxDC& dc)
         return;
     // The operator draws itself: its kind's picture with its pins as they stand on the schema.
     const CRect inside{box.left + 2, box.top + 2, box.right - 2, box.bottom - 2};
-    WxDrawContext surface(dc, inside, &m_cache);
-    m_owner->DrawPropertyPicture(surface, inside);
+    {
+        WxDrawContext surface(dc, inside, &m_cache);
+        m_owner->DrawPropertyPicture(surface, inside);
+    }
+    // The picture's own texts leave their font and colours on the device; the grid's labels are
+    // drawn in the dialog's font.
+    dc.SetFont(GetFont());
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetTextForeground(*wxBLACK);
 }
 
 void CPropertyDialog::ScrollGrid(PropertyScrollCode code, int position)

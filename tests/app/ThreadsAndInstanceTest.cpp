@@ -11,6 +11,7 @@
 #include <mutex>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 
 namespace {
 // Shut-down joins the workers before what they use goes away: after StopAndJoinAll no worker
@@ -109,5 +110,43 @@ TEST_F(SingleInstanceTest, StaleSocketIsReplacedAndAPeerThatNeverSendsIsDropped)
     EXPECT_TRUE(CSingleInstance::SendCommand(SocketPath(), "[open(\"/w/a.scm\")]", 5000));
     ::close(silent);
     EXPECT_EQ(WaitForCommands(1).size(), 1u);
+}
+
+// A peer of the same user that trickles a byte every 1.5 s neither holds the listener past its
+// deadline nor delays a second start: the hand-over arrives within its 3 s.
+TEST_F(SingleInstanceTest, ATricklingClientCannotDelayAHandOver)
+{
+    CSingleInstance instance(SocketPath());
+    ASSERT_TRUE(instance.Listen(Recorder()));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", SocketPath().c_str());
+    int trickler = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(trickler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::atomic<bool> stop = false;
+    std::atomic<int> refusedAfter = 0;
+    std::jthread trickle([&] {
+        for (int sent = 0; !stop; ++sent) {
+            if (::send(trickler, "[", 1, MSG_NOSIGNAL) != 1) {
+                refusedAfter = sent;
+                return;
+            }
+            for (int i = 0; i < 15 && !stop; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(CSingleInstance::SendCommand(SocketPath(), "[open(\"/w/a.scm\")]", 3000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(WaitForCommands(1).size(), 1u);
+    // The trickler's connection is closed once its deadline has passed.
+    for (int i = 0; i < 50 && refusedAfter == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop = true;
+    trickle.join();
+    EXPECT_GT(refusedAfter.load(), 0);
+    ::close(trickler);
+    EXPECT_EQ(WaitForCommands(1).size(), 1u) << "a line never finished is never run";
 }
 } // namespace

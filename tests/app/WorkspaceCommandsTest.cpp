@@ -13,6 +13,7 @@
 #include "support/FakeWorkspaceHost.h"
 #include "support/TempFolder.h"
 #include "support/WorkspaceFileBuilder.h"
+#include "workspace/BroadcastNetwork.h"
 #include "workspace/Folder.h"
 #include "workspace/OPCServerNodeItem.h"
 #include "workspace/SchemaNodeItem.h"
@@ -272,6 +273,100 @@ TEST_F(WorkspaceCommandsTest, OpeningReadsTheFileAndReopensListedDocuments)
     EXPECT_EQ(m_shell.m_closeAlls, closes);
 }
 
+// Runs a block with the current directory set to a folder, as a user who starts the program
+// from the workspace's folder with its bare file name.
+class ScopedCurrentDirectory
+{
+public:
+    explicit ScopedCurrentDirectory(const std::string& folder) : m_previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~ScopedCurrentDirectory() { std::filesystem::current_path(m_previous); }
+
+private:
+    std::filesystem::path m_previous;
+};
+
+// A workspace named by a bare file name (command line, hand-over, dialog, recent list) is held by
+// its absolute path: its nodes stay where they are through a save and a reopen from elsewhere,
+// and the last-workspace setting and the recent list name the real file.
+TEST_F(WorkspaceCommandsTest, AWorkspaceOpenedByARelativeNameKeepsItsNodesWhereTheyAre)
+{
+    std::filesystem::create_directories(m_folder.Path("Plant/Site/Boilers"));
+    const std::string path = m_folder.Path("Plant/plant.qsw");
+    const std::string boiler = m_folder.Path("Plant/Site/Boilers/boiler1.scm");
+    TempFolder::Write(boiler, "B");
+    m_ws.SetPathName(path);
+    m_ws.AddNode(std::make_unique<CSchemaNodeItem>(boiler));
+    ASSERT_EQ(m_commands.SaveWorkspaceFile(), 0);
+    const std::string written = TempFolder::Read(path);
+
+    enum class Entry
+    {
+        openFile, // the command line and the hand-over
+        dialog,
+        recent,
+    };
+    for (const Entry entry : {Entry::openFile, Entry::dialog, Entry::recent}) {
+        m_ws.Clear();
+        m_ws.SetPathName(std::string());
+        m_commands.SetWorkspaceOpen(false);
+        m_prefs.m_openWorkspaceOnStartup = true;
+        {
+            ScopedCurrentDirectory inPlant(m_folder.Path("Plant"));
+            if (entry == Entry::openFile) {
+                ASSERT_EQ(m_commands.OpenWorkspaceFile("plant.qsw"), 0);
+                m_commands.SetWorkspaceOpen(true);
+            } else if (entry == Entry::dialog) {
+                m_shell.m_chosenPath = "./plant.qsw";
+                m_commands.OpenWorkspace();
+            } else {
+                m_recent.Add("../Plant/plant.qsw");
+                m_commands.OpenRecentWorkspace(0);
+            }
+            ASSERT_TRUE(m_commands.IsWorkspaceOpen());
+            EXPECT_EQ(m_ws.GetPathName(), path);
+            ASSERT_EQ(m_ws.GetNodeCount(), 1);
+            EXPECT_EQ(*m_ws.GetNode(0)->DocumentPath(), boiler);
+            m_ws.SetModified(true);
+            ASSERT_EQ(m_commands.SaveWorkspaceFile(), 0);
+            EXPECT_TRUE(m_commands.QueryCloseWorkspace());
+        }
+        EXPECT_EQ(TempFolder::Read(path), written) << "the saved file names the same places";
+        EXPECT_EQ(m_prefs.m_lastWorkspace, path);
+        if (entry != Entry::openFile) {
+            ASSERT_GE(m_recent.Count(), 1);
+            EXPECT_EQ(m_recent[0], path);
+        }
+
+        m_ws.Clear();
+        ASSERT_EQ(m_commands.OpenWorkspaceFile(path), 0);
+        ASSERT_EQ(m_ws.GetNodeCount(), 1);
+        EXPECT_EQ(*m_ws.GetNode(0)->DocumentPath(), boiler);
+    }
+}
+
+// A new workspace shows both tree roots expanded and every network-view filter on, whatever the
+// workspace before it had; the file it writes says so.
+TEST_F(WorkspaceCommandsTest, NewWorkspaceStartsWithBothRootsExpandedAndEveryFilterOn)
+{
+    Prepare(State::Unmodified);
+    m_ws.m_networkTreeExpanded = 0;
+    m_ws.ToggleNetworkViewFilter(1);
+    m_ws.ToggleNetworkViewFilter(3);
+    ASSERT_EQ(m_commands.SaveWorkspaceFile(), 0);
+    m_shell.m_chosenPath = m_folder.Path("fresh.qsw");
+    m_commands.NewWorkspace();
+    ASSERT_EQ(m_ws.GetPathName(), m_folder.Path("fresh.qsw"));
+    m_ws.m_networkTreeExpanded = 0; // what the file says must come back
+    m_ws.ToggleNetworkViewFilter(0);
+    ASSERT_EQ(m_commands.OpenWorkspaceFile(m_folder.Path("fresh.qsw")), 0);
+    EXPECT_EQ(m_ws.m_fileTreeExpanded, 1);
+    EXPECT_EQ(m_ws.m_networkTreeExpanded, 1);
+    EXPECT_EQ(m_ws.m_networkViewFilters, (std::array<uint8_t, 4>{1, 1, 1, 1}));
+}
+
 TEST_F(WorkspaceCommandsTest, FailedOpensGiveTheirIdAndLeaveAnEmptyWorkspace)
 {
     const std::string path = m_folder.Path("plant.qsw");
@@ -365,6 +460,58 @@ TEST_F(WorkspaceCommandsTest, AddingFilesProcessingAllAndStationChoice)
             return nodes.size() == 2 ? std::optional<size_t>(1) : std::nullopt;
         }));
     EXPECT_EQ(node, m_ws.GetNode(m_ws.GetNodeCount() - 1));
+}
+
+// A new workspace whose file cannot be written is neither listed nor open.
+TEST_F(WorkspaceCommandsTest, NewWorkspaceThatCannotBeSavedIsNotOpened)
+{
+    std::filesystem::create_directory(m_folder.Path("Site.qsw")); // a folder where the file goes
+    m_shell.m_chosenPath = m_folder.Path("Site.qsw");
+    m_commands.NewWorkspace();
+    EXPECT_FALSE(m_commands.IsWorkspaceOpen());
+    EXPECT_EQ(m_recent.Count(), 0);
+    EXPECT_TRUE(m_ws.GetPathName().empty());
+
+    m_shell.m_chosenPath = m_folder.Path("Plant.qsw");
+    m_commands.NewWorkspace();
+    EXPECT_TRUE(m_commands.IsWorkspaceOpen());
+    EXPECT_EQ(m_recent.Count(), 1);
+    EXPECT_TRUE(TempFolder::Exists(m_folder.Path("Plant.qsw")));
+}
+
+// Networks of one name (a file from the field, or a rename) are told apart: removing one removes
+// that one. Tree edits report their refusals, beep at refused drops and rebuild after changes.
+TEST_F(WorkspaceCommandsTest, RemovalRenamesAndDropsWorkOnTheObject)
+{
+    Prepare(State::Unmodified);
+    CBroadcastNetwork* first = m_commands.AddNetwork("Line", 0, 100);
+    CBroadcastNetwork* second = m_commands.AddNetwork("Line", 1, 50);
+    m_prompts.m_answers = {true};
+    m_commands.RemoveNetwork(*first);
+    ASSERT_EQ(m_ws.GetNetworkCount(), 1);
+    EXPECT_EQ(m_ws.GetNetwork(0), second);
+
+    CFolder* folder = m_commands.AddFolder(nullptr);
+    const int rebuilds = m_shell.m_rebuilds;
+    EXPECT_TRUE(m_commands.RenameTreeItem(folder, true, std::string("Boilers")).m_changed);
+    EXPECT_EQ(m_shell.m_rebuilds, rebuilds + 1);
+    EXPECT_TRUE(m_commands.RenameTreeItem(second, false, std::string("Line")).m_error == 0);
+    CBroadcastNetwork* other = m_commands.AddNetwork("Loop", 0, 100);
+    EXPECT_TRUE(m_commands.RenameTreeItem(other, false, std::string("Line")).m_editAgain);
+    EXPECT_EQ(m_reported.back(), kNetworkNameInUse);
+
+    CNodeItem* server = m_ws.GetNode(0);
+    EXPECT_FALSE(m_commands.MoveTreeItem(*folder, folder));
+    EXPECT_EQ(m_prompts.m_beeps, 1);
+    EXPECT_TRUE(m_commands.MoveTreeItem(*server, folder));
+    EXPECT_TRUE(folder->HasChild(server));
+
+    m_ws.SetModified(false);
+    m_commands.SetFolderNotes(*folder, folder->m_notes);
+    EXPECT_FALSE(m_ws.IsModified());
+    m_commands.SetFolderNotes(*folder, "Boiler house, east wing");
+    EXPECT_EQ(folder->m_notes, "Boiler house, east wing");
+    EXPECT_TRUE(m_ws.IsModified());
 }
 
 TEST(FileExceptionReportTest, ErrnoAndArchiveCausesPickTheirMessages)

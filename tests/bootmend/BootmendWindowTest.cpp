@@ -1,6 +1,7 @@
 #include "bootmend/BootmendStrings.h"
 #include "bootmend/ui/BootmendController.h"
 #include "bootmend/ui/BootmendFrame.h"
+#include "bootmend/ui/SelectPortDialog.h"
 #include "platform/ManualClockSource.h"
 #include "support/FramedPeer.h"
 
@@ -86,10 +87,27 @@ TEST(BootmendWindow, RepairFlashRunsOnAWorkerWhileTheWindowAnswersTheBoxes)
 
         // An id Bootmend's table lacks: an empty box titled as the workbench's.
         shown.clear();
-        EXPECT_EQ(controller.ReportErrorById(28684), 1);
+        EXPECT_EQ(controller.ReportErrorById(29000), 1);
         EXPECT_EQ(controller.ReportErrorById(0), 1);
         EXPECT_EQ(shown, std::vector<std::string>{"warning:"});
     }
     frame->Destroy();
+    PumpUntil([] { return true; });
+}
+
+// The port dialog is wide enough for its caption in a bold title font beside the title bar's
+// buttons, so that "KTX4100 Flash Repair" is not cut short.
+TEST(BootmendWindow, PortDialogIsWideEnoughForItsCaption)
+{
+    ASSERT_NE(wxTheApp, nullptr) << "needs a display (xvfb-run)";
+    auto* dialog = new CSelectPortDialog(nullptr, 2);
+    wxFont bold = dialog->GetFont();
+    bold.MakeBold();
+    int captionWidth = 0;
+    dialog->GetTextExtent("KTX4100 Flash Repair", &captionWidth, nullptr, nullptr, nullptr, &bold);
+    EXPECT_EQ(dialog->GetTitle(), "KTX4100 Flash Repair");
+    EXPECT_GE(dialog->GetSize().x, captionWidth + 100);
+    EXPECT_EQ(dialog->Port(), 2);
+    dialog->Destroy();
     PumpUntil([] { return true; });
 }

@@ -145,9 +145,11 @@ TEST_F(FlashRepair, AnInvalidPasswordToTheExitStillStartsTheTyping)
     EXPECT_EQ(m_procedure.Run(), 0);
     EXPECT_EQ(m_host.Boxes(), std::vector<std::string>{"error:28685"});
     EXPECT_FALSE(Typed().empty());
-    EXPECT_TRUE(BootmendStrings::Load(28685).empty()) << "Bootmend's table lacks it: an empty box";
-    EXPECT_TRUE(BootmendStrings::Load(80).empty());
-    EXPECT_EQ(BootmendStrings::Load(28737), LoadStringById(28737));
+    // Every result Bootmend's link can report reads as the workbench words it: no empty box.
+    for (const int id : {80, 28684, 28685, 28688, 28736, 28737, 28740, 28744, 28745, 28747, 28749, 28752, 28754}) {
+        EXPECT_FALSE(BootmendStrings::Load(id).empty()) << id;
+        EXPECT_EQ(BootmendStrings::Load(id), LoadStringById(id)) << id;
+    }
 }
 
 TEST_F(FlashRepair, CancelInThePortDialogKeepsThePortAndSendsNothing)

@@ -201,9 +201,8 @@ TEST_P(StaleBlock, AttachAcceptsOnlyHeaderWordsInRange)
     const StaleCase& c = GetParam();
     ScribbleHeader(number, PipeNames::kMasterBlock, c.m_marker, c.m_write, c.m_read, c.m_count);
     ScribbleHeader(number, PipeNames::kSlaveBlock, 1, 0, 0, 0);
-    const std::string slaveLock =
-        PipeNames::LockFilePath(PipeNames::UserObjectName(PipeNames::kSlaveInitialized, number));
-    const int held = ::open(slaveLock.c_str(), O_RDWR | O_CREAT, 0600);
+    const int held = shm_open(PipeNames::SharedMemoryName(PipeNames::kSlaveInitialized, number).c_str(),
+                              O_RDWR | O_CREAT, 0600);
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
     CMemoryPipe master;
     EXPECT_EQ(master.Open(number, kPipeRoleMaster), c.m_attaches);
@@ -289,3 +288,86 @@ TEST(MemoryPipe, ForkedStressRunKeepsEveryByteInOrder)
 }
 
 } // namespace
+
+namespace {
+bool SharedObjectExists(const char* base, int number)
+{
+    const int fd = shm_open(PipeNames::SharedMemoryName(base, number).c_str(), O_RDONLY, 0);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+} // namespace
+
+// Two programs whose runtime folders differ still find one end lock: the second master is refused.
+TEST(MemoryPipe, ASecondMasterFromAnotherRuntimeFolderIsRefused)
+{
+    const int number = UniquePipe(7);
+    CMemoryPipe master;
+    ASSERT_TRUE(master.Open(number, kPipeRoleMaster));
+    char folder[] = "/tmp/qs-runtime-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const pid_t child = Spawn([&] {
+        setenv("XDG_RUNTIME_DIR", folder, 1);
+        CMemoryPipe second;
+        return second.Open(number, kPipeRoleMaster) ? 1 : 0;
+    });
+    EXPECT_EQ(Reap(child), 0) << "a second master took the pipe";
+    rmdir(folder);
+}
+
+// A master killed between storing the write offset and the count leaves a torn frame; the next
+// master finds the mutex's owner dead, empties the ring, and its frames are read whole.
+TEST(MemoryPipe, AMasterKilledMidWriteLeavesNothingTheNextMasterContinuesAfter)
+{
+    const int number = UniquePipe(8);
+    CMemoryPipe slave;
+    ASSERT_TRUE(slave.Open(number, kPipeRoleSlave));
+    const pid_t child = Spawn([&] {
+        CMemoryPipe master;
+        if (!master.Open(number, kPipeRoleMaster))
+            return 1;
+        const auto first = Pattern(20, 1);
+        size_t written = 0;
+        if (!master.Write(first.data(), first.size(), written))
+            return 2;
+        CPipeRing::SetTornWriteHookForTesting([] { _exit(0); });
+        const auto torn = Pattern(2000, 3);
+        master.Write(torn.data(), torn.size(), written);
+        return 3;
+    });
+    ASSERT_EQ(Reap(child), 0);
+    CMemoryPipe next;
+    ASSERT_TRUE(next.Open(number, kPipeRoleMaster));
+    const auto frame = Pattern(40, 9);
+    size_t written = 0;
+    ASSERT_TRUE(next.Write(frame.data(), frame.size(), written));
+    std::vector<uint8_t> got(4096);
+    size_t read = 0;
+    ASSERT_TRUE(slave.Read(got.data(), got.size(), read));
+    got.resize(read);
+    EXPECT_EQ(got, frame);
+}
+
+// The last end to close removes the pipe's rings, mutexes and end objects from /dev/shm.
+TEST(MemoryPipe, TheLastEndToCloseRemovesThePipesObjects)
+{
+    const int number = UniquePipe(9);
+    const char* objects[] = {PipeNames::kMasterBlock,       PipeNames::kSlaveBlock,
+                             PipeNames::kMasterMutex,       PipeNames::kSlaveMutex,
+                             PipeNames::kMasterInitialized, PipeNames::kSlaveInitialized};
+    {
+        CMemoryPipe master, slave;
+        ASSERT_TRUE(master.Open(number, kPipeRoleMaster));
+        ASSERT_TRUE(slave.Open(number, kPipeRoleSlave));
+        master.Close();
+        for (const char* base : {PipeNames::kMasterBlock, PipeNames::kSlaveInitialized})
+            EXPECT_TRUE(SharedObjectExists(base, number)) << base << " went while the slave holds it";
+        size_t written = 0;
+        const auto bytes = Pattern(5, 1);
+        EXPECT_TRUE(slave.Write(bytes.data(), bytes.size(), written));
+    }
+    for (const char* base : objects)
+        EXPECT_FALSE(SharedObjectExists(base, number)) << base;
+}

@@ -1,5 +1,6 @@
 #include "LinkFixture.h"
 #include "comm/SingleThreadLinkResults.h"
+#include "platform/StringTable.h"
 #include "simulation/ExecSchema.h"
 #include "support/ByteBuilder.h"
 
@@ -27,6 +28,8 @@ TEST_F(SingleThreadLinkCommands, AcknowledgementStatusesPerCommand)
         {"restart", 253, LinkResult::InvalidPassword, "error:28685"},
         {"restart", 254, LinkResult::RefusedByController, "error:28684"},
         {"restart", 251, LinkResult::LinkFailure, "error:80"},
+        // Never acknowledged: the time-out keeps its own text, as the erase reports it.
+        {"restart silent", 0, LinkResult::Timeout, "error:28754"},
         {"download", 255, 0, "error:29456"},
         {"download", 253, LinkResult::InvalidPassword, "error:28685"},
         {"download", 254, LinkResult::RefusedByController, "error:28684"},
@@ -45,6 +48,11 @@ TEST_F(SingleThreadLinkCommands, AcknowledgementStatusesPerCommand)
         if (std::string(c.command) == "restart") {
             m_peer.Script(49, {PeerReply::Ack(c.status, 1)});
             result = link.ResetController();
+        } else if (std::string(c.command) == "restart silent") {
+            m_peer.Script(49, {PeerReply::Silence()});
+            m_clock.SetStepPerReadMs(50);
+            result = link.ResetController();
+            m_clock.SetStepPerReadMs(0);
         } else if (std::string(c.command) == "download") {
             m_peer.Script(48, {PeerReply::Ack(c.status, 10)});
             m_peer.Script(49, {PeerReply::Ack(255, 1)});
@@ -276,4 +284,22 @@ TEST(SingleThreadLinkFlashRepair, PolicyDifferences)
             EXPECT_EQ(frames.back().m_data, std::vector<uint8_t>{']'});
         }
     }
+}
+
+// Every result the link hands to the error reporter has a text: none shows an empty box. The
+// silent results (0, the loop-time warning, a user's abort) and 28738, which opens a dialog of its
+// own, show no text.
+TEST(SingleThreadLinkResults, EveryReportedResultHasAText)
+{
+    const int reported[] = {
+        LinkResult::LinkFailure,         LinkResult::FileCorrupted,          LinkResult::RefusedByController,
+        LinkResult::InvalidPassword,     LinkResult::InvalidPort,            LinkResult::IncompatibleExecutionCode,
+        LinkResult::IncompatibleControlCodeVersion, LinkResult::CouldNotClosePort, LinkResult::SchemaDownloaded,
+        LinkResult::CalibrationImported, LinkResult::ControllerRestarting,   LinkResult::ControllerAtPrompt,
+        LinkResult::CouldNotOpenPort,    LinkResult::MessageError,           LinkResult::CouldNotSend,
+        LinkResult::Timeout,             LinkResult::ChannelBusy,            LinkResult::UsesPacketProtocol,
+        LinkResult::RestartToApply,      LinkResult::AskRestartToApply,      28688,
+    };
+    for (const int id : reported)
+        EXPECT_FALSE(LoadStringById(id).empty()) << id;
 }

@@ -1,6 +1,7 @@
 #include "LinkFixture.h"
 #include "comm/SingleThreadLinkResults.h"
 #include "support/ByteBuilder.h"
+#include "support/RecordingLineControl.h"
 
 #include <numeric>
 
@@ -170,7 +171,7 @@ TEST_F(SingleThreadLinkFrames, LengthsTheControllerSendsAreBoundedAndChecked)
     m_peer.Script(35, {PeerReply::Data('#', Pattern(223))});
     EXPECT_EQ(m_link.RetrieveCalibration(calibration), 0);
     EXPECT_EQ(calibration.size(), 223u);
-    EXPECT_TRUE(m_host.Has("error:28743"));
+    EXPECT_FALSE(m_host.Has("error:28743")) << "the bytes are not yet known to be a record";
 }
 
 TEST_F(SingleThreadLinkFrames, HardwareInfoTakesTheWordsTheReplyCarries)
@@ -185,4 +186,46 @@ TEST_F(SingleThreadLinkFrames, HardwareInfoTakesTheWordsTheReplyCarries)
                   {PeerReply::Data('5', ByteBuilder().u32(1).u32(2).u32(3).u32(4).u32(5).u32(6).bytes())});
     ASSERT_EQ(m_link.GetHardwareInfo(105, info), 0);
     EXPECT_EQ(info.m_words, (std::array<uint32_t, 5>{1, 2, 3, 4, 5}));
+}
+
+// The link flushes as the line needs: opening drops only what had arrived; a handshake, a wrong
+// reply or a whole command on a clean line flushes nothing (the controller may still be reading
+// the last acknowledgement); after a line error the next purge drops the transmit side alone.
+TEST(SingleThreadLinkPurge, FlushesOnlyTheTransmitSideAndOnlyAfterLineErrors)
+{
+    CManualClockSource clock;
+    CScopedClockSource scopedClock(clock);
+    CFramedPeer peer;
+    CMemorySettingsStore settings;
+    settings.WriteString(CComPortMap::kSection, CComPortMap::PortName(1), peer.DevicePath());
+    CComPortMap map(settings, {});
+    CRecordingLineControl lines(&CTermiosLineControl::Instance());
+    CSerialLinkPort port(map, CSerialLinkPort::FramedLinkSettings(), lines);
+    CRecordingLinkHost host;
+    CSingleThreadLinkPolicy policy = CSingleThreadLinkPolicy::Workbench();
+    policy.m_waitSliceMs = 1;
+    CSingleThreadLink link(port, host, policy);
+    link.SetPortNumber(1);
+
+    ASSERT_EQ(link.OpenPort(1), 0);
+    EXPECT_EQ(lines.FlushCalls(), std::vector<SerialFlush>{SerialFlush::input});
+    peer.Script(38, {PeerReply::Data(' ', {}, FramedLink::kDefaultHandshakeStatus)});
+    EXPECT_EQ(link.Handshake(), 0);
+    peer.Script(38, {PeerReply::Data(' ', {}, FramedLink::kDefaultHandshakeStatus + 1)});
+    EXPECT_EQ(link.Handshake(), LinkResult::LinkFailure);
+    EXPECT_EQ(lines.Flushes(), 1) << "no error was pending";
+
+    lines.AddLineError();
+    peer.Script(38, {PeerReply::Data(' ', {}, FramedLink::kDefaultHandshakeStatus)});
+    EXPECT_EQ(link.Handshake(), 0);
+    EXPECT_EQ(lines.FlushCalls(), (std::vector<SerialFlush>{SerialFlush::input, SerialFlush::output}));
+    EXPECT_EQ(link.ClosePort(), 0);
+
+    // A whole command on a clean line: the open's input flush and nothing else.
+    const int before = lines.Flushes();
+    peer.Script(41, {PeerReply::Data(')', {211})});
+    EXPECT_EQ(link.QueryControlCodeVersion(), 0);
+    const auto calls = lines.FlushCalls();
+    EXPECT_EQ(std::vector<SerialFlush>(calls.begin() + before, calls.end()),
+              std::vector<SerialFlush>{SerialFlush::input});
 }

@@ -22,25 +22,6 @@ constexpr uint32_t kIn = PIN_INPUT, kOut = PIN_OUTPUT, A = SIGNAL_ANALOG, D = SI
 constexpr uint32_t L = SIDE_LEFT, R = SIDE_RIGHT, B = SIDE_BOTTOM;
 constexpr uint32_t kNoLink = 1; // the object count of a one-object file
 
-// A one-operator file of the version: header, options, the object at (100, 100), its pins, its
-// base fields, then the class's own words.
-std::vector<uint8_t> OneOperatorFile(uint32_t version, uint32_t type, uint32_t inputs, uint32_t outputs,
-                                     const std::vector<Pin>& pins, const std::vector<float>& initial,
-                                     const std::string& name, const std::function<void(ByteBuilder&)>& fields)
-{
-    SchemaFileBuilder b(version);
-    b.Header();
-    if (version >= 100)
-        b.WithoutProperties();
-    b.WithOptions({}).Count(1).ObjectHeader(type, inputs, outputs, 100, 100).Pins(pins).Marker();
-    if (version >= 200)
-        b.Password("", false, false);
-    b.OperatorFields(initial, name);
-    fields(b.Raw());
-    b.Marker().MenuList({}).MenuList({});
-    return b.Bytes();
-}
-
 // A PID-family body 60 x 40 at (100, 100): set point, process value, three bottom inputs, the
 // output and the digital A/M state.
 std::vector<Pin> PidPins()
@@ -76,44 +57,44 @@ const std::vector<Fixture>& Fixtures()
     static const std::vector<Fixture> all = {
         {"pid_v92_bumpless_and_reset_time_ignored.scm",
          [] {
-             return OneOperatorFile(92, 8224, 5, 2, PidPins(), {3.0f, 1.0f}, "TIC", PidWords);
+             return OneOperatorSchemaFile(92, 8224, 5, 2, PidPins(), {3.0f, 1.0f}, "TIC", PidWords);
          }},
         {"pid_v97_without_display_fields.scm",
          [] {
-             return OneOperatorFile(97, 8224, 5, 2, PidPins(), {3.0f, 0.0f}, "TIC", PidWords);
+             return OneOperatorSchemaFile(97, 8224, 5, 2, PidPins(), {3.0f, 0.0f}, "TIC", PidWords);
          }},
         {"pi_v189_rate_time_stored_visible.scm",
          [] {
-             return OneOperatorFile(189, 8225, 5, 2, PidPins(), {0.0f, 0.0f}, "PI", [](ByteBuilder& r) {
+             return OneOperatorSchemaFile(189, 8225, 5, 2, PidPins(), {0.0f, 0.0f}, "PI", [](ByteBuilder& r) {
                  PidWords(r);
                  r.u32(0).i32(6);
              });
          }},
         {"pid_v212_excessive_digits.scm",
          [] {
-             return OneOperatorFile(212, 8224, 5, 2, PidPins(), {0.0f, 0.0f}, "TIC", [](ByteBuilder& r) {
+             return OneOperatorSchemaFile(212, 8224, 5, 2, PidPins(), {0.0f, 0.0f}, "TIC", [](ByteBuilder& r) {
                  PidWords(r);
                  r.u32(1).i32(99);
              });
          }},
         {"setpoint_v97_without_digits.scm",
          [] {
-             return OneOperatorFile(97, 8228, 2, 1, TrackPins(), {4.0f}, "SP",
+             return OneOperatorSchemaFile(97, 8228, 2, 1, TrackPins(), {4.0f}, "SP",
                                     [](ByteBuilder& r) { r.f32(0.5f).f32(1.0f).f32(9.0f); });
          }},
         {"setpoint_v189_without_access.scm",
          [] {
-             return OneOperatorFile(189, 8228, 2, 1, TrackPins(), {4.0f}, "SP",
+             return OneOperatorSchemaFile(189, 8228, 2, 1, TrackPins(), {4.0f}, "SP",
                                     [](ByteBuilder& r) { r.f32(0.5f).f32(1.0f).f32(9.0f).i32(3); });
          }},
         {"setpoint_v190_operator_access.scm",
          [] {
-             return OneOperatorFile(190, 8228, 2, 1, TrackPins(), {4.0f}, "SP",
+             return OneOperatorSchemaFile(190, 8228, 2, 1, TrackPins(), {4.0f}, "SP",
                                     [](ByteBuilder& r) { r.i32(1).f32(0.5f).f32(1.0f).f32(9.0f).i32(3); });
          }},
         {"setpoint_v212_bad_access.scm",
          [] {
-             return OneOperatorFile(212, 8228, 2, 1, TrackPins(), {4.0f}, "SP",
+             return OneOperatorSchemaFile(212, 8228, 2, 1, TrackPins(), {4.0f}, "SP",
                                     [](ByteBuilder& r) { r.i32(7).f32(0.5f).f32(1.0f).f32(9.0f).i32(3); });
          }},
     };

@@ -42,8 +42,26 @@ TEST(SerialPortTest, SettingsAndModemLinesGoToTheLineControlInOrder)
         ASSERT_EQ(lines.Lines().size(), 1u);
         EXPECT_EQ(lines.Lines()[0].m_dtr, settings.m_dtr);
         EXPECT_EQ(lines.Lines()[0].m_rts, settings.m_rts);
-        EXPECT_EQ(lines.Flushes(), 1);
+        // Opening drops what had arrived, never what is still on its way out.
+        EXPECT_EQ(lines.FlushCalls(), std::vector<SerialFlush>{SerialFlush::input});
     }
+}
+
+// The link's purge touches the line only when errors were pending since the last one, and then
+// the transmit side alone: what arrived is the next reply.
+TEST(SerialPortTest, PurgeOnErrorFlushesTheTransmitSideOnlyAfterErrors)
+{
+    CPseudoTerminalPair pair;
+    CRecordingLineControl lines(&CTermiosLineControl::Instance());
+    CSerialPort port(lines);
+    ASSERT_EQ(port.Open(pair.SlavePath(), Settings(8, SerialParity::none, 1, true, false, true)), 0);
+    EXPECT_FALSE(port.PurgeOnError());
+    EXPECT_EQ(lines.FlushCalls(), std::vector<SerialFlush>{SerialFlush::input});
+    lines.AddLineError();
+    EXPECT_TRUE(port.PurgeOnError());
+    EXPECT_EQ(lines.FlushCalls(), (std::vector<SerialFlush>{SerialFlush::input, SerialFlush::output}));
+    EXPECT_FALSE(port.PurgeOnError()) << "the error state was cleared";
+    EXPECT_EQ(lines.Flushes(), 2);
 }
 
 TEST(SerialPortTest, RealLineCallsOnAPseudoTerminalOpenAndCarryBytes)

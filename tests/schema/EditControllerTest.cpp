@@ -493,7 +493,8 @@ TEST_F(EditControllerTest, InsertPlacesTheOperatorUnderThePointerAtTheFirstMove)
 
 TEST_F(EditControllerTest, InsertOfAFamilyNotBuiltDoesNothing)
 {
-    for (int command : {703, 706, 780}) {
+    // Every operator family is built now; 706 names no operator.
+    for (int command : {706}) {
         SCOPED_TRACE(command);
         EXPECT_FALSE(m_editor.GetCommandState(command).enabled);
         EXPECT_FALSE(m_editor.InsertOperator(command, {10, 10}));

@@ -193,7 +193,14 @@ std::vector<uint8_t> ReadFile(const std::string& path)
 class SchemaFileFixturesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { RegisterTestTypes(); }
+    // Every type code the format knows is built now, so the reader's refusal of a known but
+    // unbuilt type is shown with the analog broadcaster taken out of the factory again.
+    void SetUp() override
+    {
+        RegisterTestTypes();
+        RegisterDisplayObjectType(kUnbuiltType, nullptr);
+    }
+    static constexpr int kUnbuiltType = 8336;
 };
 
 // The clipboard form of the same three objects: no properties, options, password or menus.

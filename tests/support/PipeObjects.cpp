@@ -8,9 +8,7 @@
 void RemovePipeObjects(int number)
 {
     for (const char* base :
-         {PipeNames::kMasterBlock, PipeNames::kSlaveBlock, PipeNames::kMasterMutex, PipeNames::kSlaveMutex})
+         {PipeNames::kMasterBlock, PipeNames::kSlaveBlock, PipeNames::kMasterMutex, PipeNames::kSlaveMutex,
+          PipeNames::kMasterInitialized, PipeNames::kSlaveInitialized, "Vorlimant Automation Pipe Setup"})
         shm_unlink(PipeNames::SharedMemoryName(base, number).c_str());
-    for (const char* base :
-         {PipeNames::kMasterInitialized, PipeNames::kSlaveInitialized, "Vorlimant Automation Pipe Setup"})
-        ::unlink(PipeNames::LockFilePath(PipeNames::UserObjectName(base, number)).c_str());
 }

@@ -39,8 +39,12 @@ inline void EnterEdits(PropertyList& list, const std::vector<PropertyEdit>& edit
             ASSERT_NE(p->ToObjPropEditNum(), nullptr) << edit.label;
             p->ToObjPropEditNum()->SetValue(*number);
         } else if (const std::string* text = std::get_if<std::string>(&edit.value)) {
-            ASSERT_NE(p->ToObjPropEditStr(), nullptr) << edit.label;
-            p->ToObjPropEditStr()->SetText(*text);
+            if (p->ToObjPropCombo() != nullptr && !p->ToObjPropCombo()->IsDropList()) {
+                p->ToObjPropCombo()->SetText(*text); // an editable combo's typed text
+            } else {
+                ASSERT_NE(p->ToObjPropEditStr(), nullptr) << edit.label;
+                p->ToObjPropEditStr()->SetText(*text);
+            }
         } else if (p->ToObjPropBool() != nullptr) {
             p->ToObjPropBool()->SetValue(std::get<int>(edit.value));
         } else {

@@ -189,3 +189,21 @@ SchemaFileBuilder& SchemaFileBuilder::MenuList(const std::vector<uint32_t>& inde
         m_bytes.u32(i).marker();
     return *this;
 }
+
+std::vector<uint8_t> OneOperatorSchemaFile(uint32_t version, uint32_t type, uint32_t inputs, uint32_t outputs,
+                                           const std::vector<SchemaFileBuilder::Pin>& pins,
+                                           const std::vector<float>& initial, const std::string& name,
+                                           const std::function<void(ByteBuilder&)>& fields)
+{
+    SchemaFileBuilder b(version);
+    b.Header();
+    if (version >= 100)
+        b.WithoutProperties();
+    b.WithOptions({}).Count(1).ObjectHeader(type, inputs, outputs, 100, 100).Pins(pins).Marker();
+    if (version >= 200)
+        b.Password("", false, false);
+    b.OperatorFields(initial, name);
+    fields(b.Raw());
+    b.Marker().MenuList({}).MenuList({});
+    return b.Bytes();
+}

@@ -3,6 +3,7 @@
 #include "support/ByteBuilder.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,3 +115,10 @@ private:
     uint32_t m_version;
     ByteBuilder m_bytes;
 };
+
+// A one-operator file of the version: header, options, the object at (100, 100), its pins, its
+// base fields, then the class's own words from fields.
+std::vector<uint8_t> OneOperatorSchemaFile(uint32_t version, uint32_t type, uint32_t inputs, uint32_t outputs,
+                                           const std::vector<SchemaFileBuilder::Pin>& pins,
+                                           const std::vector<float>& initial, const std::string& name,
+                                           const std::function<void(ByteBuilder&)>& fields);

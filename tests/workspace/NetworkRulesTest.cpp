@@ -463,4 +463,55 @@ TEST_F(NetworkRulesTest, ProcessingPublishesAndFindsSignalsThroughTheNode)
     EXPECT_EQ(queries.CountBroadcastSignals(), 0);
 }
 
+// Processing asks the node for the kind of a network signal (a receiver's check), its own
+// signal's message id (a broadcaster's) and the members publishing one name twice.
+TEST_F(NetworkRulesTest, NodeAnswersKindsOwnIdsAndDuplicateNames)
+{
+    CBroadcastNetwork line("Line");
+    CSchemaNodeItem pump("/w/pump.scm"), tank("/w/tank.scm"), panel("/w/panel.scm");
+    Join(pump, line);
+    Join(tank, line);
+    Join(panel, line);
+    pump.AddBroadcastSignal(MakeSignal("pump.Run", &line, NetSignalKind::Mixed));
+    tank.AddBroadcastSignal(MakeSignal("tank.Level", &line));
+    tank.AddBroadcastSignal(MakeSignal("tank.Level", &line));
+    pump.AddBroadcastSignal(MakeSignal("tank.Level", &line));
+    const IWorkspaceQueries& queries = panel;
+    const uint8_t rs485 = static_cast<uint8_t>(CommMedium::RS485);
+
+    uint8_t kind = 0;
+    EXPECT_TRUE(queries.FindNetworkSignalKind(rs485, "pump.Run", kind));
+    EXPECT_EQ(kind, static_cast<uint8_t>(NetSignalKind::Mixed));
+    EXPECT_FALSE(queries.FindNetworkSignalKind(rs485, "pump.Stop", kind));
+    EXPECT_FALSE(queries.FindNetworkSignalKind(static_cast<uint8_t>(CommMedium::RS232), "pump.Run", kind));
+
+    uint8_t id = 0;
+    EXPECT_TRUE(static_cast<const IWorkspaceQueries&>(pump).FindOwnSignalMessageId("pump.Run", id));
+    EXPECT_EQ(id, pump.FindBroadcastSignal("pump.Run")->m_messageId);
+    EXPECT_FALSE(queries.FindOwnSignalMessageId("pump.Run", id));
+
+    // The tank publishes the name twice; the pump once, which is no duplicate of its own.
+    EXPECT_EQ(queries.CountMembersWithDuplicateSignal(rs485, "tank.Level"), 1);
+    EXPECT_EQ(queries.CountMembersWithDuplicateSignal(rs485, "pump.Run"), 0);
+}
+
 } // namespace
+
+// A network holding more stations than a configuration file carries (an old or crafted file that
+// got past the reader) makes the writer fail and say why; it never writes a shortened list.
+TEST_F(NetworkRulesTest, AConfigurationTooSmallForTheMembersIsNotWritten)
+{
+    TempFolder folder;
+    CBroadcastNetwork network(0, 0);
+    network.SetName("Plant bus");
+    std::vector<std::unique_ptr<CSchemaNodeItem>> nodes;
+    for (int i = 0; i < 256; ++i) {
+        nodes.push_back(std::make_unique<CSchemaNodeItem>(folder.Path("s" + std::to_string(i) + ".scm")));
+        network.LinkMember(nodes.back().get());
+    }
+    const std::string path = folder.Path("net.cfg");
+    std::string error;
+    EXPECT_EQ(network.WriteNetworkConfigFile(path, &error), CNetworkConfig::kBadFile);
+    EXPECT_EQ(error, "The network Plant bus has 256 stations, more than a network configuration can hold.");
+    EXPECT_FALSE(TempFolder::Exists(path));
+}

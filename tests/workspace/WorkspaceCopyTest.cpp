@@ -47,15 +47,93 @@ TEST_F(WorkspaceCopyTest, WithoutTheLayoutEveryFileLandsInTheNewFolder)
     EXPECT_TRUE(TempFolder::Exists(m_folder.Path("plant/a.scm"))); // a copy, not a move
 }
 
-TEST_F(WorkspaceCopyTest, WithTheLayoutFoldersKeepTheirPlaceAsTheRelativeFormSays)
+TEST_F(WorkspaceCopyTest, WithTheLayoutFilesKeepTheirPlaceRelativeToTheWorkspaceFolder)
 {
-    // From <root>/plant the schema beside it is "./", its subfolder "../plant/sub" and the sibling
-    // "../panels": seen from <root>/copy/deep the first lands there, the others under <root>/copy.
+    // From <root>/plant the schema beside it stays beside, the one in "sub" goes to "sub" of the
+    // new folder, and the sibling "../panels" lands beside the new folder, after one question.
     ASSERT_TRUE(m_ws.CopyTo(m_folder.Path("copy/deep/new.qsw"), true));
     EXPECT_EQ(TempFolder::Read(m_folder.Path("copy/deep/a.scm")), "A");
-    EXPECT_EQ(TempFolder::Read(m_folder.Path("copy/plant/sub/b.scm")), "B");
+    EXPECT_EQ(TempFolder::Read(m_folder.Path("copy/deep/sub/b.scm")), "B");
     EXPECT_EQ(TempFolder::Read(m_folder.Path("copy/panels/c.hmi")), "C");
+    EXPECT_EQ(m_ws.GetNode(1)->GetFullName(), m_folder.Path("copy/deep/sub/b.scm"));
     EXPECT_EQ(m_ws.GetNode(2)->GetFullName(), m_folder.Path("copy/panels/c.hmi"));
+    ASSERT_EQ(m_host.m_questions.size(), 1u);
+    EXPECT_EQ(m_host.m_questions[0], "These files would be copied outside the folder of the new workspace:\n\n" +
+                                         m_folder.Path("copy/panels/c.hmi") +
+                                         "\n\nWould you like to copy them there?");
+}
+
+// The copy lands beside the original (a sibling that holds files of its own), inside it, or
+// somewhere unrelated: every file of the workspace's folder is copied to its place in the new one
+// and the nodes name the copies, never the originals.
+TEST_F(WorkspaceCopyTest, WithTheLayoutACopyToASiblingAChildOrElsewhereHoldsItsOwnFiles)
+{
+    const char* targets[] = {"n/new.qsw", "plant/inner/new.qsw", "far/away/new.qsw"};
+    for (const char* where : targets) {
+        std::filesystem::create_directories(m_folder.Path("n/sub"));
+        TempFolder::Write(m_folder.Path("n/own.scm"), "own");
+        CWorkspace ws;
+        ws.SetPathName(m_folder.Path("plant/plant.qsw"));
+        ws.AddNode(std::make_unique<CSchemaNodeItem>(m_folder.Path("plant/a.scm")));
+        ws.AddNode(std::make_unique<CSchemaNodeItem>(m_folder.Path("plant/sub/b.scm")));
+        const std::string target = m_folder.Path(where);
+        const std::string folder = target.substr(0, target.rfind('/'));
+        ASSERT_TRUE(ws.CopyTo(target, true)) << where;
+        EXPECT_EQ(ws.GetNode(0)->GetFullName(), folder + "/a.scm") << where;
+        EXPECT_EQ(ws.GetNode(1)->GetFullName(), folder + "/sub/b.scm") << where;
+        EXPECT_EQ(TempFolder::Read(folder + "/a.scm"), "A") << where;
+        EXPECT_EQ(TempFolder::Read(folder + "/sub/b.scm"), "B") << where;
+        EXPECT_EQ(TempFolder::Read(m_folder.Path("n/own.scm")), "own");
+        // Editing the copy leaves the original alone.
+        TempFolder::Write(ws.GetNode(0)->GetFullName(), "edited");
+        EXPECT_EQ(TempFolder::Read(m_folder.Path("plant/a.scm")), "A") << where;
+        TempFolder::Write(m_folder.Path("plant/a.scm"), "A");
+    }
+    EXPECT_TRUE(m_host.m_questions.empty());
+}
+
+// A node whose stored folder climbs out of the workspace ("..\\..\\..\\etc", name "passwd")
+// would land outside the chosen folder: the user is asked once, and No copies nothing at all.
+TEST_F(WorkspaceCopyTest, FilesLandingOutsideTheChosenFolderAreListedInOneQuestion)
+{
+    std::filesystem::create_directories(m_folder.Path("etc"));
+    std::filesystem::create_directories(m_folder.Path("copy/a/b/c/d"));
+    TempFolder::Write(m_folder.Path("etc/passwd"), "secret");
+    CWorkspace ws;
+    ws.SetPathName(m_folder.Path("plant/w/s/plant.qsw"));
+    ws.AddNode(std::make_unique<CSchemaNodeItem>(m_folder.Path("plant/a.scm")));
+    ws.AddNode(std::make_unique<CSchemaNodeItem>(m_folder.Path("etc/passwd")));
+    m_host.m_answerYes = false;
+    bool declined = false;
+    EXPECT_FALSE(ws.CopyTo(m_folder.Path("copy/a/b/c/d/new.qsw"), true, &declined));
+    EXPECT_TRUE(declined);
+    ASSERT_EQ(m_host.m_questions.size(), 1u);
+    EXPECT_NE(m_host.m_questions[0].find(m_folder.Path("copy/a/etc/passwd")), std::string::npos);
+    EXPECT_NE(m_host.m_questions[0].find(m_folder.Path("copy/a/b/a.scm")), std::string::npos);
+    EXPECT_FALSE(TempFolder::Exists(m_folder.Path("copy/a/etc/passwd")));
+    EXPECT_FALSE(TempFolder::Exists(m_folder.Path("copy/a/b/a.scm")));
+    EXPECT_EQ(ws.GetNode(1)->GetFullName(), m_folder.Path("etc/passwd"));
+    EXPECT_EQ(ws.GetPathName(), m_folder.Path("plant/w/s/plant.qsw"));
+
+    m_host.m_answerYes = true;
+    ASSERT_TRUE(ws.CopyTo(m_folder.Path("copy/a/b/c/d/new.qsw"), true, &declined));
+    EXPECT_FALSE(declined);
+    EXPECT_EQ(TempFolder::Read(m_folder.Path("copy/a/etc/passwd")), "secret");
+}
+
+// A symbolic link inside the copy's folder that leads out of it is never followed.
+TEST_F(WorkspaceCopyTest, ALinkInTheChosenFolderNeverCarriesAFileOutOfIt)
+{
+    std::filesystem::create_directories(m_folder.Path("outside"));
+    std::filesystem::create_directories(m_folder.Path("n"));
+    std::filesystem::create_directory_symlink(m_folder.Path("outside"), m_folder.Path("n/sub"));
+    CWorkspace ws;
+    ws.SetPathName(m_folder.Path("plant/plant.qsw"));
+    ws.AddNode(std::make_unique<CSchemaNodeItem>(m_folder.Path("plant/sub/b.scm")));
+    EXPECT_FALSE(ws.CopyTo(m_folder.Path("n/new.qsw"), true));
+    EXPECT_FALSE(TempFolder::Exists(m_folder.Path("outside/b.scm")));
+    EXPECT_EQ(ws.GetNode(0)->GetFullName(), m_folder.Path("plant/sub/b.scm"));
+    EXPECT_TRUE(m_host.m_questions.empty());
 }
 
 TEST_F(WorkspaceCopyTest, AnExistingFileIsReplacedOnlyOnYes)
@@ -82,22 +160,20 @@ TEST_F(WorkspaceCopyTest, AFailureMidwayLeavesTheNodesAsTheyWere)
 {
     std::filesystem::remove(m_folder.Path("panels/c.hmi"));
     EXPECT_FALSE(m_ws.CopyTo(m_folder.Path("copy/deep/new.qsw"), false));
-    EXPECT_TRUE(TempFolder::Exists(m_folder.Path("copy/deep/a.scm"))); // copied before the failure
+    EXPECT_FALSE(TempFolder::Exists(m_folder.Path("copy/deep/a.scm"))); // every place is checked first
     EXPECT_EQ(m_ws.GetNode(0)->GetFullName(), m_folder.Path("plant/a.scm"));
     EXPECT_EQ(m_ws.GetPathName(), m_folder.Path("plant/plant.qsw"));
 }
 
 TEST_F(WorkspaceCopyTest, ALayoutClimbingAboveTheRootIsRefused)
 {
-    // The workspace sits deep, the copy at the top: "../../.." cannot be resolved from "/".
+    // The copy sits at the top: the panel's "../panels" cannot be resolved from "/".
     CWorkspace ws;
     ws.SetPathName(m_folder.Path("plant/plant.qsw"));
-    ws.AddNode(std::make_unique<CSchemaNodeItem>(m_folder.Path("plant/a.scm")));
-    const std::string depth = m_folder.Path("plant");
-    const size_t levels = static_cast<size_t>(std::count(depth.begin(), depth.end(), '/'));
-    ASSERT_GE(levels, 2u);
+    ws.AddNode(std::make_unique<CHMINodeItem>(m_folder.Path("panels/c.hmi")));
     EXPECT_FALSE(ws.CopyTo("/new.qsw", true));
-    EXPECT_EQ(ws.GetNode(0)->GetFullName(), m_folder.Path("plant/a.scm"));
+    EXPECT_EQ(ws.GetNode(0)->GetFullName(), m_folder.Path("panels/c.hmi"));
+    EXPECT_FALSE(TempFolder::Exists("/c.hmi"));
 }
 
 } // namespace

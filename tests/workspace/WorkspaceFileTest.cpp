@@ -264,6 +264,19 @@ TEST_F(WorkspaceFileTest, DamagedFilesAreRefusedAsBadIndex)
         {"directory climbing in its middle", [](WsFile& f) { f.nodes[0].directory = "..\\a\\..\\..\\etc"; }},
         {"directory with a slash", [](WsFile& f) { f.nodes[0].directory = "..\\a/../.."; }},
         {"directory with an empty name", [](WsFile& f) { f.nodes[0].directory = ".\\a\\\\b"; }},
+        // More stations than the kind holds (32 multi-drop, 2 point-to-point), crafted or old.
+        {"2,000 members on a multi-drop network",
+         [](WsFile& f) {
+             for (WsNetwork& n : f.networks)
+                 if (n.type == 0)
+                     n.members.assign(2000, 0);
+         }},
+        {"three members on a point-to-point network",
+         [](WsFile& f) {
+             for (WsNetwork& n : f.networks)
+                 if (n.type == 1)
+                     n.members = {0, 1, 2};
+         }},
     };
     for (const auto& [name, change] : cases) {
         WsFile file = StandardWorkspace(212, kPath);
