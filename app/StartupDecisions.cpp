@@ -89,15 +89,23 @@ std::optional<RecoveryOffer> CStartupDecisions::FindWorkspaceRecoveryOffer(const
     return Offer(activeWorkspace, kWorkspaceExtensionLetter);
 }
 
-bool CStartupDecisions::RestoreRecoveryCopy(const RecoveryOffer& offer, const std::string& backupExtension)
+std::string CStartupDecisions::RestoreRecoveryCopy(const RecoveryOffer& offer,
+                                                   const std::string& backupExtension)
 {
+    const std::string kept =
+        "  The file was left as it was and the recovery copy " + offer.m_recoveryPath + " was kept.";
     std::string backup = BackupFileName(offer.m_documentPath, backupExtension);
     if (backup.empty() || backup == offer.m_documentPath || backup == offer.m_recoveryPath)
-        return false;
+        return "The changes could not be recovered: " + offer.m_documentPath +
+               " has no name for its backup copy." + kept;
     // Without a backup of the replaced file the user's only other copy would be lost.
     if (RegularFileExists(offer.m_documentPath) && !CopyFileReplacing(offer.m_documentPath, backup))
-        return false;
-    return CopyFileReplacing(offer.m_recoveryPath, offer.m_documentPath);
+        return "The changes could not be recovered: the backup copy " + backup + " could not be written." +
+               kept;
+    if (!CopyFileReplacing(offer.m_recoveryPath, offer.m_documentPath))
+        return "The changes could not be recovered: " + offer.m_documentPath + " could not be written." +
+               kept;
+    return {};
 }
 
 std::string CStartupDecisions::SchemaRecoveryQuestion(const std::string& documentPath)

@@ -53,8 +53,9 @@ public:
 
     // Accepting an offer: the replaced document is kept as its backup (backupExtension: "bak" or
     // "wbk"), then the recovery copy is copied over the document. The caller opens the document
-    // and then deletes the recovery copy. False when the document could not be replaced.
-    static bool RestoreRecoveryCopy(const RecoveryOffer& offer, const std::string& backupExtension);
+    // and then deletes the recovery copy. Empty on success, else what the user is told: the
+    // document stays as it was and the recovery copy on disk.
+    static std::string RestoreRecoveryCopy(const RecoveryOffer& offer, const std::string& backupExtension);
 
     static std::string SchemaRecoveryQuestion(const std::string& documentPath);
     static std::string WorkspaceRecoveryQuestion(const std::string& workspacePath);

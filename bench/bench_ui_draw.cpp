@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -94,8 +95,12 @@ void BM_FullRedraw(benchmark::State& state)
     }
     const bool hotSpots = state.range(0) != 0;
     const int total = static_cast<int>(state.range(1));
+    const bool selected = state.range(2) != 0;
     CSchemaDoc doc;
     BuildSchema(doc, 2000, total);
+    if (selected)
+        for (const auto& object : doc.Objects())
+            object->Select();
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     {
         auto* canvas = new CSchemaCanvas(frame, doc, EditControllerSettings{});
@@ -109,15 +114,18 @@ void BM_FullRedraw(benchmark::State& state)
     frame->Destroy();
     wxTheApp->ProcessIdle();
     state.counters["objects"] = static_cast<double>(doc.GetObjectCount());
-    state.SetLabel(hotSpots ? "hot spots on" : "hot spots off");
+    state.SetLabel(std::string(hotSpots ? "hot spots on" : "hot spots off") +
+                   (selected ? ", all selected" : ""));
 }
 
 } // namespace
 
 BENCHMARK(BM_FullRedraw)
-    ->ArgNames({"hotspots", "operators"})
-    ->Args({0, 2000})
-    ->Args({1, 2000})
-    ->Args({0, 20000})
-    ->Args({1, 20000})
+    ->ArgNames({"hotspots", "operators", "selected"})
+    ->Args({0, 2000, 0})
+    ->Args({0, 2000, 1})
+    ->Args({1, 2000, 0})
+    ->Args({1, 2000, 1})
+    ->Args({0, 20000, 0})
+    ->Args({1, 20000, 0})
     ->Unit(benchmark::kMillisecond);

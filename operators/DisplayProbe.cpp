@@ -12,10 +12,13 @@
 #include "schema/SchemaDoc.h"
 #include "simulation/ExecProbe.h"
 
+#include <cmath>
+
 #include <cstdio>
 
 namespace {
 constexpr int kProbeInputCountMessage = 28696;
+constexpr float kLargestWholeShown = 1e7f;
 constexpr uint32_t kBlinkOnMs = 1000;
 constexpr uint32_t kBlinkPeriodMs = 3000;
 constexpr size_t kShownNameLength = 10;
@@ -141,7 +144,10 @@ const std::string& CDisplayProbe::GetSchemaFolder()
 
 std::string CDisplayProbe::DefaultStreamFileName(const std::string& folder, uint32_t number)
 {
-    return folder + "\\Probe" + std::to_string(number) + ".txt";
+    const std::string name = "Probe" + std::to_string(number) + ".txt";
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 void CDisplayProbe::Serialize(CArchive& ar)
@@ -320,7 +326,13 @@ std::string CDisplayProbe::FormatValueText(bool digital, float value, uint16_t d
 {
     if (digital)
         return FloatToInt32(value) != 0 ? "HIGH" : "LOW";
-    return CObjPropEditNum::FormatValue(value, digits < 1 ? 1 : digits);
+    const std::string general = CObjPropEditNum::FormatValue(value, digits < 1 ? 1 : digits);
+    // A whole-number part longer than the digits would go to an exponent ("1e+02" for 100); a
+    // process value reads better as the rounded number, up to where an exponent is clearer.
+    if (general.find('e') != std::string::npos && std::isfinite(value) && std::fabs(value) >= 1.0f &&
+        std::fabs(value) < kLargestWholeShown)
+        return CObjPropEditNum::FormatValue(value, 0);
+    return general;
 }
 
 std::string CDisplayProbe::FormatShownValue() const

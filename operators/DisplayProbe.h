@@ -45,7 +45,7 @@ public:
     // and when the preferences change.
     static void SetSchemaFolder(std::string folder);
     static const std::string& GetSchemaFolder();
-    // "<folder>\Probe<number>.txt", the stored form of a stream file name.
+    // "<folder>/Probe<number>.txt", the stored form of a stream file name.
     static std::string DefaultStreamFileName(const std::string& folder, uint32_t number);
 
     uint32_t GetNumber() const { return m_number; }

@@ -61,6 +61,13 @@ public:
     virtual void DrawText(const std::string& text, const CRect& rect, TextAlign align) = 0;
     // The area that needs drawing; objects outside it may skip their work.
     virtual CRect ClipBox() const = 0;
+
+    // Paper (the printer and its preview) shows the schema without the editor's selection marks.
+    void SetOnPaper(bool onPaper) { m_onPaper = onPaper; }
+    bool OnPaper() const { return m_onPaper; }
+
+private:
+    bool m_onPaper = false;
 };
 
 // Faster paths a drawing surface may offer (the screen keeps each picture and hot-spot mark in
@@ -74,4 +81,7 @@ public:
     virtual void DrawCachedPicture(int typeCode, bool mirrored, const CRect& body, PaintPicture paint) = 0;
     // A 5 by 5 hot-spot mark with its top-left at topLeft; fill none draws it hollow.
     virtual void DrawHotSpot(CPoint topLeft, int radius, Rgb pen, const Rgb* fill) = 0;
+    // The selection frame in one pass: black dots on white along the rectangle's edge, each edge
+    // beginning black at its corner. False when the surface has no faster way than its lines.
+    virtual bool DrawFocusFrame(const CRect& /*rect*/) { return false; }
 };

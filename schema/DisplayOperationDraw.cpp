@@ -1,7 +1,7 @@
 #include "schema/DisplayOperation.h"
 
-#include "schema/ArtworkBlock.h"
 #include "res/ArtworkTable.h"
+#include "schema/ArtworkBlock.h"
 #include "schema/ScaledDrawContext.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 namespace {
 constexpr int kOperatorHotSpotRadius = 4;
+constexpr int kFocusFrameGap = 2;
 constexpr int kNumberFontHeight = 11; // 8 points on a 96-dpi surface
 const char* const kNumberFontFace = "MS Sans Serif";
 
@@ -21,8 +22,14 @@ CRect Offset(CRect r, CPoint origin)
 
 void DrawFocusRect(DrawContext& dc, const CRect& rect)
 {
-    dc.SetPen(kBlackColour, PenStyle::dotted, 1);
+    // Black dots over a white line: the frame reads on the white sheet and on any colour an
+    // operator or wire below it has.
+    if (auto* fast = dynamic_cast<IDrawAccelerator*>(&dc); fast && fast->DrawFocusFrame(rect))
+        return;
     dc.SetBrush(kBlackColour, BrushStyle::none);
+    dc.SetPen(kBackgroundColour, PenStyle::solid, 1);
+    dc.DrawRectangle(rect);
+    dc.SetPen(kBlackColour, PenStyle::dotted, 1);
     dc.DrawRectangle(rect);
 }
 
@@ -130,8 +137,10 @@ void CDisplayOperation::DrawBody(DrawContext& dc, CPoint scrollOrigin, int numbe
             dc.DrawText(text, body, fits ? TextAlign::center : TextAlign::left);
         }
     }
-    if (number <= 0 && IsSelected())
-        DrawFocusRect(dc, body);
+    // The frame stands clear of the picture, whose own outline would hide it.
+    if (number <= 0 && IsSelected() && !dc.OnPaper())
+        DrawFocusRect(dc, CRect{body.left - kFocusFrameGap, body.top - kFocusFrameGap,
+                                body.right + kFocusFrameGap, body.bottom + kFocusFrameGap});
 }
 
 IDrawAccelerator::PaintPicture CDisplayOperation::BodyArt() const

@@ -13,7 +13,7 @@ void CDisplaySignal::Draw(DrawContext& dc, CPoint scrollOrigin, bool hotSpots, i
                  : type == SIGNAL_DIGITAL ? kDigitalColour
                                           : kBlackColour;
     }
-    const bool dotted = number <= 0 && IsSelected();
+    const bool dotted = number <= 0 && IsSelected() && !dc.OnPaper();
     dc.SetPen(colour, dotted ? PenStyle::dotted : PenStyle::solid, 1);
     const size_t count = m_pins.size();
     for (const WireSegment& s : m_segments) {

@@ -63,7 +63,7 @@ void CDisplayTextBlock::Draw(DrawContext& dc, CPoint scrollOrigin, bool, int num
 {
     CRect r = m_bounds;
     r.Offset(-scrollOrigin.x, -scrollOrigin.y);
-    if (number <= 0 && (IsSelected() || IsMarkedToMove())) {
+    if (number <= 0 && (IsSelected() || IsMarkedToMove()) && !dc.OnPaper()) {
         DrawFocusRect(dc, r);
         dc.SetPen(kBlackColour, PenStyle::solid, 1);
         dc.SetBrush(kBlackColour, BrushStyle::solid);

@@ -174,6 +174,7 @@ void PrintListing(DrawContext& dc, CSchemaDoc& doc, const CSchemaPrintLayout& la
 
 void PrintSchemaPage(DrawContext& dc, CSchemaDoc& doc, const CSchemaPrintLayout& layout, int page)
 {
+    dc.SetOnPaper(true);
     dc.SetBrush(Rgb{255, 255, 255});
     if (page <= layout.TileCount())
         PrintTile(dc, doc, layout, page);

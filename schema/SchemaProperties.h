@@ -42,6 +42,9 @@ class CSchemaProperties
     Time GetCreationDate() const { return m_creationDate; }
     Time GetLastModifiedDate() const { return m_lastModifiedDate; }
     Time GetDownloadDate() const { return m_downloadDate; }
+    // A new schema carries its creation time as its download date; only an export moves the
+    // download date past the creation date.
+    bool WasDownloaded() const { return m_downloadDate > m_creationDate; }
 
     // The text setters refuse (return false, keep the old text) a text above 65,535 bytes,
     // which the stored form cannot hold.

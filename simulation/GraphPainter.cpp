@@ -5,6 +5,7 @@
 #include "simulation/GraphAxis.h"
 #include "simulation/GraphSeries.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -17,6 +18,8 @@ constexpr int kXLabelWidth = 40;
 constexpr int kXLabelHeight = 16;
 constexpr int kYLabelWidth = 35;
 constexpr int kLabelGap = 5;
+constexpr int kLabelMargin = 3;
+constexpr float kGapFactor = 3.0f;
 
 int Map(float value, float dataMin, float axisMin, float axisMax, int extent)
 {
@@ -59,7 +62,16 @@ void PaintGraph(DrawContext& dc, const CRect& client, const GraphSnapshot* data,
     dc.SetFont("MS Sans Serif", kFontPixels);
     dc.SetTextColour(kYellow);
 
-    const CRect plot = GraphPlotRect(client.Width(), client.Height());
+    // The right margin takes the widest value label, so that none is cut at the window's edge.
+    int labelWidth = 0;
+    for (const float tick : yAxis.Ticks())
+        labelWidth =
+            std::max(labelWidth, dc.MeasureText(FormatTickLabel(tick), "MS Sans Serif", kFontPixels).x);
+    labelWidth = std::max(kYLabelWidth, labelWidth + kLabelMargin);
+    CRect plot = GraphPlotRect(client.Width(), client.Height());
+    plot.right = std::min(plot.right, client.Width() - labelWidth - kLabelGap);
+    if (plot.right <= plot.left)
+        plot.right = plot.left + 1;
     dc.SetPen(kYellow);
     dc.SetBrush(kBlack, BrushStyle::none);
     dc.DrawRectangle(plot);
@@ -113,7 +125,7 @@ void PaintGraph(DrawContext& dc, const CRect& client, const GraphSnapshot* data,
             dc.DrawLine({plot.left, py}, {plot.left + inward, py});
             dc.DrawLine({plot.right, py}, {plot.right - inward, py});
             const CRect label{plot.right + kLabelGap, py - kXLabelHeight / 2,
-                              plot.right + kLabelGap + kYLabelWidth, py + kXLabelHeight / 2};
+                              plot.right + kLabelGap + labelWidth, py + kXLabelHeight / 2};
             dc.DrawText(FormatTickLabel(tick), label, TextAlign::left);
         }
     }
@@ -122,16 +134,50 @@ void PaintGraph(DrawContext& dc, const CRect& client, const GraphSnapshot* data,
         return;
     for (size_t s = 0; s < data->series.size(); ++s) {
         const GraphSnapshot::Series& series = data->series[s];
-        std::vector<CPoint> points;
-        for (size_t i = 0; i < series.x.size(); ++i) {
-            const float y = series.y[i];
-            if (!(y >= yAxis.Minimum() && y <= yAxis.Maximum()))
-                continue;
-            points.push_back({xPixel(series.x[i]), yPixel(y)});
-        }
-        if (points.size() < 2)
-            continue;
         dc.SetPen(kSeriesColours[s % std::size(kSeriesColours)]);
-        dc.DrawPolyline(points);
+        for (const std::vector<CPoint>& run : GraphTraceRuns(series, plot, xPixel, yPixel, yAxis))
+            dc.DrawPolyline(run);
     }
+}
+
+std::vector<std::vector<CPoint>> GraphTraceRuns(const GraphSnapshot::Series& series, const CRect& plot,
+                                                const std::function<int(float)>& xPixel,
+                                                const std::function<int(float)>& yPixel,
+                                                const CGraphAxis& yAxis)
+{
+    // A step much longer than the usual sample period is time without samples (a pause): the
+    // trace breaks there instead of drawing a line across it.
+    const size_t count = std::min(series.x.size(), series.y.size());
+    std::vector<float> steps;
+    for (size_t i = 1; i < count; ++i)
+        if (series.x[i] > series.x[i - 1])
+            steps.push_back(series.x[i] - series.x[i - 1]);
+    float gap = 0.0f;
+    if (!steps.empty()) {
+        std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+        gap = steps[steps.size() / 2] * kGapFactor;
+    }
+    std::vector<std::vector<CPoint>> runs;
+    std::vector<CPoint> run;
+    const auto finish = [&] {
+        if (run.size() >= 2)
+            runs.push_back(run);
+        run.clear();
+    };
+    for (size_t i = 0; i < count; ++i) {
+        const float x = series.x[i];
+        const float y = series.y[i];
+        // Samples outside the axes' ranges, or drawn outside the frame, end the run.
+        const bool shown = y >= yAxis.Minimum() && y <= yAxis.Maximum();
+        const CPoint p{xPixel(x), yPixel(y)};
+        if (!shown || p.x < plot.left || p.x > plot.right || p.y < plot.top || p.y > plot.bottom) {
+            finish();
+            continue;
+        }
+        if (i > 0 && gap > 0.0f && x - series.x[i - 1] > gap)
+            finish();
+        run.push_back(p);
+    }
+    finish();
+    return runs;
 }

@@ -2,11 +2,14 @@
 
 #include "platform/Geometry.h"
 
+#include "simulation/GraphSeries.h"
+
+#include <functional>
 #include <string>
+#include <vector>
 
 class CGraphAxis;
 class DrawContext;
-struct GraphSnapshot;
 
 // What a graph window shows besides its data: the axes, grids and tick styles.
 struct GraphViewState
@@ -30,7 +33,15 @@ int GraphYPixel(const CRect& plot, float y, float dataMin, float axisMin, float 
 // "%0.2f" without the locale.
 std::string FormatTickLabel(float value);
 
-// Paints the whole client area: background, border, grid, ticks and labels, then each series as
-// a polyline (samples outside the y axis left out). A null snapshot draws the empty frame.
+// The polylines of one series inside the plot: a sample outside the y axis or the frame, or a
+// step over three times the usual sample period (a paused simulation), breaks the trace.
+std::vector<std::vector<CPoint>> GraphTraceRuns(const GraphSnapshot::Series& series, const CRect& plot,
+                                                const std::function<int(float)>& xPixel,
+                                                const std::function<int(float)>& yPixel,
+                                                const CGraphAxis& yAxis);
+
+// Paints the whole client area: background, border, grid, ticks and labels (the right margin as
+// wide as the widest value label), then each series as its runs. A null snapshot draws the
+// empty frame.
 void PaintGraph(DrawContext& dc, const CRect& client, const GraphSnapshot* data, const CGraphAxis& xAxis,
                 const CGraphAxis& yAxis, const GraphViewState& view);

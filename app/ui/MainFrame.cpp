@@ -5,17 +5,27 @@
 #include "app/ui/MessageWnd.h"
 #include "app/ui/NetworkMonitorWnd.h"
 #include "app/ui/QuillstoneApp.h"
+#include "app/ui/SchemaPrinting.h"
 #include "app/ui/ToolBitmaps.h"
 #include "platform/SettingsStore.h"
+#include "platform/WindowPlacement.h"
 #include "platform/ui/SmallDialogs.h"
+#include "platform/ui/TopLevelPlacement.h"
+#include "platform/ui/WindowIcons.h"
 #include "platform/ui/WxCommandIds.h"
 #include "platform/ui/WxText.h"
+#include "workspace/Workspace.h"
 #include "workspace/ui/WorkspaceBar.h"
 
+#include <wx/docview.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
 namespace {
+
+const char* const kIndicatorTexts[] = {"CAP", "NUM", "SCRL"};
+constexpr int kIndicatorPadding = 16;
 
 const char* PaneName(int barId)
 {
@@ -35,12 +45,18 @@ CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
 {
     Create(manager, nullptr, 110, "Quillstone", wxDefaultPosition, wxSize(1024, 768),
            wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU, "Quillstone");
+    SetIcons(WindowIconBundle(window_icon::kProgram));
     SetMenuBar(CMenuFactory::CreateMainMenuBar());
     CreateToolbarAndStatus();
     CreateBars();
     LoadBarState();
+    RestorePlacement();
+    RealizeBeforeFirstShow(*this);
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_SIZE, &CMainFrame::OnSizeOrMove, this);
+    Bind(wxEVT_MOVE, &CMainFrame::OnSizeOrMove, this);
+    Bind(wxEVT_IDLE, &CMainFrame::OnIdleTitle, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnTimer, this);
     Bind(wxEVT_MENU_HIGHLIGHT, &CMainFrame::OnMenuHighlight, this);
     Bind(wxEVT_MENU, &CMainFrame::OnToggleBar, this, WxId(cmd::MessageBar), WxId(cmd::NetworkMonitorBar));
@@ -48,6 +64,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
          WxId(cmd::NetworkMonitorBar));
     Bind(wxEVT_MENU, &CMainFrame::OnPreferences, this, WxId(cmd::Preferences));
     Bind(wxEVT_MENU, &CMainFrame::OnAbout, this, WxId(cmd::About));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { ShowPrintSetup(this); }, WxId(cmd::PrintSetup));
     Bind(wxEVT_MENU, &CMainFrame::OnNext, this, WxId(cmd::NextWindow));
     Bind(wxEVT_MENU, &CMainFrame::OnRecentFile, this, WxId(cmd::RecentFileFirst), WxId(cmd::RecentFileLast));
     Bind(wxEVT_MENU, &CMainFrame::OnToggleToolbar, this, WxId(cmd::ViewToolbar));
@@ -61,8 +79,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
          WxId(cmd::InsertLast));
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, WxId(cmd::RecentWorkspaceFirst),
          WxId(cmd::RecentWorkspaceLast));
-    for (int id :
-         {WxId(cmd::Cut), WxId(cmd::Copy), WxId(cmd::Paste), WxId(cmd::PrintSetup), WxId(cmd::HelpTopics)}) {
+    for (int id : {WxId(cmd::Cut), WxId(cmd::Copy), WxId(cmd::Paste), WxId(cmd::HelpTopics)}) {
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, id);
         Bind(wxEVT_MENU, &CMainFrame::OnUnavailable, this, id);
     }
@@ -94,7 +111,10 @@ void CMainFrame::CreateToolbarAndStatus()
     bar->Realize();
 
     wxStatusBar* status = CreateStatusBar(4, wxSTB_DEFAULT_STYLE, WxId(cmd::ViewStatusBar));
-    int widths[] = {-1, 40, 40, 40};
+    // The three key indicators, each as wide as its text in the bar's font.
+    int widths[] = {-1, 0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        widths[i + 1] = status->GetTextExtent(kIndicatorTexts[i]).x + kIndicatorPadding;
     status->SetStatusWidths(4, widths);
     SetStatusText("Ready", 0);
 }
@@ -234,6 +254,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         return;
     }
     SaveBarState();
+    SavePlacement();
     // The document manager asks about modified documents; a Cancel keeps the window.
     if (GetDocumentManager() && !GetDocumentManager()->Clear(!event.CanVeto())) {
         event.Veto();
@@ -298,6 +319,79 @@ void CMainFrame::OnRecentFile(wxCommandEvent& event)
         list->Remove(index);
         app.RefreshRecentMenus();
     }
+}
+
+void CMainFrame::RestorePlacement()
+{
+    const PlacementRect work = WorkAreaOf(this);
+    const std::optional<SavedPlacement> saved = CWindowPlacement::Load(CQuillstoneApp::Get().Settings());
+    const PlacementRect place =
+        saved ? CWindowPlacement::Restore(saved->rect, work) : CWindowPlacement::Default(work);
+    SetSize(place.x, place.y, place.width, place.height);
+    m_normalPlace = place;
+    if (saved && saved->maximized)
+        Maximize(true);
+}
+
+void CMainFrame::SavePlacement()
+{
+    if (!IsMaximized() && !IsIconized())
+        RememberNormalPlace();
+    CWindowPlacement::Save(CQuillstoneApp::Get().Settings(), SavedPlacement{m_normalPlace, IsMaximized()});
+}
+
+void CMainFrame::RememberNormalPlace()
+{
+    const wxRect r = GetRect();
+    if (r.width > 0 && r.height > 0)
+        m_normalPlace = PlacementRect{r.x, r.y, r.width, r.height};
+}
+
+void CMainFrame::OnSizeOrMove(wxEvent& event)
+{
+    // A maximised or minimised window keeps the place it comes back to.
+    if (IsShown() && !IsMaximized() && !IsIconized())
+        RememberNormalPlace();
+    event.Skip();
+}
+
+std::string CMainFrame::ComposeTitle(const std::string& document, const std::string& workspace)
+{
+    std::string title;
+    if (!document.empty())
+        title = document + " - ";
+    if (!workspace.empty())
+        title += workspace + " - ";
+    return title + "Quillstone";
+}
+
+void CMainFrame::UpdateKeyIndicators()
+{
+    wxStatusBar* status = GetStatusBar();
+    if (!status)
+        return;
+    static const wxKeyCode keys[] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
+    for (int i = 0; i < 3; ++i) {
+        const wxString text = wxGetKeyState(keys[i]) ? wxString(kIndicatorTexts[i]) : wxString();
+        if (status->GetStatusText(i + 1) != text)
+            status->SetStatusText(text, i + 1);
+    }
+}
+
+void CMainFrame::OnIdleTitle(wxIdleEvent& event)
+{
+    event.Skip();
+    UpdateKeyIndicators();
+    std::string document;
+    if (wxDocManager* manager = GetDocumentManager())
+        if (wxDocument* active = manager->GetCurrentDocument())
+            document = FromWxText(active->GetUserReadableName());
+    std::string workspace;
+    if (CQuillstoneApp::Get().IsWorkspaceOpen())
+        workspace = CQuillstoneApp::Get().Workspace().GetName();
+    const wxString title = ToWxText(ComposeTitle(document, workspace));
+    if (GetTitle() != title)
+        SetTitle(title);
 }
 
 void CMainFrame::OnToggleToolbar(wxCommandEvent&)

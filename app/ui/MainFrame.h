@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/WindowPlacement.h"
+
+#include <string>
 #include <wx/aui/aui.h>
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
@@ -46,6 +49,11 @@ public:
 
     void SaveBarState();
     void LoadBarState();
+    // The window's place between runs: inside the work area, maximised again when it was.
+    void RestorePlacement();
+    void SavePlacement();
+    // "loop1.scm - plant - Quillstone": the active document, the open workspace, the program.
+    static std::string ComposeTitle(const std::string& document, const std::string& workspace);
 
 private:
     void CreateToolbarAndStatus();
@@ -56,6 +64,11 @@ private:
     const wxAuiPaneInfo& Pane(int barId) const;
 
     void OnClose(wxCloseEvent& event);
+    void OnSizeOrMove(wxEvent& event);
+    void OnIdleTitle(wxIdleEvent& event);
+    void RememberNormalPlace();
+    // "CAP", "NUM" and "SCRL" in the status bar while their lock keys are on.
+    void UpdateKeyIndicators();
     void OnTimer(wxTimerEvent& event);
     void OnMenuHighlight(wxMenuEvent& event);
     void OnToggleBar(wxCommandEvent& event);
@@ -78,4 +91,5 @@ private:
     CNetworkMonitorBuffer& m_monitorBuffer;
     wxTimer m_autoSaveTimer;
     int m_exportButtonId = 0;
+    PlacementRect m_normalPlace;
 };

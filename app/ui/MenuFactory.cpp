@@ -43,6 +43,8 @@ void AddFileItems(wxMenu* file, bool document, bool hmi)
         file->Append(WxId(cmd::PrintPreview), "Print Pre&view");
         file->Append(WxId(cmd::PrintOperatorProperties), "Print Operator Properties...");
         file->Append(WxId(cmd::PreviewOperatorProperties), "Print Preview (Operator Properties)");
+        file->AppendSeparator();
+        file->Append(WxId(cmd::SendMail), "Sen&d...");
     }
     file->Append(WxId(cmd::PrintSetup), "P&rint Setup...");
     file->AppendSeparator();
@@ -302,6 +304,7 @@ bool CMenuFactory::IsCommandAvailable(int id)
     case WxId(cmd::Exit):
     case WxId(cmd::About):
     case WxId(cmd::Preferences):
+    case WxId(cmd::PrintSetup):
     case WxId(cmd::Delete):
     case WxId(cmd::SelectAll):
     case WxId(cmd::RemoveDisconnectedSignals):

@@ -50,6 +50,8 @@
 #include "platform/MillisecondClock.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
+#include "platform/DesktopLauncher.h"
+#include "platform/UserFolders.h"
 #include "platform/ui/WxCommandIds.h"
 #include "platform/ui/WxText.h"
 #include "schema/DisplayObjectFactory.h"
@@ -119,7 +121,7 @@ public:
         for (int i = 0; i < count; ++i) {
             if (templates[i] != nullptr && templates[i]->IsVisible()) {
                 visible.push_back(templates[i]);
-                descriptions.Add(templates[i]->GetDescription());
+                descriptions.Add(templates[i]->GetDescription() + " (" + templates[i]->GetFileFilter() + ")");
             }
         }
         if (visible.size() <= 1)
@@ -144,7 +146,13 @@ wxDocTemplate* MakeTemplate(wxDocManager* manager, int id, wxClassInfo* docClass
     while (parts.size() < 7)
         parts.Add(wxString());
     wxString extension = parts[4].StartsWith(".") ? parts[4].Mid(1) : parts[4];
-    return new wxDocTemplate(manager, parts[3], "*." + extension, wxString(), extension, parts[1],
+    // The toolkit's file dialogs add the pattern to the description themselves: the table's
+    // "Schema Files (*.scm)" would read "Schema Files (*.scm) (*.scm)".
+    wxString description = parts[3];
+    const wxString pattern = " (*." + extension + ")";
+    if (description.EndsWith(pattern))
+        description.RemoveLast(pattern.length());
+    return new wxDocTemplate(manager, description, "*." + extension, wxString(), extension, parts[1],
                              parts[2] + " View", docClass, viewClass);
 }
 } // namespace
@@ -308,6 +316,11 @@ void CQuillstoneApp::WireServices()
         m_ownedPrompts = std::make_unique<CWxUserPrompts>();
         m_prompts = m_ownedPrompts.get();
     }
+    m_launcher = s_hooks.m_launcher;
+    if (!m_launcher) {
+        m_ownedLauncher = std::make_unique<CSpawnLauncher>();
+        m_launcher = m_ownedLauncher.get();
+    }
     m_services = std::make_unique<CAppServices>(*m_prompts, static_cast<IMessageSink&>(*this), [] {
         return static_cast<wxWindow*>(CQuillstoneApp::Get().MainFrame());
     });
@@ -430,7 +443,7 @@ void CQuillstoneApp::CreateTemplates()
 void CQuillstoneApp::CreateMainFrame()
 {
     // The frame reads the bar layout, which needs the preferences object to exist.
-    m_preferences = std::make_unique<CPreferencesData>(PathFromWx(wxGetCwd()));
+    m_preferences = std::make_unique<CPreferencesData>(CUserFolders::Documents());
     m_mainFrame = new CMainFrame(m_docManager, m_monitor);
     SetTopWindow(m_mainFrame);
     m_frameAlive = true;
@@ -502,8 +515,20 @@ bool CQuillstoneApp::OpenCommandLineFile(const CommandLineRequest& request)
         OpenWorkspaceAndReport(request.m_path);
         return true;
     case StartupOpenAction::OpenDocument:
-    case StartupOpenAction::PrintDocument:
         return OpenDocumentFile(request.m_path) != nullptr;
+    case StartupOpenAction::PrintDocument: {
+        // "/p": the document goes to the current printer without a dialog, is closed, and the
+        // program ends.
+        wxDocument* document = OpenDocumentFile(request.m_path);
+        if (document) {
+            wxCommandEvent print(wxEVT_MENU, WxId(cmd::PrintDirect));
+            document->ProcessEvent(print);
+            document->Modify(false);
+            document->Close();
+            document->DeleteAllViews();
+        }
+        return false;
+    }
     case StartupOpenAction::None:
         break;
     }
@@ -533,8 +558,11 @@ void CQuillstoneApp::OfferSchemaRecovery()
          CStartupDecisions::FindSchemaRecoveryOffers(m_preferences->m_activeSchemas)) {
         if (!m_prompts->AskYesNo(CStartupDecisions::SchemaRecoveryQuestion(offer.m_documentPath)))
             continue;
-        if (!CStartupDecisions::RestoreRecoveryCopy(offer, "bak"))
+        if (const std::string failure = CStartupDecisions::RestoreRecoveryCopy(offer, "bak");
+            !failure.empty()) {
+            m_prompts->ShowWarning(failure);
             continue;
+        }
         if (OpenDocumentFile(offer.m_documentPath))
             std::remove(offer.m_recoveryPath.c_str());
     }
@@ -548,9 +576,11 @@ bool CQuillstoneApp::OfferWorkspaceRecovery()
     if (!kWorkspacesAvailable)
         return true;
     auto offer = CStartupDecisions::FindWorkspaceRecoveryOffer(m_preferences->m_activeWorkspace);
-    if (offer && m_prompts->AskYesNo(CStartupDecisions::WorkspaceRecoveryQuestion(offer->m_documentPath)) &&
-        CStartupDecisions::RestoreRecoveryCopy(*offer, "wbk")) {
-        if (m_workspaceCommands->OpenAndReport(offer->m_documentPath))
+    if (offer && m_prompts->AskYesNo(CStartupDecisions::WorkspaceRecoveryQuestion(offer->m_documentPath))) {
+        if (const std::string failure = CStartupDecisions::RestoreRecoveryCopy(*offer, "wbk");
+            !failure.empty())
+            m_prompts->ShowWarning(failure);
+        else if (m_workspaceCommands->OpenAndReport(offer->m_documentPath))
             std::remove(offer->m_recoveryPath.c_str());
     }
     return true;
@@ -629,8 +659,12 @@ void CQuillstoneApp::SavePreferences()
 void CQuillstoneApp::ApplyPreferences()
 {
     const std::string& folder = m_preferences->m_schemaPath;
-    if (!folder.empty() && wxDirExists(PathToWx(folder)))
+    if (!folder.empty() && wxDirExists(PathToWx(folder))) {
         wxSetWorkingDirectory(PathToWx(folder));
+        // The file dialogs start there too.
+        if (m_docManager)
+            m_docManager->SetLastDirectory(PathToWx(folder));
+    }
     // Probe stream files are written into the schema folder.
     CDisplayProbe::SetSchemaFolder(folder);
     if (m_mainFrame) {

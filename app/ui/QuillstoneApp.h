@@ -44,6 +44,7 @@ class CSingleThreadCommands;
 class CCalibrationCommands;
 class CSingleThreadLink;
 class ISettingsStore;
+class IDesktopLauncher;
 class IUserPrompts;
 class wxDocManager;
 class wxDocTemplate;
@@ -55,6 +56,7 @@ struct AppTestHooks
 {
     ISettingsStore* m_settings = nullptr;
     IUserPrompts* m_prompts = nullptr;
+    IDesktopLauncher* m_launcher = nullptr;
     std::vector<std::string> m_args;
     bool m_useArgs = false;
     std::string m_instanceSocket;
@@ -106,6 +108,7 @@ public:
 
     // Services.
     IUserPrompts& Prompts() { return *m_prompts; }
+    IDesktopLauncher& Launcher() { return *m_launcher; }
     int ReportError(int id);
     // Any thread.
     void AddNetMonitorLine(const std::string& text);
@@ -204,6 +207,8 @@ private:
     std::unique_ptr<ISettingsStore> m_ownedSettings;
     ISettingsStore* m_settings = nullptr;
     std::unique_ptr<IUserPrompts> m_ownedPrompts;
+    IDesktopLauncher* m_launcher = nullptr;
+    std::unique_ptr<IDesktopLauncher> m_ownedLauncher;
     IUserPrompts* m_prompts = nullptr;
     std::unique_ptr<CAppServices> m_services;
     std::unique_ptr<CPreferencesData> m_preferences;

@@ -50,6 +50,7 @@ private:
     void OnSchemaProperties(wxCommandEvent& event);
     void OnPasswordLock(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
+    void OnSendMail(wxCommandEvent& event);
     wxWindow* DialogParent() const;
     void OnBroadcastLatencyChanged();
 

@@ -4,6 +4,7 @@
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
 #include "app/ui/SchemaView.h"
+#include "platform/ui/TopLevelPlacement.h"
 #include "platform/ui/WxCommandIds.h"
 #include "schema/DisplayObject.h"
 #include "schema/SchemaDoc.h"
@@ -32,6 +33,7 @@ void OpenPanel(wxWeakRef<Panel>& slot, wxDocument* document, CExecSchema* runnin
     // The weak reference forgets the window as it goes; the callback only says so early.
     auto* panel = new Panel(CQuillstoneApp::Get().MainFrame(), title, [&slot] { slot = nullptr; });
     slot = panel;
+    PlaceBesideOwner(*panel);
     panel->Show();
     if (running) {
         panel->SetImage(&running->Image());

@@ -1,6 +1,7 @@
 #include "operators/ui/ProbeGraphHost.h"
 
 #include "operators/DisplayProbe.h"
+#include "platform/ui/TopLevelPlacement.h"
 #include "platform/ui/WxText.h"
 #include "simulation/ui/GraphChild.h"
 
@@ -20,6 +21,7 @@ public:
             probe.OnGraphWindowClosed();
         });
         m_window = window;
+        PlaceBesideOwner(*window);
         window->Show();
     }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/SmallDialogs.h"
+#include "platform/ui/WindowIcons.h"
 
 #include <wx/msgdlg.h>
 
@@ -6,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -32,9 +34,15 @@ std::string CAboutDialog::VersionText()
     return text;
 }
 
+namespace {
+constexpr int kAboutIconSize = 48;
+} // namespace
+
 CAboutDialog::CAboutDialog(wxWindow* parent) : wxDialog(parent, 237, "About Quillstone")
 {
     auto* content = new wxBoxSizer(wxVERTICAL);
+    content->Add(new wxStaticBitmap(this, wxID_ANY, WindowIconBitmap(window_icon::kProgram, kAboutIconSize)),
+                 0, wxALIGN_CENTRE | wxBOTTOM, 8);
     content->Add(new wxStaticText(this, wxID_ANY, "Quillstone"), 0, wxALIGN_CENTRE | wxBOTTOM, 6);
     content->Add(new wxStaticText(this, kVersionId, VersionText()), 0, wxALIGN_CENTRE);
     Finish(this, content, wxOK);
@@ -66,6 +74,11 @@ CPasswordDialog::CPasswordDialog(wxWindow* parent, const wxString& prompt, unsig
     m_password->SetMaxLength(maxLength);
     content->Add(m_password, 0, wxEXPAND);
     Finish(this, content, wxOK | wxCANCEL);
+    // The user types the password at once and Enter takes it.
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+        event.Skip();
+        m_password->SetFocus();
+    });
 }
 
 wxString CPasswordDialog::GetPassword() const

@@ -57,7 +57,8 @@ constexpr int SystemId(int wxId)
             return id;
     if (wxId >= WxId(cmd::RecentFileFirst) && wxId <= WxId(cmd::RecentFileLast))
         return wxId | 0x8000;
-    if (wxId == WxId(cmd::ViewToolbar) || wxId == WxId(cmd::ViewStatusBar))
+    if (wxId == WxId(cmd::ViewToolbar) || wxId == WxId(cmd::ViewStatusBar) || wxId == WxId(cmd::PrintDirect) ||
+        wxId == WxId(cmd::SendMail))
         return wxId | 0x8000;
     return wxId;
 }

@@ -69,6 +69,11 @@ CPropertyDialog::CPropertyDialog(CDisplayOperation& owner, PropertyList properti
     SetMinClientSize(wxSize(minimum.x, minimum.y));
     Bind(wxEVT_PAINT, &CPropertyDialog::OnPaint, this);
     Bind(wxEVT_SIZE, &CPropertyDialog::OnSize, this);
+    // The wheel scrolls the grid wherever the pointer is in the dialog (a value under it never
+    // changes by accident).
+    Bind(wxEVT_MOUSEWHEEL, &CPropertyDialog::OnMouseWheel, this);
+    for (wxWindow* control : m_controls)
+        control->Bind(wxEVT_MOUSEWHEEL, &CPropertyDialog::OnMouseWheel, this);
     Bind(wxEVT_SCROLL_LINEUP, &CPropertyDialog::OnScroll, this);
     Bind(wxEVT_SCROLL_LINEDOWN, &CPropertyDialog::OnScroll, this);
     Bind(wxEVT_SCROLL_PAGEUP, &CPropertyDialog::OnScroll, this);
@@ -199,6 +204,8 @@ void CPropertyDialog::LayOutControls()
     m_help->SetSize(ToWx(m_layout.helpButton));
     m_scrollBar->SetSize(ToWx(m_layout.scrollBar));
     m_scrollBar->SetThumbPosition(m_scrollPos);
+    // Only a grid with hidden rows has something to scroll.
+    m_scrollBar->Show(AllRowsShown() ? m_scrollPos > 0 : true);
     m_description->SetSize(ToWx(m_layout.description));
     Refresh();
 }
@@ -279,6 +286,23 @@ void CPropertyDialog::ScrollGrid(PropertyScrollCode code, int position)
 {
     m_scrollPos = ScrollPropertyGrid(code, position, m_scrollPos, static_cast<int>(m_properties.size()));
     LayOutControls();
+}
+
+bool CPropertyDialog::AllRowsShown() const
+{
+    for (const PropertyDialogLayout::Row& row : m_layout.rows)
+        if (!row.visible)
+            return false;
+    return true;
+}
+
+void CPropertyDialog::OnMouseWheel(wxMouseEvent& event)
+{
+    if (AllRowsShown() && m_scrollPos == 0)
+        return;
+    const int rotation = event.GetWheelRotation();
+    if (rotation != 0 && event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL)
+        ScrollGrid(rotation > 0 ? PropertyScrollCode::lineUp : PropertyScrollCode::lineDown, 0);
 }
 
 void CPropertyDialog::OnScroll(wxScrollEvent& event)

@@ -45,6 +45,8 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnScroll(wxScrollEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+    bool AllRowsShown() const;
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
     wxWindow* ControlOfId(int id) const;

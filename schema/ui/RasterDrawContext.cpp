@@ -74,6 +74,10 @@ void CRasterDrawContext::Line(CPoint a, CPoint b, bool lastPixel)
         HLine(x0, x1, a.y, m_pen);
         return;
     }
+    if (a.x == b.x || a.y == b.y) {
+        AxisLine(a, b, lastPixel, dotted);
+        return;
+    }
     const int64_t dx = std::abs(int64_t{b.x} - a.x), dy = -std::abs(int64_t{b.y} - a.y);
     const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
     int64_t err = dx + dy;
@@ -93,6 +97,78 @@ void CRasterDrawContext::Line(CPoint a, CPoint b, bool lastPixel)
             y += sy;
         }
     }
+}
+
+// Wires, frames and selection marks are nearly all horizontal or vertical: those lines are
+// walked along the buffer directly, with the same pixels and dot phase as the general line.
+void CRasterDrawContext::AxisLine(CPoint a, CPoint b, bool lastPixel, bool dotted)
+{
+    const bool horizontal = a.y == b.y;
+    const int fixed = horizontal ? a.y : a.x;
+    if (horizontal ? (fixed < m_clip.top || fixed >= m_clip.bottom)
+                   : (fixed < m_clip.left || fixed >= m_clip.right))
+        return;
+    const int64_t start = horizontal ? a.x : a.y;
+    const int64_t end = horizontal ? b.x : b.y;
+    const int dir = end >= start ? 1 : -1;
+    const int64_t steps = std::abs(end - start) + (lastPixel ? 1 : 0);
+    const int64_t lo = horizontal ? m_clip.left : m_clip.top;
+    const int64_t hi = (horizontal ? m_clip.right : m_clip.bottom) - 1;
+    int64_t first = dir > 0 ? std::max<int64_t>(0, lo - start) : std::max<int64_t>(0, start - hi);
+    const int64_t last = dir > 0 ? std::min(steps - 1, hi - start) : std::min(steps - 1, start - lo);
+    const int64_t step = dotted ? 2 : 1;
+    if (dotted && (first & 1) != 0)
+        ++first;
+    if (first > last)
+        return;
+    const int64_t pixelStride = horizontal ? 3 : int64_t{m_width} * 3;
+    const int64_t startPos = start + dir * first;
+    uint8_t* p = m_pixels +
+                 (horizontal ? (int64_t{fixed} * m_width + startPos) * 3 : (startPos * m_width + fixed) * 3);
+    const int64_t advance = pixelStride * dir * step;
+    const Rgb c = m_pen;
+    for (int64_t i = first; i <= last; i += step, p += advance) {
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+    }
+}
+
+void CRasterDrawContext::FocusEdge(CPoint from, CPoint to)
+{
+    const int dx = to.x > from.x ? 1 : to.x < from.x ? -1 : 0;
+    const int dy = to.y > from.y ? 1 : to.y < from.y ? -1 : 0;
+    const int length = std::abs(to.x - from.x) + std::abs(to.y - from.y);
+    const bool inside = std::min(from.x, to.x) >= m_clip.left && std::max(from.x, to.x) < m_clip.right &&
+                        std::min(from.y, to.y) >= m_clip.top && std::max(from.y, to.y) < m_clip.bottom;
+    if (!inside) {
+        for (int i = 0; i < length; ++i)
+            Plot(from.x + dx * i, from.y + dy * i, (i & 1) ? kBackgroundColour : kBlackColour);
+        return;
+    }
+    uint8_t* p = m_pixels + (static_cast<int64_t>(from.y) * m_width + from.x) * 3;
+    const int64_t advance = (static_cast<int64_t>(dy) * m_width + dx) * 3;
+    for (int i = 0; i < length; ++i, p += advance) {
+        const uint8_t v = (i & 1) ? 255 : 0;
+        p[0] = v;
+        p[1] = v;
+        p[2] = v;
+    }
+}
+
+bool CRasterDrawContext::DrawFocusFrame(const CRect& r)
+{
+    if (r.Width() <= 1 || r.Height() <= 1)
+        return false;
+    if (r.right <= m_clip.left || r.bottom <= m_clip.top || r.left >= m_clip.right || r.top >= m_clip.bottom)
+        return true;
+    const CPoint tl{r.left, r.top}, tr{r.right - 1, r.top}, br{r.right - 1, r.bottom - 1},
+        bl{r.left, r.bottom - 1};
+    FocusEdge(tl, tr);
+    FocusEdge(tr, br);
+    FocusEdge(br, bl);
+    FocusEdge(bl, tl);
+    return true;
 }
 
 void CRasterDrawContext::SetPen(Rgb colour, PenStyle style, int width)

@@ -58,6 +58,7 @@ public:
 
     void DrawCachedPicture(int typeCode, bool mirrored, const CRect& body, PaintPicture paint) override;
     void DrawHotSpot(CPoint topLeft, int radius, Rgb pen, const Rgb* fill) override;
+    bool DrawFocusFrame(const CRect& rect) override;
 
     // Pixel access for tests.
     Rgb PixelAt(int x, int y) const;
@@ -87,6 +88,8 @@ private:
     void Plot(int x, int y, Rgb c);
     void HLine(int x0, int x1, int y, Rgb c);
     void Line(CPoint a, CPoint b, bool lastPixel);
+    void AxisLine(CPoint a, CPoint b, bool lastPixel, bool dotted);
+    void FocusEdge(CPoint from, CPoint to);
     void FillPolygon(const std::vector<CPoint>& points, Rgb c);
     void Blit(Sprite& s, int x, int y);
     Deferred Capture(Deferred::Kind kind) const;

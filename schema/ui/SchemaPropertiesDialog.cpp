@@ -53,7 +53,8 @@ CSchemaPropertiesDialog::CSchemaPropertiesDialog(wxWindow* parent, CSchemaDoc& d
         {ID_VERSION, "Version:", p.GetVersionText()},
         {ID_CREATED, "Created:", CSchemaProperties::FormatDate(p.GetCreationDate())},
         {ID_MODIFIED, "Last modified:", CSchemaProperties::FormatDate(p.GetLastModifiedDate())},
-        {ID_DOWNLOADED, "Downloaded:", CSchemaProperties::FormatDate(p.GetDownloadDate())},
+        {ID_DOWNLOADED, "Downloaded:",
+         p.WasDownloaded() ? CSchemaProperties::FormatDate(p.GetDownloadDate()) : std::string()},
     };
     for (const auto& f : facts) {
         grid->Add(new wxStaticText(this, wxID_ANY, f.label), 0, wxALIGN_CENTER_VERTICAL);

@@ -1,5 +1,6 @@
 #include "simulation/ui/FrontPanelChild.h"
 
+#include "platform/ui/WindowIcons.h"
 #include "platform/ui/WxDrawContext.h"
 #include "simulation/ControllerImage.h"
 #include "simulation/PanelGeometry.h"
@@ -23,6 +24,7 @@ CFrontPanelChild::CFrontPanelChild(wxWindow* parent, const wxString& documentTit
               wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
       m_onClosed(std::move(onClosed))
 {
+    SetIcons(WindowIconBundle(window_icon::kFrontPanel));
     m_panel = new wxPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(kFrontWidth, kFrontHeight));
     m_panel->SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_panel->Bind(wxEVT_PAINT, &CFrontPanelChild::OnPaintPanel, this);

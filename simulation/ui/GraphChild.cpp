@@ -1,5 +1,7 @@
 #include "simulation/ui/GraphChild.h"
 
+#include "platform/ui/TopLevelPlacement.h"
+#include "platform/ui/WindowIcons.h"
 #include "platform/ui/WxDrawContext.h"
 #include "simulation/GraphSeries.h"
 
@@ -28,6 +30,8 @@ CGraphChild::CGraphChild(wxWindow* parent, const wxString& title, std::function<
         Refresh(false);
         e.Skip();
     });
+    SetIcons(WindowIconBundle(window_icon::kGraph));
+    RealizeBeforeFirstShow(*this);
 }
 
 void CGraphChild::SetDataSet(const CGraphDataSet* data)

@@ -1,5 +1,6 @@
 #include "simulation/ui/RearPanelChild.h"
 
+#include "platform/ui/WindowIcons.h"
 #include "platform/ui/WxDrawContext.h"
 #include "simulation/ControllerImage.h"
 #include "simulation/PanelGeometry.h"
@@ -21,6 +22,7 @@ CRearPanelChild::CRearPanelChild(wxWindow* parent, const wxString& documentTitle
               wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
       m_onClosed(std::move(onClosed))
 {
+    SetIcons(WindowIconBundle(window_icon::kRearPanel));
     m_panel = new wxPanel(this, wxID_ANY);
     m_panel->SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_panel->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {

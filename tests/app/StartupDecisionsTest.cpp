@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 TEST(StartupDecisions, CommandLineTable)
 {
@@ -90,11 +92,27 @@ TEST_F(RecoveryOffers, AcceptingKeepsTheReplacedDocumentAsItsBackup)
 {
     Make("plant", 1000, 2000);
     RecoveryOffer offer{m_folder.Path("plant.$cm"), m_folder.Path("plant.scm")};
-    ASSERT_TRUE(CStartupDecisions::RestoreRecoveryCopy(offer, "bak"));
+    ASSERT_EQ(CStartupDecisions::RestoreRecoveryCopy(offer, "bak"), "");
     EXPECT_EQ(TempFolder::Read(m_folder.Path("plant.scm")), "recovered plant");
     EXPECT_EQ(TempFolder::Read(m_folder.Path("plant.bak")), "document plant");
     // The caller deletes the recovery copy once the document is open.
     EXPECT_TRUE(TempFolder::Exists(m_folder.Path("plant.$cm")));
+}
+
+// A backup that cannot be written (a folder stands at its name) stops the recovery, says so,
+// and leaves the document and the recovery copy as they were.
+TEST_F(RecoveryOffers, ABackupThatCannotBeWrittenIsReportedAndNothingChanges)
+{
+    Make("plant", 1000, 2000);
+    std::filesystem::create_directory(m_folder.Path("plant.bak"));
+    std::filesystem::create_directory(m_folder.Path("plant.bak/inside"));
+    RecoveryOffer offer{m_folder.Path("plant.$cm"), m_folder.Path("plant.scm")};
+    const std::string failure = CStartupDecisions::RestoreRecoveryCopy(offer, "bak");
+    EXPECT_NE(failure.find("backup copy " + m_folder.Path("plant.bak") + " could not be written"),
+              std::string::npos)
+        << failure;
+    EXPECT_EQ(TempFolder::Read(m_folder.Path("plant.scm")), "document plant");
+    EXPECT_EQ(TempFolder::Read(m_folder.Path("plant.$cm")), "recovered plant");
 }
 
 TEST(StartupDecisionsText, RecoveryQuestionsAreTheSystemsOwn)

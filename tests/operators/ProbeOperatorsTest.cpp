@@ -64,7 +64,7 @@ TEST_F(ProbeOperatorsTest, KindsNumbersAndDefaults)
         EXPECT_EQ(probe->GetTypeName(), c.typeName);
         EXPECT_EQ(probe->GetNumber(), 7u);
         EXPECT_EQ(probe->GetName(), "Probe 7");
-        EXPECT_EQ(probe->GetStreamFileName(), "/data/schemas\\Probe7.txt");
+        EXPECT_EQ(probe->GetStreamFileName(), "/data/schemas/Probe7.txt");
         EXPECT_FALSE(probe->IsStreaming());
         EXPECT_EQ(probe->GetDigits(), 2);
         EXPECT_EQ(probe->GetInputCount(), 3);
@@ -116,7 +116,7 @@ TEST_F(ProbeOperatorsTest, StoredFieldsGoldenRoundTripAndOldVersions)
     EXPECT_TRUE(oldIn.AtEnd());
     EXPECT_FALSE(old.IsStreaming());
     EXPECT_EQ(old.GetDigits(), 2);
-    EXPECT_EQ(old.GetStreamFileName(), "/data/schemas\\Probe4.txt");
+    EXPECT_EQ(old.GetStreamFileName(), "/data/schemas/Probe4.txt");
 }
 
 TEST_F(ProbeOperatorsTest, PropertyRules)
@@ -174,8 +174,19 @@ TEST_F(ProbeOperatorsTest, ShownValues)
         const char* text;
     };
     const Case cases[] = {
-        {true, 0.7f, 2, "LOW"},      {true, 1.0f, 2, "HIGH"},       {true, -1.0f, 2, "HIGH"},
-        {false, 3.14159f, 2, "3.1"}, {false, 3.14159f, 4, "3.142"}, {false, 1234.5f, 2, "1.2e+03"},
+        {true, 0.7f, 2, "LOW"},
+        {true, 1.0f, 2, "HIGH"},
+        {true, -1.0f, 2, "HIGH"},
+        {false, 3.14159f, 2, "3.1"},
+        {false, 3.14159f, 4, "3.142"},
+        // Whole numbers wider than the digits show rounded, without an exponent, up to 10^7.
+        {false, 100.0f, 2, "100"},
+        {false, 1234.6f, 2, "1235"},
+        {false, -250.0f, 2, "-250"},
+        {false, 99.96f, 3, "100"},
+        {false, 3e8f, 2, "3e+08"},
+        {false, 0.00012f, 2, "0.00012"},
+        {false, 1.5e-6f, 2, "1.5e-06"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CDisplayProbe::FormatValueText(c.digital, c.value, c.digits), c.text) << c.value;
@@ -234,14 +245,14 @@ TEST_F(ProbeOperatorsTest, CopiesGetTheirOwnNumberAndStreamFile)
         EXPECT_TRUE(p->IsStreaming());
     }
     EXPECT_EQ(numbers, (std::vector<uint32_t>{3, 2, 1}));
-    EXPECT_EQ(files, (std::vector<std::string>{"/data/schemas\\Probe3.txt", "/data/schemas\\Probe2.txt",
+    EXPECT_EQ(files, (std::vector<std::string>{"/data/schemas/Probe3.txt", "/data/schemas/Probe2.txt",
                                                "C:\\Data\\Probe1.txt"}));
 
     // CopyFrom keeps the copy's own number and file too.
     CDisplayAnalogProbe copy(8, 1);
     copy.CopyFrom(*original);
     EXPECT_EQ(copy.GetNumber(), 8u);
-    EXPECT_EQ(copy.GetStreamFileName(), "/data/schemas\\Probe8.txt");
+    EXPECT_EQ(copy.GetStreamFileName(), "/data/schemas/Probe8.txt");
     EXPECT_TRUE(copy.IsStreaming());
 
     // Loading the full form keeps the stored names as they are.

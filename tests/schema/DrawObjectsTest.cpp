@@ -74,12 +74,19 @@ TEST(DrawObjectsTest, OperatorsOutsideTheClipBoxOrWithoutHotSpotsDrawLess)
     // No art for the test type: the outline stands in.
     EXPECT_TRUE(Has(dc, "DrawPolygon (100,100) (100,140) (140,140) (140,100) (100,100)"));
 
+    // Selected: black dots over a white line, clear of the picture's own outline.
     dc.Clear();
     op->Select();
     op->Draw(dc, {0, 0}, false, 0);
-    EXPECT_EQ(From(dc, "SetPen 0,0,0 dotted 1", 3),
-              (std::vector<std::string>{"SetPen 0,0,0 dotted 1", "SetBrush 0,0,0 none",
-                                        "DrawRectangle [100,100,140,140]"}));
+    EXPECT_EQ(From(dc, "SetBrush 0,0,0 none", 5),
+              (std::vector<std::string>{"SetBrush 0,0,0 none", "SetPen 255,255,255 solid 1",
+                                        "DrawRectangle [98,98,142,142]", "SetPen 0,0,0 dotted 1",
+                                        "DrawRectangle [98,98,142,142]"}));
+    // Paper shows no selection.
+    dc.Clear();
+    dc.SetOnPaper(true);
+    op->Draw(dc, {0, 0}, false, 0);
+    EXPECT_TRUE(dc.LinesStartingWith("SetPen 0,0,0 dotted").empty());
 }
 
 TEST(DrawObjectsTest, NumberedPrintingDrawsTheOutlineAndTheNumberInBlack)
@@ -120,6 +127,11 @@ TEST(DrawObjectsTest, WiresUseTheirTypesColourDottedWhenSelected)
     wire.Draw(dc, {0, 0}, false, 0);
     EXPECT_EQ(dc.Lines().front(), "SetPen 255,0,0 dotted 1");
     dc.Clear();
+    dc.SetOnPaper(true);
+    wire.Draw(dc, {0, 0}, false, 0);
+    EXPECT_EQ(dc.Lines().front(), "SetPen 255,0,0 solid 1");
+    dc.SetOnPaper(false);
+    dc.Clear();
     wire.Draw(dc, {0, 0}, true, 3);
     EXPECT_TRUE(dc.LinesStartingWith("SetPen 255").empty());
     EXPECT_TRUE(dc.LinesStartingWith("SetBrush 255,0,0").empty());
@@ -137,9 +149,14 @@ TEST(DrawObjectsTest, TextBlocksDrawGripsWhenSelectedAndWrapTheirText)
     block.Select();
     block.Draw(dc, {0, 10}, false, 0);
     EXPECT_EQ(dc.LinesStartingWith("DrawRectangle"),
-              (std::vector<std::string>{"DrawRectangle [10,10,50,50]", "DrawRectangle [10,10,14,14]",
-                                        "DrawRectangle [46,10,50,14]", "DrawRectangle [46,46,50,50]",
-                                        "DrawRectangle [10,46,14,50]"}));
+              (std::vector<std::string>{"DrawRectangle [10,10,50,50]", "DrawRectangle [10,10,50,50]",
+                                        "DrawRectangle [10,10,14,14]", "DrawRectangle [46,10,50,14]",
+                                        "DrawRectangle [46,46,50,50]", "DrawRectangle [10,46,14,50]"}));
+    dc.Clear();
+    dc.SetOnPaper(true);
+    block.Draw(dc, {0, 10}, false, 0);
+    EXPECT_TRUE(dc.Lines().empty());
+    dc.SetOnPaper(false);
 
     // The recording surface measures 6 pixels per character at the default font's cell height.
     block.Deselect();

@@ -262,6 +262,12 @@ TEST(SchemaProperties, DialogTextsOfVersionAndDates)
     tm.tm_isdst = -1;
     EXPECT_EQ(CSchemaProperties::FormatDate(static_cast<CSchemaProperties::Time>(std::mktime(&tm))),
               "3/5/1999");
+
+    // A new schema's download date is its creation date: not a download.
+    p.Reset(1000);
+    EXPECT_FALSE(p.WasDownloaded());
+    p.SetDownloadDate(2000);
+    EXPECT_TRUE(p.WasDownloaded());
 }
 
 } // namespace

@@ -185,8 +185,9 @@ TEST(GraphPainterTest, PlotsSeriesWithTicksAndLeavesOutSamplesOffTheAxis)
 
     const auto polylines = dc.LinesStartingWith("DrawPolyline");
     ASSERT_EQ(polylines.size(), 1u);
-    // x pixel = 5 + x * 195 / 4; y pixel = 120 - y * 115 / 10; y = 20 lies above the axis.
-    EXPECT_EQ(polylines[0], "DrawPolyline (5,120) (102,63) (151,5)");
+    // x pixel = 5 + x * 195 / 4; y pixel = 120 - y * 115 / 10; y = 20 lies above the axis and
+    // breaks the trace, which leaves the first sample alone (no line).
+    EXPECT_EQ(polylines[0], "DrawPolyline (102,63) (151,5)");
     EXPECT_EQ(dc.LinesStartingWith("DrawRectangle")[1], "DrawRectangle [5,5,200,120]");
     EXPECT_EQ(dc.LinesStartingWith("DrawText \"2.00\"").size(), 1u);
     EXPECT_EQ(dc.LinesStartingWith("DrawText \"5.00\"").size(), 1u);
@@ -200,9 +201,47 @@ TEST(GraphPainterTest, PlotsSeriesWithTicksAndLeavesOutSamplesOffTheAxis)
     EXPECT_NE(text.find("DrawLine (53,5)-(53,10)"), std::string::npos) << text;
     EXPECT_NE(text.find("DrawLine (53,120)-(53,115)"), std::string::npos) << text;
 
+    // A label wider than the usual margin moves the plot's right edge in: nothing is cut.
+    CGraphAxis wide;
+    wide.Set(0.0f, 100000.0f, 50000.0f, false);
+    RecordingDrawContext wideDc;
+    PaintGraph(wideDc, client, &data, x, wide, view);
+    const int labelWidth = wideDc.MeasureText("100000.00", "MS Sans Serif", 11).x;
+    const std::string plotRect = wideDc.LinesStartingWith("DrawRectangle")[1];
+    const int right = std::stoi(plotRect.substr(plotRect.rfind('[') + 5));
+    EXPECT_LE(right + 5 + labelWidth, client.right) << plotRect;
+
     RecordingDrawContext empty;
     PaintGraph(empty, client, nullptr, x, y, view);
     EXPECT_TRUE(empty.LinesStartingWith("DrawPolyline").empty());
     EXPECT_EQ(FormatTickLabel(-1234.5f), "-1234.50");
+}
+// A pause leaves a gap as long as the pause; samples drawn outside the frame are left out.
+TEST(GraphPainterTest, PausesBreakTheTraceAndNothingLeavesTheFrame)
+{
+    GraphSnapshot::Series series;
+    for (int i = 0; i <= 10; ++i) { // 0.0 .. 1.0 s every 0.1 s
+        series.x.push_back(i * 0.1f);
+        series.y.push_back(5.0f);
+    }
+    for (int i = 0; i <= 10; ++i) { // paused for 3 s, then on again
+        series.x.push_back(4.0f + i * 0.1f);
+        series.y.push_back(5.0f);
+    }
+    series.x.push_back(9.0f); // beyond the frame's right edge
+    series.y.push_back(5.0f);
+    CGraphAxis y;
+    y.Set(0.0f, 10.0f, 5.0f, false);
+    const CRect plot{0, 0, 600, 100};
+    const auto xPixel = [](float x) { return static_cast<int>(x * 100.0f + 0.5f); }; // 100 px per second
+    const auto yPixel = [](float v) { return 100 - static_cast<int>(v * 10.0f); };
+    const auto runs = GraphTraceRuns(series, plot, xPixel, yPixel, y);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].back().x, 100);
+    EXPECT_EQ(runs[1].front().x, 400); // a 3 s gap: 300 pixels without a line
+    EXPECT_EQ(runs[1].back().x, 500);
+    for (const auto& run : runs)
+        for (const CPoint p : run)
+            EXPECT_TRUE(p.x >= plot.left && p.x <= plot.right && p.y >= plot.top && p.y <= plot.bottom);
 }
 } // namespace

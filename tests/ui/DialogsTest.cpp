@@ -2,8 +2,12 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/QuillstoneApp.h"
 #include "platform/ui/SmallDialogs.h"
+#include "platform/ui/WindowIcons.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 #include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -51,5 +55,39 @@ TEST(SmallDialogs, DownloadDateChoiceAndTextInput)
     CTextInputDialog input(CQuillstoneApp::Get().MainFrame(), "Rename", "New name:", "Folder 1");
     EXPECT_EQ(input.GetTitle(), "Rename");
     EXPECT_EQ(input.GetText(), "Folder 1");
+}
+} // namespace
+
+namespace {
+// Inked pixels of a window picture (the rest is transparent).
+int InkedPixels(const wxBitmap& bitmap)
+{
+    const wxImage image = bitmap.ConvertToImage();
+    int inked = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            inked += !image.HasAlpha() || image.GetAlpha(x, y) > 0;
+    return inked;
+}
+
+TEST(WindowIcons, EachWindowKindHasItsOwnPictureAtEverySize)
+{
+    const int ids[] = {window_icon::kProgram, window_icon::kFrontPanel, window_icon::kRearPanel,
+                       window_icon::kGraph};
+    std::vector<wxImage> pictures;
+    for (int id : ids) {
+        for (int size : {16, 32, 48}) {
+            const wxBitmap bitmap = WindowIconBitmap(id, size);
+            ASSERT_EQ(bitmap.GetWidth(), size);
+            EXPECT_GT(InkedPixels(bitmap), size * size / 3) << id << " at " << size;
+            EXPECT_LT(InkedPixels(bitmap), size * size + 1) << id << " at " << size;
+        }
+        pictures.push_back(WindowIconBitmap(id, 32).ConvertToImage());
+    }
+    for (size_t a = 0; a < pictures.size(); ++a)
+        for (size_t b = a + 1; b < pictures.size(); ++b)
+            EXPECT_NE(0, std::memcmp(pictures[a].GetData(), pictures[b].GetData(), 32 * 32 * 3))
+                << a << "," << b;
+    EXPECT_GE(CQuillstoneApp::Get().MainFrame()->GetIcons().GetIconCount(), 3u);
 }
 } // namespace

@@ -36,6 +36,9 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
+#include <set>
+#include <wx/display.h>
 
 namespace {
 using Env = UiTestEnvironment;
@@ -151,6 +154,40 @@ protected:
         return wire != nullptr && wire == b.Pins()[pinB].m_link;
     }
 
+    // Black dots of the selection frame on the screen, along the rows just above and below the
+    // operator's picture (the frame stands 2 pixels clear of it).
+    bool FramedOnScreen(const CDisplayOperation& op)
+    {
+        const CRect body = op.OutlineRect();
+        const int width = body.Width() + 4;
+        int rowsFramed = 0;
+        for (int y : {body.top - 2, body.bottom + 1}) {
+            const wxPoint at =
+                m_canvas->ClientToScreen(m_canvas->CalcScrolledPosition(wxPoint(body.left - 2, y)));
+            const wxImage row = ScreenCapture::Grab(wxRect(at.x, at.y, width, 1));
+            if (!row.IsOk())
+                return false;
+            int black = 0;
+            for (int x = 0; x < row.GetWidth(); ++x)
+                black += row.GetRed(x, 0) < 64 && row.GetGreen(x, 0) < 64 && row.GetBlue(x, 0) < 64;
+            rowsFramed += black >= width / 3;
+        }
+        return rowsFramed == 2;
+    }
+    // A window the main window owns: inside the screen's work area and below the main window's
+    // menu bar and toolbar.
+    static void ExpectPlacedBesideMain(wxTopLevelWindow* window, const char* what)
+    {
+        ASSERT_NE(window, nullptr) << what;
+        CMainFrame* main = CQuillstoneApp::Get().MainFrame();
+        const wxRect work =
+            wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(main)))).GetClientArea();
+        const wxRect r = window->GetScreenRect();
+        EXPECT_TRUE(work.Contains(r))
+            << what << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        EXPECT_GE(r.y, main->ClientToScreen(wxPoint(0, 0)).y) << what << " covers the menu bar";
+    }
+
     CSchemaDocument* m_document = nullptr;
     CSchemaView* m_view = nullptr;
     CSchemaCanvas* m_canvas = nullptr;
@@ -183,9 +220,19 @@ std::array<uint8_t, 4> TopDigits(const CFrontPanelChild& front)
     return codes;
 }
 
+std::set<std::string> Listing(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 TEST_F(Journey, FromANewSchemaToAStoppedSimulation)
 {
     CQuillstoneApp& app = CQuillstoneApp::Get();
+    const std::set<std::string> startFolderBefore = Listing(Env::StartFolder());
     Adopt(app.NewDocumentOf(app.SchemaTemplate()));
     Step("new_schema");
     EXPECT_EQ(Model().GetObjectCount(), 0u);
@@ -212,9 +259,20 @@ TEST_F(Journey, FromANewSchemaToAStoppedSimulation)
     EXPECT_TRUE(Linked(*sum, 2, *probe, 0));
     Step("wired");
 
-    // The addition is named in its property dialog, opened by a double click.
+    // A click frames the addition alone; Select All frames every operator.
     const CRect b = sum->Bounds();
     const CPoint middle{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    Click(middle);
+    Step("addition_selected");
+    EXPECT_TRUE(FramedOnScreen(*sum)) << "a selected operator shows no frame";
+    EXPECT_FALSE(FramedOnScreen(*ai1));
+    Command(m_frame, wxID_SELECTALL);
+    Step("all_selected");
+    for (const CDisplayOperation* op :
+         std::initializer_list<const CDisplayOperation*>{ai1, ai2, sum, shown, probe})
+        EXPECT_TRUE(FramedOnScreen(*op)) << op->GetName() << " is not framed after Select All";
+
+    // The addition is named in its property dialog, opened by a double click.
     Click(middle);
     Mouse(wxEVT_LEFT_DOWN, middle);
     Mouse(wxEVT_LEFT_DCLICK, middle);
@@ -262,6 +320,21 @@ TEST_F(Journey, FromANewSchemaToAStoppedSimulation)
     ASSERT_NE(reopenedProbe, nullptr);
     EXPECT_EQ(reopenedSum->GetName(), "Sum");
     Step("reopened");
+    EXPECT_EQ(app.MainFrame()->GetTitle(), "journey.scm - Quillstone");
+
+    // Send hands the saved file to the desktop's mail program as an argument, never to a shell;
+    // with no mail program the user hears why and the document stays as it was.
+    Env::Launcher().m_runs.clear();
+    Command(m_frame, WxId(cmd::SendMail));
+    ASSERT_EQ(Env::Launcher().m_runs.size(), 1u);
+    EXPECT_EQ(Env::Launcher().m_runs[0], (std::vector<std::string>{"xdg-email", "--attach", path}));
+    Env::Launcher().m_failure = DesktopToolFailure("xdg-email", 3);
+    const size_t shownBefore = Env::Prompts().m_shown.size();
+    Command(m_frame, WxId(cmd::SendMail));
+    ASSERT_EQ(Env::Prompts().m_shown.size(), shownBefore + 1);
+    EXPECT_NE(Env::Prompts().m_shown.back().find("No mail program"), std::string::npos);
+    EXPECT_FALSE(m_document->IsModified());
+    Env::Launcher().m_failure.clear();
 
     Command(m_frame, WxId(cmd::Process));
     EXPECT_TRUE(Model().IsProcessed());
@@ -272,8 +345,11 @@ TEST_F(Journey, FromANewSchemaToAStoppedSimulation)
     CFrontPanelChild* front = m_view->FrontPanel();
     CRearPanelChild* rear = m_view->RearPanel();
     ASSERT_TRUE(front && rear);
-    front->Move(1120, 0);
-    rear->Move(1120, 420);
+    Env::Pump(200);
+    ExpectPlacedBesideMain(front, "the front panel");
+    ExpectPlacedBesideMain(rear, "the rear panel");
+    EXPECT_NE(front->GetScreenRect().GetTopLeft(), rear->GetScreenRect().GetTopLeft())
+        << "the panels hide each other";
     rear->Slider(0)->SetValue(37748); // 12 mA
     Command(m_frame, WxId(cmd::StartSimulation));
     ASSERT_EQ(m_view->SimulationRun().GetState(), SimulationState::running);
@@ -300,9 +376,13 @@ TEST_F(Journey, FromANewSchemaToAStoppedSimulation)
     const CRect pb = reopenedProbe->Bounds();
     Mouse(wxEVT_RIGHT_DCLICK, CPoint{(pb.left + pb.right) / 2, (pb.top + pb.bottom) / 2});
     ASSERT_TRUE(Env::PumpUntil([] { return OpenGraphWindow() != nullptr; }, 2000)) << "no graph window";
-    OpenGraphWindow()->Move(400, 420);
     Env::Pump(500);
     Step("probe_graph");
+    ExpectPlacedBesideMain(OpenGraphWindow(), "the probe graph");
+    const wxRect work =
+        wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(app.MainFrame()))))
+            .GetClientArea();
+    EXPECT_TRUE(work.Contains(app.MainFrame()->GetScreenRect())) << "the main window leaves the screen";
 
     Command(m_frame, WxId(cmd::StopSimulation));
     EXPECT_EQ(m_view->SimulationRun().GetState(), SimulationState::stopped);
@@ -315,6 +395,9 @@ TEST_F(Journey, FromANewSchemaToAStoppedSimulation)
     }
     if (CGraphChild* graph = OpenGraphWindow())
         graph->Close(true);
+    // Documents, probe streams and recovery copies went to the user's folders, none into the
+    // folder the program was started in.
+    EXPECT_EQ(Listing(Env::StartFolder()), startFolderBefore);
 }
 
 } // namespace

@@ -72,6 +72,44 @@ TEST_F(RasterTest, RectanglesPolygonsAndHotSpots)
     EXPECT_EQ(Row(7).substr(10), "r...r.....");
 }
 
+// The one-pass selection frame puts down the pixels the white line and the dotted black line
+// would, also where the frame leaves the buffer.
+TEST_F(RasterTest, SelectionFrameMatchesItsLinesAndClips)
+{
+    for (const CRect frame : {CRect{1, 1, 9, 6}, CRect{-3, 4, 25, 11}, CRect{12, -2, 19, 3}}) {
+        std::vector<uint8_t> slowBuffer;
+        CRasterDrawContext slow;
+        slow.Begin(slowBuffer, 20, 12, CRect{0, 0, 20, 12});
+        slow.SetBrush(kRed);
+        slow.SetPen(kRed);
+        slow.DrawRectangle(CRect{0, 0, 20, 12});
+        slow.SetBrush(kRed, BrushStyle::none);
+        slow.SetPen(kWhite);
+        slow.DrawRectangle(frame);
+        slow.SetPen(Rgb{0, 0, 0}, PenStyle::dotted);
+        slow.DrawRectangle(frame);
+
+        m_dc.Begin(m_buffer, 20, 12, CRect{0, 0, 20, 12});
+        m_dc.SetBrush(kRed);
+        m_dc.SetPen(kRed);
+        m_dc.DrawRectangle(CRect{0, 0, 20, 12});
+        ASSERT_TRUE(m_dc.DrawFocusFrame(frame));
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(m_dc.PixelAt(x, y), slow.PixelAt(x, y)) << x << "," << y;
+    }
+    // Dots on the red fill: black and white alternate along the top edge.
+    m_dc.Begin(m_buffer, 20, 12, CRect{0, 0, 20, 12});
+    m_dc.SetBrush(kRed);
+    m_dc.SetPen(kRed);
+    m_dc.DrawRectangle(CRect{0, 0, 20, 12});
+    m_dc.DrawFocusFrame(CRect{2, 2, 8, 6});
+    EXPECT_EQ(m_dc.PixelAt(2, 2), (Rgb{0, 0, 0}));
+    EXPECT_EQ(m_dc.PixelAt(3, 2), kWhite);
+    EXPECT_EQ(m_dc.PixelAt(4, 2), (Rgb{0, 0, 0}));
+    EXPECT_EQ(m_dc.PixelAt(4, 4), kRed);
+}
+
 TEST_F(RasterTest, PicturesBlitTheirInkOnlyAndClipAtTheEdges)
 {
     int renders = 0;

@@ -4,6 +4,7 @@
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
 #include "operators/LogicOperators.h"
+#include "platform/ui/TopLevelPlacement.h"
 #include "platform/ui/WxCommandIds.h"
 #include "schema/DisplayTextBlock.h"
 #include "schema/SchemaDoc.h"
@@ -35,6 +36,7 @@ protected:
         m_frame = new wxFrame(nullptr, wxID_ANY, "schema view test", wxPoint(20, 20), wxSize(900, 700));
         EditControllerSettings settings;
         m_canvas = new CSchemaCanvas(m_frame, m_doc, settings, &m_clipboard);
+        RealizeBeforeFirstShow(*m_frame);
         m_frame->Show();
         Env::Pump(50);
     }
@@ -193,10 +195,29 @@ TEST_F(CanvasFixture, PropertyDialogGridScrollsAndFocusCycles)
     CDisplayANDGate gate;
     wxWeakRef<CPropertyDialog> dialog = OpenPropertiesOf(gate);
     ASSERT_TRUE(dialog);
+    const auto wheel = [&](wxWindow* over, int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.SetEventObject(over);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+        over->GetEventHandler()->ProcessEvent(event);
+    };
+    // Both rows fit: no scroll bar, and the wheel leaves the grid alone.
+    wxWindow* bar = dialog->FindWindow(PropertyDialogLayout::kScrollBarId);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->IsShown());
+    wheel(dialog->PropertyControl(0), -120);
+    EXPECT_EQ(dialog->GridScrollPos(), 0);
     dialog->ScrollGrid(PropertyScrollCode::bottom);
     EXPECT_EQ(dialog->GridScrollPos(), 1);
     EXPECT_FALSE(dialog->PropertyControl(0)->IsShown());
     EXPECT_TRUE(dialog->PropertyControl(1)->IsShown());
+    EXPECT_TRUE(bar->IsShown());
+    // The wheel over a value scrolls the grid back.
+    wheel(dialog->PropertyControl(1), 120);
+    EXPECT_EQ(dialog->GridScrollPos(), 0);
+    dialog->ScrollGrid(PropertyScrollCode::bottom);
     dialog->ScrollGrid(PropertyScrollCode::lineUp);
     EXPECT_EQ(dialog->GridScrollPos(), 0);
     dialog->PropertyControl(0)->SetFocus();

@@ -18,6 +18,7 @@
 namespace {
 FakeUserPrompts* g_prompts = nullptr;
 CMemorySettingsStore* g_store = nullptr;
+FakeDesktopLauncher* g_launcher = nullptr;
 std::string g_folder;
 wxGUIEventLoop* g_loop = nullptr;
 std::vector<std::string> g_skippedDialogs;
@@ -59,6 +60,7 @@ public:
 
         g_prompts = new FakeUserPrompts;
         g_store = new CMemorySettingsStore;
+        g_launcher = new FakeDesktopLauncher;
         PrepareCrashedSession();
         // Yes to the one recovery question the session should ask.
         g_prompts->m_answers = {true};
@@ -66,6 +68,7 @@ public:
         AppTestHooks hooks;
         hooks.m_settings = g_store;
         hooks.m_prompts = g_prompts;
+        hooks.m_launcher = g_launcher;
         hooks.m_useArgs = true;
         hooks.m_instanceSocket = UiTestEnvironment::SocketPath();
         CQuillstoneApp::SetTestHooks(hooks);
@@ -98,6 +101,7 @@ public:
         wxEntryCleanup();
         delete g_prompts;
         delete g_store;
+        delete g_launcher;
         std::error_code ec;
         std::filesystem::remove_all(g_folder, ec);
     }
@@ -124,6 +128,11 @@ private:
 };
 } // namespace
 
+FakeDesktopLauncher& UiTestEnvironment::Launcher()
+{
+    return *g_launcher;
+}
+
 FakeUserPrompts& UiTestEnvironment::Prompts()
 {
     return *g_prompts;
@@ -137,6 +146,12 @@ CMemorySettingsStore& UiTestEnvironment::Store()
 const std::vector<std::string>& UiTestEnvironment::SkippedDialogs()
 {
     return g_skippedDialogs;
+}
+
+const std::string& UiTestEnvironment::StartFolder()
+{
+    static const std::string folder = std::filesystem::current_path().string();
+    return folder;
 }
 
 const std::string& UiTestEnvironment::Folder()
@@ -167,6 +182,7 @@ void UiTestEnvironment::Pump(int ms)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    UiTestEnvironment::StartFolder();
     ::testing::AddGlobalTestEnvironment(new WxEnvironment);
     return RUN_ALL_TESTS();
 }

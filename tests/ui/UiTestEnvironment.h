@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SettingsStore.h"
+#include "tests/app/FakeDesktopLauncher.h"
 #include "tests/app/FakeUserPrompts.h"
 
 #include <functional>
@@ -17,11 +18,14 @@ class UiTestEnvironment
 {
 public:
     static FakeUserPrompts& Prompts();
+    static FakeDesktopLauncher& Launcher();
     static CMemorySettingsStore& Store();
     static const std::string& Folder();
     // Titles of the modal dialogs that were cancelled because nobody could answer them.
     static const std::vector<std::string>& SkippedDialogs();
     static std::string Path(const std::string& name) { return Folder() + "/" + name; }
+    // The working directory the test program was started in, before the application ran.
+    static const std::string& StartFolder();
     static std::string SocketPath() { return Path("run/instance.sock"); }
     // Runs the event loop for up to timeoutMs, until done() holds (never longer).
     static bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
