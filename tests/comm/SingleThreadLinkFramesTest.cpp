@@ -168,6 +168,9 @@ TEST_F(SingleThreadLinkFrames, LengthsTheControllerSendsAreBoundedAndChecked)
     m_link.End();
     m_peer.Script(35, {PeerReply::Data('#', Pattern(224))});
     EXPECT_EQ(m_link.RetrieveCalibration(calibration), LinkResult::MessageError) << "calibration ceiling";
+    // The rest of the refused reply must be on the line before the next command opens the port,
+    // which drops what has arrived; a loaded machine may otherwise deliver it afterwards.
+    m_peer.Settle();
     m_peer.Script(35, {PeerReply::Data('#', Pattern(223))});
     EXPECT_EQ(m_link.RetrieveCalibration(calibration), 0);
     EXPECT_EQ(calibration.size(), 223u);
