@@ -5,8 +5,12 @@
 #include "app/ui/MessageWnd.h"
 #include "app/ui/NetworkMonitorWnd.h"
 #include "app/ui/QuillstoneApp.h"
+#include "app/ui/SchemaDocument.h"
 #include "app/ui/SchemaPrinting.h"
 #include "app/ui/ToolBitmaps.h"
+#include "platform/HelpGuide.h"
+#include "schema/DisplayOperation.h"
+#include "schema/SchemaDoc.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowPlacement.h"
 #include "platform/ui/SmallDialogs.h"
@@ -17,6 +21,7 @@
 #include "workspace/Workspace.h"
 #include "workspace/ui/WorkspaceBar.h"
 
+#include <wx/accel.h>
 #include <wx/docview.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -79,7 +84,12 @@ CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
          WxId(cmd::InsertLast));
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, WxId(cmd::RecentWorkspaceFirst),
          WxId(cmd::RecentWorkspaceLast));
-    for (int id : {WxId(cmd::Cut), WxId(cmd::Copy), WxId(cmd::Paste), WxId(cmd::HelpTopics)}) {
+    Bind(wxEVT_MENU, &CMainFrame::OnHelpTopics, this, WxId(cmd::HelpTopics));
+    // F1 asks for help on what is selected: the page of the one selected operator, else the contents.
+    Bind(wxEVT_MENU, &CMainFrame::OnContextHelp, this, wxID_HELP_CONTEXT);
+    wxAcceleratorEntry f1(wxACCEL_NORMAL, WXK_F1, wxID_HELP_CONTEXT);
+    SetAcceleratorTable(wxAcceleratorTable(1, &f1));
+    for (int id : {WxId(cmd::Cut), WxId(cmd::Copy), WxId(cmd::Paste)}) {
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, id);
         Bind(wxEVT_MENU, &CMainFrame::OnUnavailable, this, id);
     }
@@ -290,6 +300,34 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
 }
 
 void CMainFrame::OnUnavailable(wxCommandEvent&) {}
+
+void CMainFrame::OnHelpTopics(wxCommandEvent&)
+{
+    CHelpBrowser::Show(kHelpContentsPage);
+}
+
+void CMainFrame::OnContextHelp(wxCommandEvent&)
+{
+    CHelpBrowser::Show(ContextHelpPage());
+}
+
+std::string CMainFrame::ContextHelpPage() const
+{
+    const CDisplayOperation* selected = nullptr;
+    if (wxDocManager* manager = GetDocumentManager())
+        if (auto* doc = dynamic_cast<CSchemaDocument*>(manager->GetCurrentDocument()))
+            for (const auto& object : doc->Model().Objects()) {
+                if (!object->IsSelected())
+                    continue;
+                const auto* op = dynamic_cast<const CDisplayOperation*>(object.get());
+                if (!op)
+                    continue;
+                if (selected)
+                    return kHelpContentsPage; // several: no one page fits
+                selected = op;
+            }
+    return selected ? OperatorHelpPage(selected->GetTypeId()) : std::string(kHelpContentsPage);
+}
 
 void CMainFrame::OnPreferences(wxCommandEvent&)
 {

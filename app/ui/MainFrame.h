@@ -37,6 +37,8 @@ public:
     CMessageWnd* MessageWindow() const { return m_messages; }
     CNetworkMonitorWnd* MonitorWindow() const { return m_monitor; }
     CWorkspaceBar* WorkspaceBar() const { return m_workspace; }
+    // The guide page F1 opens: the one selected operator's of the active schema, else the contents.
+    std::string ContextHelpPage() const;
 
     bool SetAutoSaveTimer(bool start, int elapseMs);
     bool IsAutoSaveTimerRunning() const { return m_autoSaveTimer.IsRunning(); }
@@ -75,6 +77,8 @@ private:
     void OnUpdateBar(wxUpdateUIEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnUnavailable(wxCommandEvent& event);
+    void OnHelpTopics(wxCommandEvent& event);
+    void OnContextHelp(wxCommandEvent& event);
     void OnPreferences(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnNext(wxCommandEvent& event);

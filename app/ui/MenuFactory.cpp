@@ -303,6 +303,7 @@ bool CMenuFactory::IsCommandAvailable(int id)
     case WxId(cmd::SaveAs):
     case WxId(cmd::Exit):
     case WxId(cmd::About):
+    case WxId(cmd::HelpTopics):
     case WxId(cmd::Preferences):
     case WxId(cmd::PrintSetup):
     case WxId(cmd::Delete):

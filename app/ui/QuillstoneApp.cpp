@@ -51,6 +51,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 #include "platform/DesktopLauncher.h"
+#include "platform/HelpGuide.h"
 #include "platform/UserFolders.h"
 #include "platform/ui/WxCommandIds.h"
 #include "platform/ui/WxText.h"
@@ -67,6 +68,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <wx/stdpaths.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/thread.h>
@@ -321,6 +323,8 @@ void CQuillstoneApp::WireServices()
         m_ownedLauncher = std::make_unique<CSpawnLauncher>();
         m_launcher = m_ownedLauncher.get();
     }
+    CHelpBrowser::Configure(m_launcher, FindHelpGuide(PathFromWx(wxStandardPaths::Get().GetExecutablePath())),
+                            [](const std::string& reason) { CQuillstoneApp::Get().Prompts().ShowWarning(reason); });
     m_services = std::make_unique<CAppServices>(*m_prompts, static_cast<IMessageSink&>(*this), [] {
         return static_cast<wxWindow*>(CQuillstoneApp::Get().MainFrame());
     });

@@ -1,5 +1,6 @@
 #include "schema/ui/PropertyDialog.h"
 
+#include "platform/HelpGuide.h"
 #include "platform/StringTable.h"
 #include "platform/ui/WxText.h"
 #include "res/ArtworkTable.h"
@@ -170,9 +171,7 @@ void CPropertyDialog::CreateControls()
     m_ok = new wxButton(this, wxID_OK, "OK");
     m_cancel = new wxButton(this, wxID_CANCEL, "Cancel");
     m_help = new wxButton(this, kHelpId, "Help");
-    // No help system is installed here: the button stays in its place, disabled, and says so.
-    m_help->Disable();
-    m_help->SetToolTip("No help is installed with Quillstone.");
+    m_help->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressHelp(); });
     m_ok->SetDefault();
     m_scrollBar = new wxScrollBar(this, PropertyDialogLayout::kScrollBarId, wxDefaultPosition, wxDefaultSize,
                                   wxSB_VERTICAL);
@@ -180,6 +179,12 @@ void CPropertyDialog::CreateControls()
     m_description =
         new wxTextCtrl(this, PropertyDialogLayout::kDescriptionId, ToWxText(LoadStringById(m_typeCode)),
                        wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE);
+}
+
+void CPropertyDialog::PressHelp()
+{
+    // The page follows from the operator's type code alone.
+    CHelpBrowser::Show(OperatorHelpPage(m_typeCode));
 }
 
 void CPropertyDialog::LayOutControls()

@@ -26,6 +26,8 @@ public:
     // OK as the button does it; false when the dialog stays open.
     bool PressOk();
     void PressCancel();
+    // Opens the operator's page of the user guide.
+    void PressHelp();
     // The control of property i (null for an index outside the list).
     wxWindow* PropertyControl(size_t index) const;
     PropertyList& Properties() { return m_properties; }

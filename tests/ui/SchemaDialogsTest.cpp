@@ -1,14 +1,20 @@
 #include "ShownPropertyDialog.h"
 #include "UiTestEnvironment.h"
 #include "app/ui/MainFrame.h"
+#include "app/HelpGuideWriter.h"
 #include "app/ui/QuillstoneApp.h"
+#include "operators/DisplayPIDBase.h"
+#include "platform/HelpGuide.h"
+#include "tests/support/TempFolder.h"
 #include "operators/DisplayHardwareDisplays.h"
 #include "schema/HardwareSlotTable.h"
 #include "schema/ui/HardwareSelectionDialog.h"
 #include "schema/ui/PropertyDialog.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/utils.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/textctrl.h>
@@ -69,6 +75,47 @@ TEST(SchemaDialogs, PropertyDialogOpensShowingEveryRowUncut)
     EXPECT_TRUE(dialog->PropertyControl(count - 1)->IsShown());
     dialog->PressCancel();
     EXPECT_TRUE(Env::PumpUntil([&] { return !dialog; }, 2000));
+}
+
+// The dialog's Help opens the operator's own page of the guide in the desktop's browser; the
+// page name follows from the type code, never from anything the document holds.
+TEST(SchemaDialogs, PropertyDialogHelpOpensTheOperatorsPage)
+{
+    TempFolder guide;
+    ASSERT_EQ(WriteHelpGuide(guide.Root()), "");
+    Env::Launcher().m_runs.clear();
+    Env::Launcher().m_failure.clear();
+    CHelpBrowser::Configure(&Env::Launcher(), guide.Root());
+    CDisplayPIDControl pid;
+    wxWeakRef<CPropertyDialog> dialog = OpenPropertiesOf(pid);
+    ASSERT_TRUE(dialog);
+    Env::Pump(50);
+    auto* help = dynamic_cast<wxButton*>(dialog->FindWindow(9));
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->IsEnabled());
+    wxCommandEvent click(wxEVT_BUTTON, help->GetId());
+    click.SetEventObject(help);
+    help->ProcessWindowEvent(click);
+    ASSERT_EQ(Env::Launcher().m_runs.size(), 1u);
+    EXPECT_EQ(Env::Launcher().m_runs[0],
+              (std::vector<std::string>{"xdg-open", guide.Root() + "/" + OperatorHelpPage(pid.GetTypeId())}));
+    EXPECT_TRUE(TempFolder::Exists(Env::Launcher().m_runs[0][1]));
+    // Every label of the PID's grid fits its column, the long ones included.
+    wxClientDC dc(dialog.get());
+    dc.SetFont(dialog->GetFont());
+    for (size_t i = 0; i < dialog->Properties().size(); ++i)
+        EXPECT_GE(dialog->GridLayout().rows[i].label.Width(),
+                  dc.GetTextExtent(dialog->Properties()[i]->GetLabel()).x)
+            << dialog->Properties()[i]->GetLabel();
+    if (const char* shot = std::getenv("QS_SHOT_PID_DIALOG")) {
+        dialog->Raise();
+        Env::Pump(300);
+        wxExecute(wxString("import -window root ") + shot, wxEXEC_SYNC);
+    }
+    dialog->PressCancel();
+    EXPECT_TRUE(Env::PumpUntil([&] { return !dialog; }, 2000));
+    CHelpBrowser::Configure(&Env::Launcher(), "");
+    Env::Launcher().m_runs.clear();
 }
 
 // The dialog carries its caption to the desktop; the window manager draws it (without one, as

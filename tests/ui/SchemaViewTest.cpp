@@ -1,9 +1,12 @@
 #include "app/ui/SchemaView.h"
 #include "ShownPropertyDialog.h"
 #include "UiTestEnvironment.h"
+#include "app/HelpGuideWriter.h"
+#include "app/ui/MainFrame.h"
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
 #include "operators/LogicOperators.h"
+#include "platform/HelpGuide.h"
 #include "platform/ui/TopLevelPlacement.h"
 #include "platform/ui/WxCommandIds.h"
 #include "schema/DisplayTextBlock.h"
@@ -13,6 +16,7 @@
 #include "schema/ui/SchemaCursors.h"
 #include "schema/ui/TextBlockDialog.h"
 #include "tests/support/RecordingDrawContext.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestOperators.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +285,45 @@ TEST(SchemaView, NewSchemaDocumentsOpenInTheEditingView)
     EXPECT_EQ(view->Canvas()->Controller().GetTool(), EditTool::select);
     view->Canvas()->Controller().OnLButtonUp({10, 10});
 
+    document->Modify(false);
+    document->Close();
+    document->DeleteAllViews();
+    Env::Pump(20);
+}
+
+// F1 opens the guide's page of the one selected operator, the contents page otherwise.
+TEST(SchemaView, F1OpensThePageOfTheSelectedOperator)
+{
+    CQuillstoneApp& app = CQuillstoneApp::Get();
+    if (!app.MainFrame() || !app.DocManager())
+        GTEST_SKIP() << "the application was closed by an earlier test";
+    TempFolder guide;
+    ASSERT_EQ(WriteHelpGuide(guide.Root()), "");
+    Env::Launcher().m_runs.clear();
+    Env::Launcher().m_failure.clear();
+    CHelpBrowser::Configure(&Env::Launcher(), guide.Root());
+    auto* document = static_cast<CSchemaDocument*>(app.NewDocumentOf(app.SchemaTemplate()));
+    ASSERT_NE(document, nullptr);
+    auto* view = dynamic_cast<CSchemaView*>(document->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    wxCommandEvent insert(wxEVT_MENU, 748); // AND gate
+    view->GetFrame()->GetEventHandler()->ProcessEvent(insert);
+    view->Canvas()->Controller().OnLButtonUp({10, 10});
+    ASSERT_EQ(document->Model().GetObjectCount(), 1u);
+    CDisplayObject& gate = *document->Model().Objects().front();
+    Env::Pump(20);
+
+    gate.Deselect();
+    EXPECT_EQ(app.MainFrame()->ContextHelpPage(), kHelpContentsPage);
+    gate.Select();
+    EXPECT_EQ(app.MainFrame()->ContextHelpPage(), OperatorHelpPage(gate.GetTypeId()));
+    wxCommandEvent f1(wxEVT_MENU, wxID_HELP_CONTEXT);
+    app.MainFrame()->GetEventHandler()->ProcessEvent(f1);
+    ASSERT_EQ(Env::Launcher().m_runs.size(), 1u);
+    EXPECT_EQ(Env::Launcher().m_runs[0].back(), guide.Root() + "/" + OperatorHelpPage(gate.GetTypeId()));
+
+    CHelpBrowser::Configure(&Env::Launcher(), "");
+    Env::Launcher().m_runs.clear();
     document->Modify(false);
     document->Close();
     document->DeleteAllViews();
