@@ -23,6 +23,10 @@ inline constexpr int SelectAll = 57642;
 inline constexpr int About = 57664;
 inline constexpr int Exit = 57665;
 inline constexpr int HelpTopics = 57667;
+// Help on what is current: Shift+F1's help mode, F1, and the help of a window without its own.
+inline constexpr int ContextHelp = 57669;
+inline constexpr int Help = 57670;
+inline constexpr int DefaultHelp = 57671;
 inline constexpr int ViewToolbar = 59392;
 inline constexpr int ViewStatusBar = 59393;
 

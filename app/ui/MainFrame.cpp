@@ -86,9 +86,11 @@ CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
          WxId(cmd::RecentWorkspaceLast));
     Bind(wxEVT_MENU, &CMainFrame::OnHelpTopics, this, WxId(cmd::HelpTopics));
     // F1 asks for help on what is selected: the page of the one selected operator, else the contents.
-    Bind(wxEVT_MENU, &CMainFrame::OnContextHelp, this, wxID_HELP_CONTEXT);
-    wxAcceleratorEntry f1(wxACCEL_NORMAL, WXK_F1, wxID_HELP_CONTEXT);
-    SetAcceleratorTable(wxAcceleratorTable(1, &f1));
+    for (int id : {cmd::ContextHelp, cmd::Help, cmd::DefaultHelp})
+        Bind(wxEVT_MENU, &CMainFrame::OnContextHelp, this, WxId(id));
+    wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F1, WxId(cmd::Help)},
+                                 {wxACCEL_SHIFT, WXK_F1, WxId(cmd::ContextHelp)}};
+    SetAcceleratorTable(wxAcceleratorTable(2, keys));
     for (int id : {WxId(cmd::Cut), WxId(cmd::Copy), WxId(cmd::Paste)}) {
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, id);
         Bind(wxEVT_MENU, &CMainFrame::OnUnavailable, this, id);

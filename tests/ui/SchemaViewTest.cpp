@@ -317,7 +317,7 @@ TEST(SchemaView, F1OpensThePageOfTheSelectedOperator)
     EXPECT_EQ(app.MainFrame()->ContextHelpPage(), kHelpContentsPage);
     gate.Select();
     EXPECT_EQ(app.MainFrame()->ContextHelpPage(), OperatorHelpPage(gate.GetTypeId()));
-    wxCommandEvent f1(wxEVT_MENU, wxID_HELP_CONTEXT);
+    wxCommandEvent f1(wxEVT_MENU, WxId(cmd::Help));
     app.MainFrame()->GetEventHandler()->ProcessEvent(f1);
     ASSERT_EQ(Env::Launcher().m_runs.size(), 1u);
     EXPECT_EQ(Env::Launcher().m_runs[0].back(), guide.Root() + "/" + OperatorHelpPage(gate.GetTypeId()));
