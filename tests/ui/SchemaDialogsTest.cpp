@@ -7,6 +7,7 @@
 #include "platform/HelpGuide.h"
 #include "tests/support/TempFolder.h"
 #include "operators/DisplayHardwareDisplays.h"
+#include "schema/DisplayObjectFactory.h"
 #include "schema/HardwareSlotTable.h"
 #include "schema/ui/HardwareSelectionDialog.h"
 #include "schema/ui/PropertyDialog.h"
@@ -116,6 +117,33 @@ TEST(SchemaDialogs, PropertyDialogHelpOpensTheOperatorsPage)
     EXPECT_TRUE(Env::PumpUntil([&] { return !dialog; }, 2000));
     CHelpBrowser::Configure(&Env::Launcher(), "");
     Env::Launcher().m_runs.clear();
+}
+
+// Every operator's dialog opens with its label column as wide as its longest label.
+TEST(SchemaDialogs, EveryOperatorsLabelsFitTheirColumn)
+{
+    for (int code = 8192; code <= 8704; ++code) {
+        if (!IsRegisteredTypeCode(code))
+            continue;
+        auto object = CreateDisplayObject(code, DisplayObjectCreateArgs{});
+        auto* op = dynamic_cast<CDisplayOperation*>(object.get());
+        if (!op || op->BuildProperties().empty())
+            continue;
+        SCOPED_TRACE(code);
+        wxWeakRef<CPropertyDialog> dialog = OpenPropertiesOf(*op);
+        if (!dialog)
+            continue; // operators with a dialog of their own
+        Env::Pump(10);
+        dialog->Update();
+        wxClientDC dc(dialog.get());
+        dc.SetFont(dialog->GetFont());
+        for (size_t i = 0; i < dialog->Properties().size(); ++i)
+            EXPECT_GE(dialog->GridLayout().rows[i].label.Width(),
+                      dc.GetTextExtent(dialog->Properties()[i]->GetLabel()).x)
+                << dialog->Properties()[i]->GetLabel();
+        dialog->PressCancel();
+        Env::PumpUntil([&] { return !dialog; }, 2000);
+    }
 }
 
 // The dialog carries its caption to the desktop; the window manager draws it (without one, as
