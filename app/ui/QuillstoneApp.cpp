@@ -5,6 +5,7 @@
 #include "app/CommOperationHost.h"
 #include "app/ControllerCommands.h"
 #include "app/ExecutionCodeChoice.h"
+#include "app/ExportPreparation.h"
 #include "app/NetworkConflictResolution.h"
 #include "app/HmiChannelControl.h"
 #include "app/SimulationNetworkLoader.h"
@@ -61,6 +62,7 @@
 #include "workspace/ui/SelectWorkspaceNodeDialog.h"
 #include "workspace/ui/WorkspaceBar.h"
 
+#include <ctime>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -209,6 +211,12 @@ bool CQuillstoneApp::PrepareSimulation(CSchemaDocument& document, CNodeItem*& st
         CSimulationNetworkLoader(*m_channels).LoadNetworks(*station);
     document.Model().AssignNetworkStations(station);
     return true;
+}
+
+bool CQuillstoneApp::PrepareExport(CSchemaDocument& document, CNodeItem* station, SchemaExportJob& job)
+{
+    return CExportPreparation::PrepareExport(document.Model(), PathFromWx(document.GetFilename()), station, job,
+                                             static_cast<int64_t>(std::time(nullptr)));
 }
 
 IHmiChannelControl& CQuillstoneApp::HmiChannels()

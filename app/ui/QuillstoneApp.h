@@ -28,6 +28,7 @@ class CCommThread;
 class CControllerCommands;
 class CHmiChannelControl;
 class CNodeItem;
+struct SchemaExportJob;
 class COPCServerCommandsUi;
 class IHmiChannelControl;
 class ILinkTableFactory;
@@ -129,6 +130,9 @@ public:
     // the compiled schema. True when the view may start simulating; station is the workspace
     // station chosen for the run (null outside a workspace).
     bool PrepareSimulation(CSchemaDocument& document, CNodeItem*& station);
+    // Processes the document for an export to the station (null outside a workspace) and fills
+    // the job; false (reported) when the job must be dropped.
+    bool PrepareExport(CSchemaDocument& document, CNodeItem* station, SchemaExportJob& job);
 
     // The workspace and its commands (the workspace half of the application).
     int OpenWorkspaceFile(const std::string& path);
