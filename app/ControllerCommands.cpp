@@ -154,3 +154,36 @@ int CControllerCommands::ProgramOPCServer(ChannelHandle serverChannel, const std
     Post(CommOperation::ProgramOPCServer, std::move(request));
     return 0;
 }
+
+int CControllerCommands::ExportSchema(bool enableImport, const ExportSource& source)
+{
+    constexpr int kStopped = 1;
+    if (source.m_isSimulating && source.m_isSimulating())
+        return Report(kSimulationActive);
+    if (source.m_unlock && !source.m_unlock())
+        return kStopped;
+    if (source.m_hasGenerators && source.m_hasGenerators())
+        return Report(kHasGenerators);
+    CNodeItem* node = nullptr;
+    if (source.m_chooseStation && !source.m_chooseStation(node))
+        return kStopped;
+    if (source.m_clearMessages)
+        source.m_clearMessages();
+    if (node && source.m_refreshNetworks)
+        source.m_refreshNetworks(*node);
+    auto job = std::make_unique<SchemaExportJob>();
+    job->m_enableImport = enableImport;
+    if (!source.m_prepare || !source.m_prepare(node, *job))
+        return kStopped;
+    if (m_wiring.m_singleThreadMode && m_wiring.m_singleThreadMode())
+        return m_wiring.m_singleThreadExport ? m_wiring.m_singleThreadExport(*job) : 0;
+    if (source.m_beforePost && !source.m_beforePost())
+        return kStopped;
+    auto request = NewCommThreadRequest();
+    if (!request)
+        return kNoChannel;
+    job->m_handedOver = 1;
+    request->m_export = std::move(job);
+    Post(CommOperation::ExportSchema, std::move(request));
+    return 0;
+}

@@ -15,6 +15,7 @@
 #include "app/WorkspaceCommands.h"
 #include "app/ui/AppServices.h"
 #include "app/ui/BuildCommandUi.h"
+#include "app/ui/ExportCommandsUi.h"
 #include "app/ui/CommProgressDialog.h"
 #include "app/ui/DocTemplateChooser.h"
 #include "app/ui/MainFrame.h"
@@ -395,6 +396,9 @@ void CQuillstoneApp::CreateSingleThreadLink()
     };
     wiring.m_singleThreadDownload = [this](const std::vector<uint8_t>& code) {
         return m_singleThread->DownloadExecutionCode(code);
+    };
+    wiring.m_singleThreadExport = [this](const SchemaExportJob& job) {
+        return m_singleThread->ExportSchema(job);
     };
     m_controllerCommands = std::make_unique<CControllerCommands>(std::move(wiring));
     CSingleThreadCommands::Install(*m_mainFrame, [this](int id) { return m_controllerCommands->Run(id); });
@@ -899,6 +903,7 @@ void CQuillstoneApp::CreateWorkspace()
     m_mainFrame->WorkspaceBar()->SetActions(m_workspaceCommands.get());
     m_workspaceShell->RebuildTrees();
     InstallNetworkEditHooks();
+    CExportCommandsUi::Install(*this);
 }
 
 void CQuillstoneApp::InstallNetworkEditHooks()

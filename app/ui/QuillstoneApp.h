@@ -144,6 +144,7 @@ public:
     COPCServerCommandsUi& OPCServerCommands() { return *m_opcServerCommands; }
     // The workspace trees' menu commands; their hooks wire commands of other subsystems.
     CWorkspaceWindowCommands& WorkspaceWindows() { return *m_workspaceWindows; }
+    CWorkspaceHostUi& WorkspaceHost() { return *m_workspaceHost; }
     // Lets the build and simulation commands choose the document's station and refresh its
     // networks. The station chosen lands in the slot returned (null until chosen).
     std::shared_ptr<CNodeItem*> AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks,
