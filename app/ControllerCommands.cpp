@@ -38,7 +38,29 @@ CControllerCommands::CControllerCommands(Wiring wiring) : m_wiring(std::move(wir
 
 bool CControllerCommands::Handles(int commandId)
 {
-    return commandId == cmd::DownloadCode || Find(commandId) != nullptr;
+    return commandId == cmd::DownloadCode || commandId == cmd::ImportSchema || Find(commandId) != nullptr;
+}
+
+int CControllerCommands::ImportSchema()
+{
+    auto result = std::make_unique<SchemaImportResult>();
+    if (m_wiring.m_singleThreadMode && m_wiring.m_singleThreadMode()) {
+        if (!m_wiring.m_singleThreadImport)
+            return 0;
+        result->m_withExecution = false;
+        result->m_error = m_wiring.m_singleThreadImport(result->m_schemaFile);
+        if (result->m_error != 0)
+            return result->m_error;
+        if (m_wiring.m_importComplete)
+            m_wiring.m_importComplete(std::move(result));
+        return 0;
+    }
+    auto request = NewCommThreadRequest();
+    if (!request)
+        return kNoChannel;
+    request->m_import = std::move(result);
+    Post(CommOperation::ImportSchema, std::move(request));
+    return 0;
 }
 
 int CControllerCommands::DownloadExecutionCode()
@@ -67,6 +89,8 @@ int CControllerCommands::Run(int commandId)
 {
     if (commandId == cmd::DownloadCode)
         return DownloadExecutionCode();
+    if (commandId == cmd::ImportSchema)
+        return ImportSchema();
     const CommandOperation* command = Find(commandId);
     if (!command)
         return 0;

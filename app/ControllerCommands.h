@@ -48,6 +48,10 @@ public:
         std::function<bool(const std::string&)> m_askOkCancel;
         // An export on the framed link (single-thread mode); 0 or the reported id.
         std::function<int(const SchemaExportJob&)> m_singleThreadExport;
+        // The import on the framed link (single-thread mode): the schema file, 0 or the
+        // reported id; and where a completed import goes (on the user-interface thread).
+        std::function<int(std::vector<uint8_t>& schemaFile)> m_singleThreadImport;
+        std::function<void(std::unique_ptr<SchemaImportResult>)> m_importComplete;
     };
 
     // The schema an export takes and what the user interface does for it, in the order the
@@ -95,6 +99,7 @@ public:
 private:
     int Report(int id);
     int DownloadExecutionCode();
+    int ImportSchema();
 
     Wiring m_wiring;
 };

@@ -7,6 +7,7 @@
 #include "app/ExecutionCodeChoice.h"
 #include "app/ExportPreparation.h"
 #include "app/NetworkConflictResolution.h"
+#include "app/SchemaImport.h"
 #include "app/HmiChannelControl.h"
 #include "app/SimulationNetworkLoader.h"
 #include "app/StartupDecisions.h"
@@ -220,6 +221,18 @@ bool CQuillstoneApp::PrepareExport(CSchemaDocument& document, CNodeItem* station
                                              static_cast<int64_t>(std::time(nullptr)));
 }
 
+void CQuillstoneApp::OnImportComplete(std::unique_ptr<SchemaImportResult> result)
+{
+    if (!result || !CSchemaImport::Succeeded(*result) || !CSchemaImport::Check(result->m_schemaFile))
+        return;
+    auto* document = dynamic_cast<CSchemaDocument*>(NewDocumentOf(SchemaTemplate()));
+    if (!document)
+        return;
+    CSchemaImport::Load(result->m_schemaFile, document->Model());
+    document->Modify(true);
+    document->UpdateAllViews();
+}
+
 IHmiChannelControl& CQuillstoneApp::HmiChannels()
 {
     if (m_hmiChannelsOverride)
@@ -349,6 +362,9 @@ void CQuillstoneApp::CreateSingleThreadLink()
     m_commHost->SetNetworkResolver([this](bool multiDrop, const SchemaExportJob& job) {
         return m_workspace && OverwriteStoredNetwork(*m_workspace, multiDrop, job);
     });
+    m_commHost->SetImportHandler([this](std::unique_ptr<SchemaImportResult> result) {
+        OnImportComplete(std::move(result));
+    });
     m_commThread = std::make_unique<CCommThread>(*m_channels, *m_commHost, static_cast<INetworkMonitor&>(*this));
     m_progress.SetCancelHandler([thread = m_commThread.get()] { thread->RequestUserAbort(); });
     m_opcServerProcess = std::make_unique<COPCServerProcess>(*m_settings);
@@ -399,6 +415,12 @@ void CQuillstoneApp::CreateSingleThreadLink()
     };
     wiring.m_singleThreadExport = [this](const SchemaExportJob& job) {
         return m_singleThread->ExportSchema(job);
+    };
+    wiring.m_singleThreadImport = [this](std::vector<uint8_t>& schemaFile) {
+        return m_singleThread->RetrieveSchema(schemaFile);
+    };
+    wiring.m_importComplete = [this](std::unique_ptr<SchemaImportResult> result) {
+        OnImportComplete(std::move(result));
     };
     m_controllerCommands = std::make_unique<CControllerCommands>(std::move(wiring));
     CSingleThreadCommands::Install(*m_mainFrame, [this](int id) { return m_controllerCommands->Run(id); });

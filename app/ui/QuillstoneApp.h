@@ -29,6 +29,7 @@ class CControllerCommands;
 class CHmiChannelControl;
 class CNodeItem;
 struct SchemaExportJob;
+struct SchemaImportResult;
 class COPCServerCommandsUi;
 class IHmiChannelControl;
 class ILinkTableFactory;
@@ -133,6 +134,9 @@ public:
     // Processes the document for an export to the station (null outside a workspace) and fills
     // the job; false (reported) when the job must be dropped.
     bool PrepareExport(CSchemaDocument& document, CNodeItem* station, SchemaExportJob& job);
+    // A finished import: its schema opens as a new, modified document; a failed or damaged
+    // import is reported once and opens nothing.
+    void OnImportComplete(std::unique_ptr<SchemaImportResult> result);
 
     // The workspace and its commands (the workspace half of the application).
     int OpenWorkspaceFile(const std::string& path);

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kCommandIds[] = {cmd::EraseSchema, cmd::QueryVersion, cmd::QuerySerial, cmd::RestartDevice,
-                               cmd::TestIrda,    cmd::DownloadCode};
+                               cmd::TestIrda,    cmd::DownloadCode, cmd::ImportSchema};
 
 } // namespace
 
@@ -76,6 +76,12 @@ int CSingleThreadCommands::ExportSchema(const SchemaExportJob& job)
     }
     m_link->SetPortNumber(m_preferences.m_defaultCommPort);
     return m_link->ExportSchema(linkJob);
+}
+
+int CSingleThreadCommands::RetrieveSchema(std::vector<uint8_t>& schemaFile)
+{
+    m_link->SetPortNumber(m_preferences.m_defaultCommPort);
+    return m_link->RetrieveSchema(schemaFile);
 }
 
 bool CSingleThreadCommands::ProbeSingleThread(int portNumber)

@@ -36,6 +36,7 @@ public:
     int DownloadExecutionCode(const std::vector<uint8_t>& code);
     // The export on the framed link, with the prepared job's image and schema file.
     int ExportSchema(const SchemaExportJob& job);
+    int RetrieveSchema(std::vector<uint8_t>& schemaFile);
     // Asked by the communication thread after a timed-out operation: whether a controller on
     // the port answers the framed handshake.
     bool ProbeSingleThread(int portNumber);

@@ -73,6 +73,14 @@ protected:
             m_downloaded = code;
             return 0;
         };
+        wiring.m_singleThreadImport = [this](Bytes& schemaFile) {
+            m_events.push_back("link import");
+            schemaFile = {'s', 'c', 'm'};
+            return m_linkImportResult;
+        };
+        wiring.m_importComplete = [this](std::unique_ptr<SchemaImportResult> result) {
+            m_imported.push_back(std::move(result));
+        };
         wiring.m_singleThreadExport = [this](const SchemaExportJob& job) {
             m_events.push_back(job.m_enableImport ? "link export, import" : "link export");
             return 0;
@@ -120,6 +128,8 @@ protected:
     TempFolder m_folder;
     Bytes m_downloaded;
     std::vector<std::string> m_events;
+    int m_linkImportResult = 0;
+    std::vector<std::unique_ptr<SchemaImportResult>> m_imported;
 };
 
 // Every command in every mode: posted, handed to the framed link, or refused.
@@ -413,6 +423,37 @@ TEST_F(ControllerCommandsTest, ExportChecksRunInOrderAndThePreparedJobGoesWhereT
     EXPECT_EQ(Commands().ExportSchema(false, source), 1);
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_TRUE(m_reporter.ids.empty());
+}
+
+// Single-thread: the framed link's schema file completes the import at once, a failure completes
+// nothing. Multi-thread: the import is posted and the thread's completion comes back through the
+// host on this (the user-interface) thread.
+TEST_F(ControllerCommandsTest, ImportCompletesFromTheLinkOrThroughTheCommunicationThread)
+{
+    m_singleThread = true;
+    EXPECT_EQ(Commands().Run(cmd::ImportSchema), 0);
+    ASSERT_EQ(m_imported.size(), 1u);
+    EXPECT_EQ(m_imported[0]->m_schemaFile, (Bytes{'s', 'c', 'm'}));
+    EXPECT_FALSE(m_imported[0]->m_withExecution);
+    m_linkImportResult = 28749;
+    Commands().Run(cmd::ImportSchema);
+    EXPECT_EQ(m_imported.size(), 1u);
+    EXPECT_EQ(m_events, (std::vector<std::string>{"link import", "link import"}));
+    EXPECT_FALSE(m_started);
+
+    m_singleThread = false;
+    m_imported.clear();
+    m_host.SetImportHandler([this](std::unique_ptr<SchemaImportResult> result) {
+        m_imported.push_back(std::move(result));
+    });
+    m_peer.m_peer.SetVersion(210);
+    m_peer.m_peer.SetReply(13, {0, 'A', 'B', 'C', 'D', 'E', 'F'});
+    m_peer.m_peer.SetReply(7, {'s', 'c', 'm'});
+    m_peer.m_peer.SetReply(1, {1, 2, 3, 4});
+    EXPECT_EQ(Commands().Run(cmd::ImportSchema), 0);
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_EQ(m_imported.size(), 1u);
+    EXPECT_EQ(m_imported[0]->m_schemaFile, (Bytes{'s', 'c', 'm'}));
 }
 
 } // namespace
