@@ -38,7 +38,29 @@ CControllerCommands::CControllerCommands(Wiring wiring) : m_wiring(std::move(wir
 
 bool CControllerCommands::Handles(int commandId)
 {
-    return commandId == cmd::DownloadCode || Find(commandId) != nullptr;
+    return commandId == cmd::DownloadCode || commandId == cmd::ImportSchema || Find(commandId) != nullptr;
+}
+
+int CControllerCommands::ImportSchema()
+{
+    auto result = std::make_unique<SchemaImportResult>();
+    if (m_wiring.m_singleThreadMode && m_wiring.m_singleThreadMode()) {
+        if (!m_wiring.m_singleThreadImport)
+            return 0;
+        result->m_withExecution = false;
+        result->m_error = m_wiring.m_singleThreadImport(result->m_schemaFile);
+        if (result->m_error != 0)
+            return result->m_error;
+        if (m_wiring.m_importComplete)
+            m_wiring.m_importComplete(std::move(result));
+        return 0;
+    }
+    auto request = NewCommThreadRequest();
+    if (!request)
+        return kNoChannel;
+    request->m_import = std::move(result);
+    Post(CommOperation::ImportSchema, std::move(request));
+    return 0;
 }
 
 int CControllerCommands::DownloadExecutionCode()
@@ -67,6 +89,8 @@ int CControllerCommands::Run(int commandId)
 {
     if (commandId == cmd::DownloadCode)
         return DownloadExecutionCode();
+    if (commandId == cmd::ImportSchema)
+        return ImportSchema();
     const CommandOperation* command = Find(commandId);
     if (!command)
         return 0;
@@ -152,5 +176,38 @@ int CControllerCommands::ProgramOPCServer(ChannelHandle serverChannel, const std
     request->m_useIrdaPort = m_wiring.m_useIrdaPort && m_wiring.m_useIrdaPort();
     request->m_definitionPath = definitionPath;
     Post(CommOperation::ProgramOPCServer, std::move(request));
+    return 0;
+}
+
+int CControllerCommands::ExportSchema(bool enableImport, const ExportSource& source)
+{
+    constexpr int kStopped = 1;
+    if (source.m_isSimulating && source.m_isSimulating())
+        return Report(kSimulationActive);
+    if (source.m_unlock && !source.m_unlock())
+        return kStopped;
+    if (source.m_hasGenerators && source.m_hasGenerators())
+        return Report(kHasGenerators);
+    CNodeItem* node = nullptr;
+    if (source.m_chooseStation && !source.m_chooseStation(node))
+        return kStopped;
+    if (source.m_clearMessages)
+        source.m_clearMessages();
+    if (node && source.m_refreshNetworks)
+        source.m_refreshNetworks(*node);
+    auto job = std::make_unique<SchemaExportJob>();
+    job->m_enableImport = enableImport;
+    if (!source.m_prepare || !source.m_prepare(node, *job))
+        return kStopped;
+    if (m_wiring.m_singleThreadMode && m_wiring.m_singleThreadMode())
+        return m_wiring.m_singleThreadExport ? m_wiring.m_singleThreadExport(*job) : 0;
+    if (source.m_beforePost && !source.m_beforePost())
+        return kStopped;
+    auto request = NewCommThreadRequest();
+    if (!request)
+        return kNoChannel;
+    job->m_handedOver = 1;
+    request->m_export = std::move(job);
+    Post(CommOperation::ExportSchema, std::move(request));
     return 0;
 }

@@ -10,6 +10,7 @@
 
 class CBroadcastNetwork;
 class CCommThread;
+class CNodeItem;
 
 // The Controller commands as the user gives them: in multi-thread mode each posts its operation
 // with a request for the default channel to the communication thread (started on first use); in
@@ -45,7 +46,36 @@ public:
         // An OK box, and a question with OK and Cancel (true for OK).
         std::function<void(const std::string&)> m_showMessage;
         std::function<bool(const std::string&)> m_askOkCancel;
+        // An export on the framed link (single-thread mode); 0 or the reported id.
+        std::function<int(const SchemaExportJob&)> m_singleThreadExport;
+        // The import on the framed link (single-thread mode): the schema file, 0 or the
+        // reported id; and where a completed import goes (on the user-interface thread).
+        std::function<int(std::vector<uint8_t>& schemaFile)> m_singleThreadImport;
+        std::function<void(std::unique_ptr<SchemaImportResult>)> m_importComplete;
     };
+
+    // The schema an export takes and what the user interface does for it, in the order the
+    // checks run.
+    struct ExportSource
+    {
+        std::function<bool()> m_isSimulating;
+        // True when the schema is not export-locked or the user gave its password.
+        std::function<bool()> m_unlock;
+        std::function<bool()> m_hasGenerators;
+        // The workspace station; false when the user cancels. Without a workspace the node stays
+        // null.
+        std::function<bool(CNodeItem*& node)> m_chooseStation;
+        std::function<void()> m_clearMessages;
+        std::function<void(CNodeItem& node)> m_refreshNetworks;
+        // Processes the schema and fills the job (reported failures give false).
+        std::function<bool(CNodeItem* node, SchemaExportJob& job)> m_prepare;
+        // After a prepared job in multi-thread mode, before it is posted (the download date of a
+        // document opened hidden); false drops the job.
+        std::function<bool()> m_beforePost;
+    };
+
+    static constexpr int kSimulationActive = 28734;
+    static constexpr int kHasGenerators = 28689;
 
     explicit CControllerCommands(Wiring wiring);
 
@@ -60,12 +90,16 @@ public:
     int AnalyzeNetwork(const CBroadcastNetwork& network);
     // The OPC server's programming: its definition file goes over the server's channel.
     int ProgramOPCServer(ChannelHandle serverChannel, const std::string& definitionPath);
+    // Export Schema (673/674 on the active view, 961/962 on a schema node). 0 when the export was
+    // posted or done, otherwise the reported id or 1 for a silent stop.
+    int ExportSchema(bool enableImport, const ExportSource& source);
     // Posts a prepared request (the OPC server's programming, a network analysis).
     void Post(CommOperation operation, std::unique_ptr<CommThreadRequest> request);
 
 private:
     int Report(int id);
     int DownloadExecutionCode();
+    int ImportSchema();
 
     Wiring m_wiring;
 };

@@ -1,5 +1,7 @@
 #include "app/NetworkConflictResolution.h"
 
+#include "app/ExportPreparation.h"
+
 #include "comm/SchemaExportJob.h"
 #include "workspace/BroadcastNetwork.h"
 #include "workspace/NetworkTypes.h"
@@ -19,9 +21,5 @@ bool OverwriteStoredNetwork(CWorkspace& workspace, bool multiDrop, const SchemaE
     if (!network)
         return false;
     network->BumpVersion();
-    return network->WriteBroadcastTableFile(multiDrop ? job.m_multiDropBroadcastPath : job.m_pointToPointBroadcastPath,
-                                            false) == 0 &&
-           network->WriteBroadcastTableFile(multiDrop ? job.m_multiDropCriticalPath : job.m_pointToPointCriticalPath,
-                                            true) == 0 &&
-           network->WriteNetworkConfigFile(multiDrop ? job.m_multiDropConfigPath : job.m_pointToPointConfigPath) == 0;
+    return CExportPreparation::WriteNetworkFiles(*network, multiDrop, job) == 0;
 }

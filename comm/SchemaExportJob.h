@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PrivateTempFolder.h"
 #include "simulation/ExecSchema.h"
 
 #include <cstdint>
@@ -29,6 +30,8 @@ struct SchemaExportJob
     std::string m_multiDropConfigPath;
     std::optional<uint32_t> m_pointToPointNetworkId;
     std::optional<uint32_t> m_multiDropNetworkId;
+    // Where the job's files live; they go with the job.
+    CPrivateTempSubfolder m_files;
 };
 
 // What an import brings back: the schema file (message 7) and, from version 1.80 on, the

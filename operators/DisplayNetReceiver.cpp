@@ -230,29 +230,9 @@ int CDisplayNetReceiver::FixUpAfterLoad(uint32_t fileVersion)
     const int result = CDisplayOperation::FixUpAfterLoad(fileVersion);
     if (fileVersion >= kFirstThreeOutputVersion)
         return result;
-    if (m_pins.size() != 2 || m_pins[0].m_direction != PIN_OUTPUT || m_pins[1].m_direction != PIN_OUTPUT)
-        throw CArchiveException(CArchiveException::badIndex, "receiver of an older file without its two outputs");
-    const int32_t top = m_bounds.top;
-    const int32_t h = m_bounds.bottom - m_bounds.top;
-    for (PinRecord& pin : m_pins) {
-        const CPoint before = pin.Point();
-        if (pin.m_pinIndex == 0) {
-            pin.m_y = top + h / 4;
-        } else if (pin.m_pinIndex == 1) {
-            pin.m_y = top + 3 * h / 4;
-            pin.m_pinIndex = 2;
-        }
-        MoveWireEnd(pin, before);
-    }
-    PinRecord middle;
-    middle.m_x = m_pins[0].m_x;
-    middle.m_y = top + 2 * h / 4;
-    middle.m_direction = PIN_OUTPUT;
-    middle.m_signalType = SIGNAL_DIGITAL;
-    middle.m_pinIndex = 1;
-    middle.m_side = m_pins[0].m_side;
-    middle.m_visible = m_signalKind == static_cast<uint8_t>(NetSignalKind::Mixed) ? 1 : 0;
-    m_pins.insert(m_pins.begin() + 1, middle);
+    network_fields::ConvertToThreePins(m_pins, m_bounds, PIN_OUTPUT,
+                                       m_signalKind == static_cast<uint8_t>(NetSignalKind::Mixed),
+                                       "receiver of an older file without its two outputs");
     return result;
 }
 

@@ -72,6 +72,34 @@ void MoveWireEnd(PinRecord& pin, CPoint before)
         wire->MoveVerticesAt(before, pin.Point());
 }
 
+void ConvertToThreePins(std::vector<PinRecord>& pins, const CRect& bounds, int direction, bool mixed,
+                        const char* damaged)
+{
+    if (pins.size() != 2 || pins[0].m_direction != direction || pins[1].m_direction != direction)
+        throw CArchiveException(CArchiveException::badIndex, damaged);
+    const int32_t top = bounds.top;
+    const int32_t h = bounds.bottom - bounds.top;
+    for (PinRecord& pin : pins) {
+        const CPoint before = pin.Point();
+        if (pin.m_pinIndex == 0) {
+            pin.m_y = top + h / 4;
+        } else if (pin.m_pinIndex == 1) {
+            pin.m_y = top + 3 * h / 4;
+            pin.m_pinIndex = 2;
+        }
+        MoveWireEnd(pin, before);
+    }
+    PinRecord middle;
+    middle.m_x = pins[0].m_x;
+    middle.m_y = top + 2 * h / 4;
+    middle.m_direction = static_cast<uint16_t>(direction);
+    middle.m_signalType = SIGNAL_DIGITAL;
+    middle.m_pinIndex = 1;
+    middle.m_side = pins[0].m_side;
+    middle.m_visible = mixed ? 1 : 0;
+    pins.insert(pins.begin() + 1, middle);
+}
+
 int CheckStationInputs(const std::vector<PinRecord>& pins, uint32_t inputs)
 {
     if (inputs < 3 || pins.size() < 3 || pins[0].m_link == nullptr)

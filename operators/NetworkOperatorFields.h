@@ -33,6 +33,11 @@ uint32_t ReadTimeMs(CArchive& ar, const char* what);
 
 // Moves the vertex of the pin's wire from where the pin stood to where it stands now.
 void MoveWireEnd(PinRecord& pin, CPoint before);
+// An older file's two pins of one direction (value and enable) become the three-pin layout: they
+// move to the quarter marks and a digital part, shown for the mixed kind, takes the middle. Pins
+// other than exactly those two are a damaged file (damaged names it).
+void ConvertToThreePins(std::vector<PinRecord>& pins, const CRect& bounds, int direction, bool mixed,
+                        const char* damaged);
 // Input 0 unlinked: 28931; input 1 or 2 unlinked and shown: 29186.
 int CheckStationInputs(const std::vector<PinRecord>& pins, uint32_t inputs);
 

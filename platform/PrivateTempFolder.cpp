@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdlib.h>
+#include <utility>
 
 const std::string& PrivateTempFolder()
 {
@@ -21,4 +22,49 @@ std::string PrivateTempPath(const std::string& name)
 {
     const std::string& folder = PrivateTempFolder();
     return folder.empty() ? std::string() : folder + "/" + name;
+}
+
+bool CPrivateTempSubfolder::Create()
+{
+    Remove();
+    const std::string& folder = PrivateTempFolder();
+    if (folder.empty())
+        return false;
+    std::string pattern = folder + "/job-XXXXXX";
+    if (::mkdtemp(pattern.data()))
+        m_folder = std::move(pattern);
+    return Valid();
+}
+
+CPrivateTempSubfolder::CPrivateTempSubfolder(CPrivateTempSubfolder&& other) noexcept
+    : m_folder(std::exchange(other.m_folder, std::string()))
+{
+}
+
+CPrivateTempSubfolder& CPrivateTempSubfolder::operator=(CPrivateTempSubfolder&& other) noexcept
+{
+    if (this != &other) {
+        Remove();
+        m_folder = std::exchange(other.m_folder, std::string());
+    }
+    return *this;
+}
+
+CPrivateTempSubfolder::~CPrivateTempSubfolder()
+{
+    Remove();
+}
+
+std::string CPrivateTempSubfolder::Path(const std::string& name) const
+{
+    return m_folder.empty() ? std::string() : m_folder + "/" + name;
+}
+
+void CPrivateTempSubfolder::Remove()
+{
+    if (m_folder.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::remove_all(m_folder, ec);
+    m_folder.clear();
 }

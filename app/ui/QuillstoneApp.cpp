@@ -5,7 +5,9 @@
 #include "app/CommOperationHost.h"
 #include "app/ControllerCommands.h"
 #include "app/ExecutionCodeChoice.h"
+#include "app/ExportPreparation.h"
 #include "app/NetworkConflictResolution.h"
+#include "app/SchemaImport.h"
 #include "app/HmiChannelControl.h"
 #include "app/SimulationNetworkLoader.h"
 #include "app/StartupDecisions.h"
@@ -14,6 +16,7 @@
 #include "app/WorkspaceCommands.h"
 #include "app/ui/AppServices.h"
 #include "app/ui/BuildCommandUi.h"
+#include "app/ui/ExportCommandsUi.h"
 #include "app/ui/CommProgressDialog.h"
 #include "app/ui/DocTemplateChooser.h"
 #include "app/ui/MainFrame.h"
@@ -64,6 +67,7 @@
 #include "workspace/ui/SelectWorkspaceNodeDialog.h"
 #include "workspace/ui/WorkspaceBar.h"
 
+#include <ctime>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -221,6 +225,24 @@ bool CQuillstoneApp::PrepareSimulation(CSchemaDocument& document, CNodeItem*& st
     return true;
 }
 
+bool CQuillstoneApp::PrepareExport(CSchemaDocument& document, CNodeItem* station, SchemaExportJob& job)
+{
+    return CExportPreparation::PrepareExport(document.Model(), PathFromWx(document.GetFilename()), station, job,
+                                             static_cast<int64_t>(std::time(nullptr)));
+}
+
+void CQuillstoneApp::OnImportComplete(std::unique_ptr<SchemaImportResult> result)
+{
+    if (!result || !CSchemaImport::Succeeded(*result) || !CSchemaImport::Check(result->m_schemaFile))
+        return;
+    auto* document = dynamic_cast<CSchemaDocument*>(NewDocumentOf(SchemaTemplate()));
+    if (!document)
+        return;
+    CSchemaImport::Load(result->m_schemaFile, document->Model());
+    document->Modify(true);
+    document->UpdateAllViews();
+}
+
 IHmiChannelControl& CQuillstoneApp::HmiChannels()
 {
     if (m_hmiChannelsOverride)
@@ -357,6 +379,9 @@ void CQuillstoneApp::CreateSingleThreadLink()
     m_commHost->SetNetworkResolver([this](bool multiDrop, const SchemaExportJob& job) {
         return m_workspace && OverwriteStoredNetwork(*m_workspace, multiDrop, job);
     });
+    m_commHost->SetImportHandler([this](std::unique_ptr<SchemaImportResult> result) {
+        OnImportComplete(std::move(result));
+    });
     m_commThread = std::make_unique<CCommThread>(*m_channels, *m_commHost, static_cast<INetworkMonitor&>(*this));
     m_progress.SetCancelHandler([thread = m_commThread.get()] { thread->RequestUserAbort(); });
     m_opcServerProcess = std::make_unique<COPCServerProcess>(*m_settings);
@@ -404,6 +429,15 @@ void CQuillstoneApp::CreateSingleThreadLink()
     };
     wiring.m_singleThreadDownload = [this](const std::vector<uint8_t>& code) {
         return m_singleThread->DownloadExecutionCode(code);
+    };
+    wiring.m_singleThreadExport = [this](const SchemaExportJob& job) {
+        return m_singleThread->ExportSchema(job);
+    };
+    wiring.m_singleThreadImport = [this](std::vector<uint8_t>& schemaFile) {
+        return m_singleThread->RetrieveSchema(schemaFile);
+    };
+    wiring.m_importComplete = [this](std::unique_ptr<SchemaImportResult> result) {
+        OnImportComplete(std::move(result));
     };
     m_controllerCommands = std::make_unique<CControllerCommands>(std::move(wiring));
     CSingleThreadCommands::Install(*m_mainFrame, [this](int id) { return m_controllerCommands->Run(id); });
@@ -929,6 +963,7 @@ void CQuillstoneApp::CreateWorkspace()
     m_mainFrame->WorkspaceBar()->SetActions(m_workspaceCommands.get());
     m_workspaceShell->RebuildTrees();
     InstallNetworkEditHooks();
+    CExportCommandsUi::Install(*this);
 }
 
 void CQuillstoneApp::InstallNetworkEditHooks()

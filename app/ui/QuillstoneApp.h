@@ -28,6 +28,8 @@ class CCommThread;
 class CControllerCommands;
 class CHmiChannelControl;
 class CNodeItem;
+struct SchemaExportJob;
+struct SchemaImportResult;
 class COPCServerCommandsUi;
 class IHmiChannelControl;
 class ILinkTableFactory;
@@ -132,6 +134,12 @@ public:
     // the compiled schema. True when the view may start simulating; station is the workspace
     // station chosen for the run (null outside a workspace).
     bool PrepareSimulation(CSchemaDocument& document, CNodeItem*& station);
+    // Processes the document for an export to the station (null outside a workspace) and fills
+    // the job; false (reported) when the job must be dropped.
+    bool PrepareExport(CSchemaDocument& document, CNodeItem* station, SchemaExportJob& job);
+    // A finished import: its schema opens as a new, modified document; a failed or damaged
+    // import is reported once and opens nothing.
+    void OnImportComplete(std::unique_ptr<SchemaImportResult> result);
 
     // The workspace and its commands (the workspace half of the application).
     int OpenWorkspaceFile(const std::string& path);
@@ -143,6 +151,7 @@ public:
     COPCServerCommandsUi& OPCServerCommands() { return *m_opcServerCommands; }
     // The workspace trees' menu commands; their hooks wire commands of other subsystems.
     CWorkspaceWindowCommands& WorkspaceWindows() { return *m_workspaceWindows; }
+    CWorkspaceHostUi& WorkspaceHost() { return *m_workspaceHost; }
     // Lets the build and simulation commands choose the document's station and refresh its
     // networks. The station chosen lands in the slot returned (null until chosen).
     std::shared_ptr<CNodeItem*> AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks,

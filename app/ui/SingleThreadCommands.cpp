@@ -1,5 +1,8 @@
 #include "app/ui/SingleThreadCommands.h"
 
+#include "comm/SchemaExportJob.h"
+#include "comm/SingleThreadExportJob.h"
+
 #include "app/PreferencesData.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/WxLinkHost.h"
@@ -7,12 +10,14 @@
 #include "platform/ui/WxCommandIds.h"
 #include "platform/ui/WxText.h"
 
+#include <fstream>
+#include <iterator>
 #include <wx/statusbr.h>
 
 namespace {
 
 constexpr int kCommandIds[] = {cmd::EraseSchema, cmd::QueryVersion, cmd::QuerySerial, cmd::RestartDevice,
-                               cmd::TestIrda,    cmd::DownloadCode};
+                               cmd::TestIrda,    cmd::DownloadCode, cmd::ImportSchema};
 
 } // namespace
 
@@ -57,6 +62,26 @@ int CSingleThreadCommands::DownloadExecutionCode(const std::vector<uint8_t>& cod
 {
     m_link->SetPortNumber(m_preferences.m_defaultCommPort);
     return m_link->DownloadExecutionCode(code);
+}
+
+int CSingleThreadCommands::ExportSchema(const SchemaExportJob& job)
+{
+    CSingleThreadExportJob linkJob;
+    linkJob.m_execSchema = job.m_schema.get();
+    linkJob.m_requiredCodeVersion = static_cast<uint16_t>(job.m_requiredVersion);
+    linkJob.m_enableImport = job.m_enableImport;
+    if (job.m_enableImport) {
+        std::ifstream file(job.m_schemaFilePath, std::ios::binary);
+        linkJob.m_schemaFile.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    m_link->SetPortNumber(m_preferences.m_defaultCommPort);
+    return m_link->ExportSchema(linkJob);
+}
+
+int CSingleThreadCommands::RetrieveSchema(std::vector<uint8_t>& schemaFile)
+{
+    m_link->SetPortNumber(m_preferences.m_defaultCommPort);
+    return m_link->RetrieveSchema(schemaFile);
 }
 
 bool CSingleThreadCommands::ProbeSingleThread(int portNumber)

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CMainFrame;
+struct SchemaExportJob;
 class CPreferencesData;
 class CWxLinkHost;
 class ISettingsStore;
@@ -33,6 +34,9 @@ public:
     // A command of the framed link (single-thread mode).
     int Run(int commandId);
     int DownloadExecutionCode(const std::vector<uint8_t>& code);
+    // The export on the framed link, with the prepared job's image and schema file.
+    int ExportSchema(const SchemaExportJob& job);
+    int RetrieveSchema(std::vector<uint8_t>& schemaFile);
     // Asked by the communication thread after a timed-out operation: whether a controller on
     // the port answers the framed handshake.
     bool ProbeSingleThread(int portNumber);

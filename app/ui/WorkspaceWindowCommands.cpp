@@ -1,6 +1,7 @@
 #include "app/ui/WorkspaceWindowCommands.h"
 
 #include "app/WorkspaceCommands.h"
+#include "app/ui/ExportCommandsUi.h"
 #include "app/ui/SchemaDocument.h"
 #include "app/ui/WorkspaceHostUi.h"
 #include "platform/Reporting.h"
@@ -24,21 +25,13 @@
 #include <wx/frame.h>
 
 namespace {
-constexpr int kInvalidPassword = 28685;
 
 bool Unlock(wxWindow* parent, CSchemaDocument& document, bool simulationLock)
 {
     CSchemaDoc& model = document.Model();
     if (!(simulationLock ? model.IsSimulationLocked() : model.IsLocked()))
         return true;
-    CPasswordDialog dialog(parent, PathToWx(PathFromWx(document.GetUserReadableName())) + " is locked.",
-                           CSchemaDoc::kMaxPasswordLength);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    if (model.UnlockWithPassword(FromWxText(dialog.GetPassword())))
-        return true;
-    ReportErrorById(kInvalidPassword);
-    return false;
+    return AskSchemaPassword(parent, document);
 }
 } // namespace
 

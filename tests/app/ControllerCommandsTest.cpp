@@ -73,6 +73,18 @@ protected:
             m_downloaded = code;
             return 0;
         };
+        wiring.m_singleThreadImport = [this](Bytes& schemaFile) {
+            m_events.push_back("link import");
+            schemaFile = {'s', 'c', 'm'};
+            return m_linkImportResult;
+        };
+        wiring.m_importComplete = [this](std::unique_ptr<SchemaImportResult> result) {
+            m_imported.push_back(std::move(result));
+        };
+        wiring.m_singleThreadExport = [this](const SchemaExportJob& job) {
+            m_events.push_back(job.m_enableImport ? "link export, import" : "link export");
+            return 0;
+        };
         return CControllerCommands(std::move(wiring));
     }
 
@@ -115,6 +127,9 @@ protected:
     CMemorySettingsStore m_settings;
     TempFolder m_folder;
     Bytes m_downloaded;
+    std::vector<std::string> m_events;
+    int m_linkImportResult = 0;
+    std::vector<std::unique_ptr<SchemaImportResult>> m_imported;
 };
 
 // Every command in every mode: posted, handed to the framed link, or refused.
@@ -325,6 +340,120 @@ TEST_F(ControllerCommandsTest, NetworkAnalysisAsksForTheMasterAndPostsACopyOfThe
     ASSERT_TRUE(RunUntilIdle());
     ASSERT_FALSE(m_peer.m_peer.Messages().empty());
     EXPECT_EQ(m_peer.m_peer.Messages()[0].m_id, 39);
+}
+
+// The export's checks run in order and each refusal stops the ones after it; a prepared job goes
+// to the framed link or, posted, to the controller.
+TEST_F(ControllerCommandsTest, ExportChecksRunInOrderAndThePreparedJobGoesWhereTheModeSays)
+{
+    struct Case
+    {
+        const char* m_name;
+        bool m_simulating;
+        bool m_unlocked;
+        bool m_generators;
+        bool m_stationChosen;
+        bool m_singleThread;
+        std::vector<int> m_reported;
+        std::vector<std::string> m_events;
+    };
+    const Case cases[] = {
+        {"simulating", true, false, true, false, false, {28734}, {}},
+        {"password refused", false, false, true, true, false, {}, {"unlock"}},
+        {"generators", false, true, true, true, false, {28689}, {"unlock"}},
+        {"station cancelled", false, true, false, false, false, {}, {"unlock", "station"}},
+        {"single-thread", false, true, false, true, true, {},
+         {"unlock", "station", "clear", "refresh", "prepare, import", "link export, import"}},
+    };
+    CSchemaNodeItem station("/plant/boiler.scm");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        m_singleThread = c.m_singleThread;
+        m_reporter.ids.clear();
+        m_events.clear();
+        CControllerCommands::ExportSource source;
+        source.m_isSimulating = [&] { return c.m_simulating; };
+        source.m_unlock = [&] {
+            m_events.push_back("unlock");
+            return c.m_unlocked;
+        };
+        source.m_hasGenerators = [&] { return c.m_generators; };
+        source.m_chooseStation = [&](CNodeItem*& node) {
+            m_events.push_back("station");
+            node = &station;
+            return c.m_stationChosen;
+        };
+        source.m_clearMessages = [&] { m_events.push_back("clear"); };
+        source.m_refreshNetworks = [&](CNodeItem& node) {
+            EXPECT_EQ(&node, &station);
+            m_events.push_back("refresh");
+        };
+        source.m_prepare = [&](CNodeItem* node, SchemaExportJob& job) {
+            EXPECT_EQ(node, &station);
+            m_events.push_back(job.m_enableImport ? "prepare, import" : "prepare");
+            return true;
+        };
+        Commands().ExportSchema(true, source);
+        EXPECT_EQ(m_reporter.ids, c.m_reported);
+        EXPECT_EQ(m_events, c.m_events);
+        EXPECT_FALSE(m_started);
+    }
+
+    // Multi-thread: the job is posted and the export starts with the version query; a controller
+    // older than the schema needs refuses it before anything is erased.
+    m_singleThread = false;
+    m_reporter.ids.clear();
+    m_peer.m_peer.SetVersion(100);
+    CControllerCommands::ExportSource source;
+    source.m_prepare = [](CNodeItem* node, SchemaExportJob& job) {
+        EXPECT_EQ(node, nullptr);
+        EXPECT_FALSE(job.m_enableImport);
+        job.m_requiredVersion = 210;
+        return true;
+    };
+    EXPECT_EQ(Commands().ExportSchema(false, source), 0);
+    EXPECT_TRUE(m_started);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{28738});
+    EXPECT_TRUE(m_peer.m_peer.Messages().empty());
+
+    // A failed preparation posts nothing.
+    m_reporter.ids.clear();
+    source.m_prepare = [](CNodeItem*, SchemaExportJob&) { return false; };
+    EXPECT_EQ(Commands().ExportSchema(false, source), 1);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(m_reporter.ids.empty());
+}
+
+// Single-thread: the framed link's schema file completes the import at once, a failure completes
+// nothing. Multi-thread: the import is posted and the thread's completion comes back through the
+// host on this (the user-interface) thread.
+TEST_F(ControllerCommandsTest, ImportCompletesFromTheLinkOrThroughTheCommunicationThread)
+{
+    m_singleThread = true;
+    EXPECT_EQ(Commands().Run(cmd::ImportSchema), 0);
+    ASSERT_EQ(m_imported.size(), 1u);
+    EXPECT_EQ(m_imported[0]->m_schemaFile, (Bytes{'s', 'c', 'm'}));
+    EXPECT_FALSE(m_imported[0]->m_withExecution);
+    m_linkImportResult = 28749;
+    Commands().Run(cmd::ImportSchema);
+    EXPECT_EQ(m_imported.size(), 1u);
+    EXPECT_EQ(m_events, (std::vector<std::string>{"link import", "link import"}));
+    EXPECT_FALSE(m_started);
+
+    m_singleThread = false;
+    m_imported.clear();
+    m_host.SetImportHandler([this](std::unique_ptr<SchemaImportResult> result) {
+        m_imported.push_back(std::move(result));
+    });
+    m_peer.m_peer.SetVersion(210);
+    m_peer.m_peer.SetReply(13, {0, 'A', 'B', 'C', 'D', 'E', 'F'});
+    m_peer.m_peer.SetReply(7, {'s', 'c', 'm'});
+    m_peer.m_peer.SetReply(1, {1, 2, 3, 4});
+    EXPECT_EQ(Commands().Run(cmd::ImportSchema), 0);
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_EQ(m_imported.size(), 1u);
+    EXPECT_EQ(m_imported[0]->m_schemaFile, (Bytes{'s', 'c', 'm'}));
 }
 
 } // namespace

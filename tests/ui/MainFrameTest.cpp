@@ -95,12 +95,11 @@ TEST(MainFrame, StartsWithItsBarsMenusToolbarAndStatusBar)
     EXPECT_EQ(recentWorkspace->GetItemLabel(), "Recent Workspace");
     EXPECT_FALSE(recentWorkspace->IsEnabled());
 
-    // Built commands are enabled; those of later subsystems are present and disabled.
+    // Built commands are enabled.
     EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::Preferences)));
     EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::MessageBar)));
     EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::NewWorkspace)));
-    for (int id : {WxId(cmd::ImportSchema)})
-        EXPECT_FALSE(CommandEnabled(frame, id)) << id;
+    EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::ImportSchema)));
     EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::AutoCalibration)));
     EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::ManualCalibration)));
     // Process and printing ask the active view: any schema view (the recovered schema may be open).
