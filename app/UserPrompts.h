@@ -32,4 +32,6 @@ public:
     // Dialog 220 "Updating Controller Code Version" and dialog 221 "Schema Import Failure".
     virtual void ShowCodeVersionDialog() = 0;
     virtual void ShowImportFailureDialog() = 0;
+    // Dialog 222 "Network Requires Initialization" for the network of that name.
+    virtual void ShowNetworkInitialization(const std::string& networkName) = 0;
 };

@@ -232,8 +232,15 @@ void CWorkspaceCommands::NewWorkspace()
     CWorkspace& ws = m_services.m_workspace;
     ws.Clear();
     ws.SetPathName(MakeAbsolutePath(*path));
+    // A workspace that could not be written is not there to list or reopen.
+    if (SaveWorkspaceFile() != 0) {
+        ws.Clear();
+        ws.SetPathName({});
+        m_open = false;
+        m_services.m_shell.RebuildTrees();
+        return;
+    }
     AddToRecent(ws.GetPathName());
-    SaveWorkspaceFile();
     m_open = true;
     m_services.m_shell.RebuildTrees();
 }

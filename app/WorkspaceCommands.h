@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FileExceptionReport.h"
+#include "workspace/WorkspaceTreeEdits.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 
 class CBroadcastNetwork;
 class CFolder;
+class CFolderChild;
 class CNodeItem;
 class CNumberedRecentFileList;
 class CPreferencesData;
@@ -21,7 +23,7 @@ class IWorkspaceShell;
 // The workspace half of the application: opening, saving, copying and closing the one workspace
 // with its backup, recovery copy and open-documents list, and the workspace commands. Headless:
 // the windows come in through the shell and the prompts.
-class CWorkspaceCommands
+class CWorkspaceCommands : public IWorkspaceTreeActions
 {
 public:
     static constexpr int kCouldNotOpen = 28801;
@@ -87,12 +89,21 @@ public:
                                 int32_t criticalLatency);
     void RemoveNetwork(CBroadcastNetwork& network);
     void ReassignMasterRanking(CBroadcastNetwork& network);
+    // In-place renames in the trees (see RenameFileTreeItem); the trees are rebuilt after a change.
+    RenameResult RenameTreeItem(const WorkspaceTreeObject& object, bool fileTree,
+                                const std::optional<std::string>& text) override;
+    // A file-tree drop: false (nothing changed) when refused.
+    bool MoveTreeItem(CFolderChild& dragged, const WorkspaceTreeObject& target) override;
+    // "Folder Properties": notes that differ are stored and mark the folder modified.
+    void SetFolderNotes(CFolder& folder, const std::string& notes);
     // "Assign Network": the chosen point-to-point and multi-drop networks (null for none) and ports.
     void AssignNetworks(CNodeItem& node, CBroadcastNetwork* pointToPoint, uint8_t pointToPointPort,
                         CBroadcastNetwork* multiDrop, uint8_t multiDropPort);
 
     // Processing.
-    void ProcessNode(CNodeItem& node);
+    // Refreshes the node's networks (without a bump), ranks their masters when asked, processes
+    // the node into the message window and returns its error count.
+    int ProcessNode(CNodeItem& node, bool rankMasters = false);
     void ProcessAll();
     // The node a schema stands at: none outside the workspace, the one node, or the user's choice
     // among several (chooser: their index, or nothing on Cancel). False only on Cancel.

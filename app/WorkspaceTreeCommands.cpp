@@ -144,8 +144,38 @@ void CWorkspaceCommands::RemoveNetwork(CBroadcastNetwork& network)
 {
     if (!m_services.m_prompts.AskYesNo("Are you sure you want to delete this network from the workspace?"))
         return;
-    Workspace().RemoveNetwork(network.m_name);
+    Workspace().RemoveNetwork(&network);
     m_services.m_shell.RebuildTrees();
+}
+
+RenameResult CWorkspaceCommands::RenameTreeItem(const WorkspaceTreeObject& object, bool fileTree,
+                                                const std::optional<std::string>& text)
+{
+    const RenameResult result = fileTree ? RenameFileTreeItem(Workspace(), object, text)
+                                         : RenameNetworkTreeItem(Workspace(), object, text);
+    if (result.m_error != 0)
+        m_services.m_reportError(result.m_error);
+    if (result.m_changed)
+        m_services.m_shell.RebuildTrees();
+    return result;
+}
+
+bool CWorkspaceCommands::MoveTreeItem(CFolderChild& dragged, const WorkspaceTreeObject& target)
+{
+    if (!MoveFileTreeItem(Workspace(), dragged, target)) {
+        m_services.m_prompts.Beep();
+        return false;
+    }
+    m_services.m_shell.RebuildTrees();
+    return true;
+}
+
+void CWorkspaceCommands::SetFolderNotes(CFolder& folder, const std::string& notes)
+{
+    if (notes == folder.m_notes)
+        return;
+    folder.m_notes = notes;
+    folder.m_modified = 1;
 }
 
 void CWorkspaceCommands::ReassignMasterRanking(CBroadcastNetwork& network)
@@ -181,16 +211,21 @@ void CWorkspaceCommands::AssignNetworks(CNodeItem& node, CBroadcastNetwork* poin
     m_services.m_shell.RebuildTrees();
 }
 
-void CWorkspaceCommands::ProcessNode(CNodeItem& node)
+int CWorkspaceCommands::ProcessNode(CNodeItem& node, bool rankMasters)
 {
     IMessageSink& sink = MessageSink();
     sink.ClearMessageWindow();
     RefreshNodeNetworks(node, false);
+    if (rankMasters)
+        for (int i = 0; i < node.GetMembershipCount(); ++i)
+            if (CBroadcastNetwork* network = node.GetNetworkAt(i))
+                network->UpdateMasterRanking();
     sink.AddMessageText("Processing " + node.GetFullName());
     int errors = 0, warnings = 0;
     node.Process(errors, warnings);
     sink.AddMessageText("");
     sink.AddMessageText(Summary(errors, warnings));
+    return errors;
 }
 
 void CWorkspaceCommands::ProcessAll()

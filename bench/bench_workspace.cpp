@@ -3,6 +3,7 @@
 // with its fsync apart. Re-ranking and re-issuing station and message ids on a 32-station
 // multi-drop network with 127 signals.
 #include "BenchStatistics.h"
+#include "BenchWorkspace.h"
 #include "platform/Archive.h"
 #include "platform/AtomicFile.h"
 #include "support/FakeWorkspaceHost.h"
@@ -11,54 +12,15 @@
 #include "workspace/Folder.h"
 #include "workspace/SchemaNodeItem.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceTree.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 namespace {
-constexpr int kNodes = 200;
-constexpr int kFolders = 40;
-constexpr int kNetworks = 20;
-constexpr int kSignalsPerNode = 10;
-
-void Join(CNodeItem& node, CBroadcastNetwork& network)
-{
-    node.JoinNetwork(&network);
-    network.AddMember(&node);
-}
-
-// Every node on two networks (20 networks of 20 members), its signals on its first network.
-void BuildWorkspace(CWorkspace& ws)
-{
-    ws.SetPathName("/bench/plant/plant.qsw");
-    for (int f = 0; f < kFolders; ++f) {
-        CFolder folder;
-        folder.m_name = "Folder " + std::to_string(f);
-        ws.AddFolder(folder);
-        if (f > 0)
-            ws.GetFolder(f / 2)->AddChild(ws.GetFolder(f));
-    }
-    for (int n = 0; n < kNetworks; ++n) {
-        CBroadcastNetwork network("Network " + std::to_string(n));
-        ws.AddNetwork(network);
-    }
-    for (int i = 0; i < kNodes; ++i) {
-        CNodeItem* node = ws.GetNode(
-            ws.AddNode(std::make_unique<CSchemaNodeItem>("/bench/plant/s" + std::to_string(i) + ".scm")));
-        ws.GetFolder(i % kFolders)->AddChild(node);
-        Join(*node, *ws.GetNetwork(i % kNetworks));
-        Join(*node, *ws.GetNetwork((i + 7) % kNetworks));
-        for (int s = 0; s < kSignalsPerNode; ++s) {
-            auto signal = std::make_shared<CBroadcastSignal>();
-            signal->m_name = "s" + std::to_string(i) + ".B" + std::to_string(s);
-            signal->m_kind = static_cast<uint8_t>(s % 2 ? NetSignalKind::Digital : NetSignalKind::Analog);
-            signal->m_network = ws.GetNetwork(i % kNetworks);
-            signal->m_medium = 0;
-            node->AddBroadcastSignal(signal);
-        }
-    }
-}
+using benchws::BuildWorkspace;
+using benchws::Join;
 
 std::vector<uint8_t> Save(CWorkspace& ws)
 {
@@ -153,6 +115,23 @@ void BM_ReRankAndReissue(benchmark::State& state)
         static_cast<double>(asked) / static_cast<double>(state.iterations()) / 32.0;
 }
 
+// Both trees of the large workspace, built as RebuildTrees builds them, with every filter on.
+void BM_BuildWorkspaceTrees(benchmark::State& state)
+{
+    FakeWorkspaceHost host;
+    CWorkspace ws;
+    BuildWorkspace(ws);
+    ws.m_networkViewFilters = {1, 1, 1, 1};
+    size_t items = 0;
+    for (auto _ : state) {
+        const WorkspaceTree files = BuildFileTree(ws, true);
+        const WorkspaceTree networks = BuildNetworkTree(ws, true);
+        items = files.m_items.size() + networks.m_items.size();
+        benchmark::DoNotOptimize(items);
+    }
+    state.counters["items"] = static_cast<double>(items);
+}
+
 // Removing the top of a chain of folders, each inside the one before (200,000 deep, as a crafted
 // or generated file may hold): goal under 50 ms on the user-interface thread.
 void BM_RemoveFolderChain(benchmark::State& state)
@@ -179,6 +158,7 @@ void BM_RemoveFolderChain(benchmark::State& state)
 }
 } // namespace
 
+BENCHMARK(BM_BuildWorkspaceTrees)->Unit(benchmark::kMillisecond)->Apply(AddMinimum);
 BENCHMARK(BM_RemoveFolderChain)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Apply(AddMinimum);
 BENCHMARK(BM_WorkspaceSaveToMemory)->Unit(benchmark::kMillisecond)->Apply(AddMinimum);
 BENCHMARK(BM_WorkspaceOpenFromMemory)->Unit(benchmark::kMillisecond)->Apply(AddMinimum);

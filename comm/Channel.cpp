@@ -21,6 +21,10 @@ CChannel::~CChannel()
 
 void CChannel::Start(bool realTime)
 {
+    {
+        std::lock_guard lock(m_pauseLock);
+        m_running = true;
+    }
     m_thread = std::thread([this] { Run(); });
     if (realTime) {
         sched_param param{};
@@ -51,22 +55,69 @@ bool CChannel::Sleep(uint32_t ms)
     return false;
 }
 
+void CChannel::Pause()
+{
+    constexpr auto kStopCheck = std::chrono::milliseconds(20);
+    std::unique_lock lock(m_pauseLock);
+    if (m_paused || !m_running)
+        return;
+    m_pauseWanted = true;
+    if (std::this_thread::get_id() == m_thread.get_id())
+        return;
+    while (m_pauseWanted && !m_paused && m_running && !m_stop.IsSet())
+        m_pauseChanged.wait_for(lock, kStopCheck);
+}
+
+void CChannel::Resume()
+{
+    {
+        std::lock_guard lock(m_pauseLock);
+        m_pauseWanted = false;
+        m_paused = false;
+    }
+    m_pauseChanged.notify_all();
+}
+
+bool CChannel::IsPaused() const
+{
+    std::lock_guard lock(m_pauseLock);
+    return m_paused;
+}
+
 void CChannel::Run()
 {
+    constexpr auto kStopCheck = std::chrono::milliseconds(20);
     for (;;) {
         m_manager.PollChannel(*this);
         if (m_stop.IsSet())
             break;
-        if (m_pause.TryWait()) {
+        bool pause = false;
+        {
+            std::lock_guard lock(m_pauseLock);
+            pause = m_pauseWanted;
+        }
+        if (pause) {
             m_manager.AbortQueuedMessages(*this);
             m_port->Close();
-            while (!m_stop.IsSet() && !m_resume.WaitFor(std::chrono::milliseconds(20))) {
+            std::unique_lock lock(m_pauseLock);
+            // A resume that came while the queue was being aborted leaves the channel running.
+            if (m_pauseWanted) {
+                m_pauseWanted = false;
+                m_paused = true;
+                m_pauseChanged.notify_all();
+                while (m_paused && !m_stop.IsSet())
+                    m_pauseChanged.wait_for(lock, kStopCheck);
             }
             if (m_stop.IsSet())
                 break;
         }
     }
     m_port->Close();
+    {
+        std::lock_guard lock(m_pauseLock);
+        m_running = false;
+    }
+    m_pauseChanged.notify_all();
 }
 
 int CChannel::OnIncomingHeader(CCommPort&, uint8_t id, uint8_t source, uint8_t destination)

@@ -7,7 +7,9 @@
 #include "platform/Event.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 class CChannelManager;
@@ -27,8 +29,13 @@ public:
     void StopAndJoin();
     bool IsStopping() const { return m_stop.IsSet(); }
 
-    void Pause() { m_pause.Set(); }
-    void Resume() { m_resume.Set(); }
+    // Returns once the thread has aborted what was queued and closed the port (at once when
+    // already paused, stopped, or called from the channel's own thread), so that whoever pauses
+    // may open the device itself.
+    void Pause();
+    // Cancels a pause not yet acted on; a resume of a running channel leaves nothing behind.
+    void Resume();
+    bool IsPaused() const;
 
     CCommPort& Port() { return *m_port; }
     CRequestQueue& Queue() { return m_queue; }
@@ -57,8 +64,13 @@ private:
 
     CChannelManager& m_manager;
     CStopSignal m_stop;
-    CEvent m_pause{EventReset::automatic};
-    CEvent m_resume{EventReset::automatic};
+    // Pause and resume as states rather than events, so that neither can linger and undo the
+    // other later.
+    mutable std::mutex m_pauseLock;
+    std::condition_variable m_pauseChanged;
+    bool m_pauseWanted = false;
+    bool m_paused = false;
+    bool m_running = false;
     CEvent m_failure{EventReset::automatic};
     std::unique_ptr<CCommPort> m_port;
     CRequestQueue m_queue;

@@ -170,6 +170,15 @@ std::shared_ptr<CEvent> CChannelManager::FailureSignal(ChannelHandle channel)
     return open ? std::shared_ptr<CEvent>(open, &open->FailureSignal()) : nullptr;
 }
 
+int CChannelManager::ResetFailureSignal(ChannelHandle channel)
+{
+    auto open = Find(channel);
+    if (!open)
+        return CommError::kInvalidChannel;
+    open->FailureSignal().Reset();
+    return 0;
+}
+
 int CChannelManager::LoadBroadcastTable(ChannelHandle channel, const std::string& path)
 {
     auto open = Find(channel);

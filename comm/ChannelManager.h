@@ -50,7 +50,8 @@ public:
                     ChannelHandle& channel);
     int CloseChannel(ChannelHandle channel);
     int CloseAllChannels();
-    // The port's status byte (0 for a bad handle).
+    // The port's status byte (0 for a bad handle), read once the channel thread has aborted what
+    // was queued and closed the port.
     uint8_t PauseChannel(ChannelHandle channel);
     int ResumeChannel(ChannelHandle channel);
     int SetChannelRole(ChannelHandle channel, uint8_t role);
@@ -60,6 +61,9 @@ public:
     std::shared_ptr<CRequestQueue> GetQueue(ChannelHandle channel);
     // The channel's own failure signal (set when a transfer of the channel fails).
     std::shared_ptr<CEvent> FailureSignal(ChannelHandle channel);
+    // Forgets a failure nobody waited for (an earlier operation's, an HMI simulation's), so that
+    // an operation that begins now ends only on its own.
+    int ResetFailureSignal(ChannelHandle channel);
     int LoadBroadcastTable(ChannelHandle channel, const std::string& path);
     int LoadNetworkConfig(ChannelHandle channel, const std::string& path);
     // The last channel opened on a memory pipe, while it is open.

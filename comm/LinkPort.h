@@ -22,5 +22,7 @@ public:
     // Clears the line's error state; only when errors were pending, discards what waits to be sent.
     virtual void PurgeOnError() = 0;
     virtual void Cancel() = 0;
+    // Ends the effect of Cancel, so that the next read or write waits again.
+    virtual void ResetCancel() = 0;
     virtual void SetWaitHook(std::function<void()> hook, uint32_t sliceMs) = 0;
 };

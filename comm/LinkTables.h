@@ -27,6 +27,20 @@ public:
     virtual int SourceStationOf(uint8_t messageId) const = 0;
     // 0 or 28761.
     virtual int ReadFile(const std::string& path) = 0;
+
+    // The value operations of the network blocks. A table without the message (and these
+    // defaults, which know no messages) reads 0, tick 0 and bit off, and ignores writes.
+    virtual bool HasMessage(uint8_t /*messageId*/) const { return false; }
+    virtual uint16_t GetMessageValue(uint8_t /*messageId*/) const { return 0; }
+    // Bits 0 to 15; any other reads off.
+    virtual bool TestValueBit(uint8_t /*messageId*/, int /*bit*/) const { return false; }
+    // The clock value of the message's last update.
+    virtual uint32_t GetUpdateTick(uint8_t /*messageId*/) const { return 0; }
+    virtual void SetMessageValue(uint8_t /*messageId*/, uint16_t /*value*/) {}
+    virtual void SetValueBit(uint8_t /*messageId*/, bool /*set*/, int /*bit*/) {}
+    // An own message goes into this station's block only while enabled.
+    virtual void EnableMessage(uint8_t /*messageId*/) {}
+    virtual void DisableMessage(uint8_t /*messageId*/) {}
 };
 
 struct LinkNetworkNode

@@ -19,6 +19,14 @@ public:
     std::vector<std::pair<uint8_t, uint32_t>> SourceStations() const override;
     int SourceStationOf(uint8_t messageId) const override;
     int ReadFile(const std::string& path) override;
+    bool HasMessage(uint8_t messageId) const override { return m_table.HasMessage(messageId); }
+    uint16_t GetMessageValue(uint8_t messageId) const override { return m_table.GetMessageValue(messageId); }
+    bool TestValueBit(uint8_t messageId, int bit) const override { return m_table.TestValueBit(messageId, bit); }
+    uint32_t GetUpdateTick(uint8_t messageId) const override { return m_table.GetUpdateTick(messageId); }
+    void SetMessageValue(uint8_t messageId, uint16_t value) override { m_table.SetMessageValue(messageId, value); }
+    void SetValueBit(uint8_t messageId, bool set, int bit) override { m_table.SetValueBit(messageId, set, bit); }
+    void EnableMessage(uint8_t messageId) override { m_table.EnableMessage(messageId); }
+    void DisableMessage(uint8_t messageId) override { m_table.DisableMessage(messageId); }
 
     CBroadcastTable& Table() { return m_table; }
     const CBroadcastTable& Table() const { return m_table; }

@@ -19,8 +19,5 @@ std::string UserObjectName(const char* base, int number);
 std::string SharedMemoryName(const char* base, int number);
 // A lock file of the user's own in the runtime folder; empty when no private folder is usable.
 std::string LockFilePath(const std::string& name);
-// The user's runtime folder: XDG_RUNTIME_DIR when it is a private folder of the user, else a
-// folder of mode 0700 made under /tmp; empty when neither can be had.
-std::string RuntimeFolder();
 
 } // namespace PipeNames

@@ -24,6 +24,7 @@ public:
     }
     void PurgeOnError() override { m_port.PurgeOnError(); }
     void Cancel() override { m_port.Cancel(); }
+    void ResetCancel() override { m_port.ResetCancel(); }
     void SetWaitHook(std::function<void()> hook, uint32_t sliceMs) override
     {
         m_port.SetWaitHook(std::move(hook), sliceMs);

@@ -18,15 +18,36 @@ constexpr uint32_t kWriteConstantMs = 200;
 
 CSingleThreadLink::CSingleThreadLink(ILinkPort& port, ISingleThreadLinkHost& host,
                                      CSingleThreadLinkPolicy policy)
-    : m_port(port), m_host(host), m_policy(policy)
+    : m_port(port), m_hostSwitch(host), m_host(m_hostSwitch), m_policy(policy)
 {
     m_port.SetWaitHook([this] { m_host.WaitHook(); }, m_policy.m_waitSliceMs);
 }
 
 void CSingleThreadLink::Cancel()
 {
+    std::lock_guard lock(m_ownerLock);
+    if (!m_inOperation)
+        return;
     m_cancelled = true;
     m_port.Cancel();
+}
+
+void CSingleThreadLink::SetThreadHost(ISingleThreadLinkHost* host)
+{
+    m_hostSwitch.Set(host);
+}
+
+void CSingleThreadLink::CHostSwitch::Set(ISingleThreadLinkHost* host)
+{
+    std::lock_guard lock(m_lock);
+    m_threadHost = host;
+    m_thread = std::this_thread::get_id();
+}
+
+ISingleThreadLinkHost& CSingleThreadLink::CHostSwitch::Current()
+{
+    std::lock_guard lock(m_lock);
+    return m_threadHost != nullptr && m_thread == std::this_thread::get_id() ? *m_threadHost : m_own;
 }
 
 bool CSingleThreadLink::AcquireCommand()
@@ -53,6 +74,9 @@ void CSingleThreadLink::ReleaseOperation()
 {
     std::lock_guard lock(m_ownerLock);
     m_inOperation = false;
+    // The cancel was for the command that ends here; the port may stay open for the next one.
+    m_cancelled = false;
+    m_port.ResetCancel();
 }
 
 int CSingleThreadLink::StatusResult(uint8_t status, int failure)

@@ -35,8 +35,12 @@ public:
     int PortNumber() const { return m_portNumber; }
     // Asks the packet protocol whether a controller answers it; until set, nobody answers.
     void SetMultiThreadProbe(std::function<bool()> probe) { m_probeMultiThread = std::move(probe); }
-    // Ends a running wait at once (from any thread); the command then gives 28772.
+    // Ends the running command at once (from any thread); it then gives 28772. A cancel ends that
+    // command only: the next one, within the same Begin/End session too, runs normally.
     void Cancel();
+    // Serves the calling thread with another host until reset with null: a worker's session
+    // shows no box and blocks no input, while other threads keep the link's own host.
+    void SetThreadHost(ISingleThreadLinkHost* host);
     const CSingleThreadLinkPolicy& Policy() const { return m_policy; }
 
     // Commands.
@@ -120,7 +124,38 @@ private:
     void ShowProgress(const std::string& text, int64_t done, int64_t total, int& lastPercent);
     int ReportAndReturn(int result);
 
+    // Hands each call to the thread host when the caller is its thread, else to the link's own.
+    class CHostSwitch : public ISingleThreadLinkHost
+    {
+    public:
+        explicit CHostSwitch(ISingleThreadLinkHost& host) : m_own(host) {}
+        void Set(ISingleThreadLinkHost* host);
+        void ShowStatusText(const std::string& text) override { Current().ShowStatusText(text); }
+        void BeginBusy() override { Current().BeginBusy(); }
+        void EndBusy() override { Current().EndBusy(); }
+        void WaitHook() override { Current().WaitHook(); }
+        int ReportError(int id) override { return Current().ReportError(id); }
+        void ShowInformation(const std::string& text) override { Current().ShowInformation(text); }
+        bool AskOkCancel(int id) override { return Current().AskOkCancel(id); }
+        void ShowLoopTimeWarning(uint32_t minimumLoopMs, uint32_t requestedLoopMs) override
+        {
+            Current().ShowLoopTimeWarning(minimumLoopMs, requestedLoopMs);
+        }
+        void ReportPortFailureReason(const std::string& reason) override
+        {
+            Current().ReportPortFailureReason(reason);
+        }
+
+    private:
+        ISingleThreadLinkHost& Current();
+        ISingleThreadLinkHost& m_own;
+        std::mutex m_lock;
+        ISingleThreadLinkHost* m_threadHost = nullptr;
+        std::thread::id m_thread;
+    };
+
     ILinkPort& m_port;
+    CHostSwitch m_hostSwitch;
     ISingleThreadLinkHost& m_host;
     const CSingleThreadLinkPolicy m_policy;
     std::function<bool()> m_probeMultiThread;

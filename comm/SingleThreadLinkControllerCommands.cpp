@@ -202,7 +202,8 @@ int CSingleThreadLink::RetrieveCalibration(std::vector<uint8_t>& record)
     Disconnect();
     if (result != LinkResult::Ok)
         record.clear();
-    m_host.ReportError(result == LinkResult::Ok ? LinkResult::CalibrationImported : result);
+    // Only failures: whether the bytes make a valid record is for the caller to say.
+    m_host.ReportError(result);
     return result;
 }
 

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static CScopedClockSource useClock(clock);
 
     // The first byte picks the controller code version the image is read for.
-    static const uint16_t kVersions[] = {103, 104, 109, 110, 149, 150, 179, 180, 30000};
+    static const uint16_t kVersions[] = {103, 104, 109, 110, 149, 150, 179, 180, 30000,
+                                         105, 106, 151, 170, 171, 175, 176, 177};
     if (size == 0)
         return 0;
     const uint16_t version = kVersions[data[0] % (sizeof(kVersions) / sizeof(kVersions[0]))];

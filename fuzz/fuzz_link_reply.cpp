@@ -44,6 +44,7 @@ public:
     SerialIoResult Write(const uint8_t*, size_t, uint32_t) override { return SerialIoResult::ok; }
     void PurgeOnError() override {}
     void Cancel() override {}
+    void ResetCancel() override {}
     void SetWaitHook(std::function<void()>, uint32_t) override {}
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/MillisecondClock.h"
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/ExecImage.h"
+#include "simulation/ExecNetworkLink.h"
 
 #include <algorithm>
 #include <utility>
@@ -489,7 +490,7 @@ void CExecSchema::Start()
 {
     {
         std::lock_guard lock(m_remoteSyncLock);
-        m_remoteSyncs.clear();
+        m_remoteSyncCount = 0;
     }
     for (auto& list : m_image.messageList)
         list.Clear();
@@ -561,26 +562,41 @@ void CExecSchema::Step(std::stop_token stop)
     }
 }
 
-void CExecSchema::QueueRemoteSync(uint8_t networkId, uint16_t value)
+void CExecSchema::QueueRemoteSync(uint8_t syncMessage, uint8_t networkId, uint16_t value)
 {
+    if (syncMessage != kRemoteSyncAM && syncMessage != kRemoteSyncConstant)
+        return;
     std::lock_guard lock(m_remoteSyncLock);
-    const auto queued = std::find_if(m_remoteSyncs.begin(), m_remoteSyncs.end(),
-                                     [&](const auto& change) { return change.first == networkId; });
-    if (queued != m_remoteSyncs.end())
-        m_remoteSyncs.erase(queued);
-    m_remoteSyncs.emplace_back(networkId, value);
+    size_t i = 0;
+    while (i < m_remoteSyncCount &&
+           (m_remoteSyncs[i].syncMessage != syncMessage || m_remoteSyncs[i].networkId != networkId))
+        ++i;
+    // The replaced change leaves its place; the newer one goes to the end, in arrival order.
+    if (i < m_remoteSyncCount) {
+        std::copy(m_remoteSyncs.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                  m_remoteSyncs.begin() + static_cast<std::ptrdiff_t>(m_remoteSyncCount),
+                  m_remoteSyncs.begin() + static_cast<std::ptrdiff_t>(i));
+        --m_remoteSyncCount;
+    }
+    m_remoteSyncs[m_remoteSyncCount++] = {syncMessage, networkId, value};
 }
 
 void CExecSchema::ApplyQueuedRemoteSyncs()
 {
-    std::vector<std::pair<uint8_t, uint16_t>> changes;
+    std::array<RemoteSync, kRemoteSyncCapacity> changes;
+    size_t count = 0;
     {
         std::lock_guard lock(m_remoteSyncLock);
-        changes.swap(m_remoteSyncs);
+        count = m_remoteSyncCount;
+        std::copy_n(m_remoteSyncs.begin(), count, changes.begin());
+        m_remoteSyncCount = 0;
     }
-    for (const auto& [networkId, value] : changes) {
-        ApplyRemoteConstantChange(networkId, value);
-        ApplyRemoteAMChange(networkId, value);
+    for (size_t i = 0; i < count; ++i) {
+        const RemoteSync& change = changes[i];
+        if (change.syncMessage == kRemoteSyncConstant)
+            ApplyRemoteConstantChange(change.networkId, change.value);
+        else
+            ApplyRemoteAMChange(change.networkId, change.value);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "simulation/ExecBlock.h"
 #include "simulation/ExecStepPlan.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -81,11 +82,14 @@ public:
     void ApplyRemoteAMChange(uint8_t messageId, uint16_t value);
     void ApplyRemoteConstantChange(uint8_t messageId, uint16_t value);
     // The one way another thread changes this schema: the remote change is queued, and the
-    // scanning thread applies it (constant change, then A/M change) at the start of its next
-    // Step, so a block is never written while it is scanned. Any thread may queue. A newer value
-    // for the same network id replaces a queued one, so a paused simulation holds at most one
-    // change per id. Start drops what an earlier run left.
-    void QueueRemoteSync(uint8_t networkId, uint16_t value);
+    // scanning thread applies it at the start of its next Step, so a block is never written
+    // while it is scanned. Any thread may queue. syncMessage is the channel message that carries
+    // it: 42 (kRemoteSyncConstant) reaches only the constants of the network id, 41
+    // (kRemoteSyncAM) only the A/M stations. A newer value of the same kind and id replaces a
+    // queued one, so the queue never holds more than one change per kind and id and has a fixed
+    // capacity: queuing and applying never allocate. Other messages are ignored. Start drops
+    // what an earlier run left.
+    void QueueRemoteSync(uint8_t syncMessage, uint8_t networkId, uint16_t value);
     // Applies the queued changes in the order they came (Step calls it first).
     void ApplyQueuedRemoteSyncs();
 
@@ -172,9 +176,17 @@ private:
     uint8_t m_stationId[2] = {kStationIdNone, kStationIdNone};
     bool m_rs485Present = false;
     bool m_started = false;
+    struct RemoteSync
+    {
+        uint8_t syncMessage;
+        uint8_t networkId;
+        uint16_t value;
+    };
+    static constexpr size_t kRemoteSyncCapacity = 2 * 256;
     std::mutex m_remoteSyncLock;
-    // (network id, value) in arrival order; guarded by m_remoteSyncLock.
-    std::vector<std::pair<uint8_t, uint16_t>> m_remoteSyncs;
+    // In arrival order, at most one per kind and id; guarded by m_remoteSyncLock.
+    std::array<RemoteSync, kRemoteSyncCapacity> m_remoteSyncs{};
+    size_t m_remoteSyncCount = 0;
     bool m_ordered = false;
     std::vector<CExecBlock*> m_constantList;
     std::vector<CExecBlock*> m_amList;

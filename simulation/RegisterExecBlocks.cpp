@@ -9,6 +9,7 @@
 #include "simulation/ExecHardware.h"
 #include "simulation/ExecLogicGates.h"
 #include "simulation/ExecMathBlocks.h"
+#include "simulation/ExecNetworkBlocks.h"
 
 void RegisterAllExecBlocks(CExecBlockFactory& factory)
 {
@@ -20,4 +21,5 @@ void RegisterAllExecBlocks(CExecBlockFactory& factory)
     RegisterExecControlBlocks(factory);
     RegisterExecComparisonBlocks(factory);
     RegisterExecConditioningBlocks(factory);
+    RegisterExecNetworkBlocks(factory);
 }

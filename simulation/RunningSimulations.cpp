@@ -44,11 +44,11 @@ bool CRunningSimulations::Contains(const CExecSchema* schema) const
                        [&](const Entry& e) { return e.schema == schema; });
 }
 
-void CRunningSimulations::DeliverRemoteSync(uint8_t networkId, uint16_t value)
+void CRunningSimulations::DeliverRemoteSync(uint8_t syncMessage, uint8_t networkId, uint16_t value)
 {
     std::lock_guard lock(m_lock);
     for (const Entry& e : m_entries)
-        e.schema->QueueRemoteSync(networkId, value);
+        e.schema->QueueRemoteSync(syncMessage, networkId, value);
 }
 
 size_t CRunningSimulations::GetCount() const

@@ -15,7 +15,7 @@ class CExecSchema;
 // lock only keeps a listed schema alive; it never makes writing into its blocks safe. So a
 // delivery does not apply a change itself: it queues the change with each schema
 // (CExecSchema::QueueRemoteSync), and each simulation thread applies its queue at the start of
-// its next scan. Later remote and network blocks follow the same rule.
+// its next scan. The remote blocks deliver their changes this way.
 //
 // A document simulates in at most one view: processing a document rebuilds its compiled schema,
 // which would pull it from under another view's thread.
@@ -32,10 +32,11 @@ public:
     bool IsDocumentSimulating(const void* document) const;
     bool Contains(const CExecSchema* schema) const;
 
-    // Queues the change with every running simulation in list order; each applies the remote
-    // constant change, then the remote A/M change, at its next scan. Held under the lock, so a
+    // Queues the change with every running simulation in list order; each applies it at its next
+    // scan: message 42 (kRemoteSyncConstant) to its constants of the network id, 41
+    // (kRemoteSyncAM) to its A/M stations. Never allocates. Held under the lock, so a
     // simulation cannot be taken off (and its compiled schema freed) while a change is queued.
-    void DeliverRemoteSync(uint8_t networkId, uint16_t value);
+    void DeliverRemoteSync(uint8_t syncMessage, uint8_t networkId, uint16_t value);
 
     size_t GetCount() const;
     // Grows by kGrowBy entries whenever full, as the stored capacity figure of the system does.

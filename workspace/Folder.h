@@ -12,6 +12,8 @@ class CFolder : public CFolderChild
 {
 public:
     int32_t ChildKind() const override { return 1; }
+    std::string TreeLabel() const override { return m_name; }
+    CFolder* AsFolder() override { return this; }
 
     void CopyFrom(const CFolder& other);
     void Reset();

@@ -125,6 +125,13 @@ void CNodeItem::CopyBroadcastSignalsFrom(const CNodeItem& other)
         m_signals.push_back(std::make_shared<CBroadcastSignal>(*signal));
 }
 
+void CNodeItem::ReplaceBroadcastSignals(const std::vector<SignalPtr>& signals)
+{
+    RemoveAllBroadcastSignals();
+    for (const SignalPtr& signal : signals)
+        m_signals.push_back(std::make_shared<CBroadcastSignal>(*signal));
+}
+
 void CNodeItem::JoinNetwork(CBroadcastNetwork* network)
 {
     auto info = std::make_unique<CNodeNetworkInfo>();

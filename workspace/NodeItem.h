@@ -29,9 +29,15 @@ public:
     ~CNodeItem() override;
 
     virtual NodeKind GetKind() const = 0;
+    // The OPC-server node behind this node, for the commands only such a node has; null otherwise.
+    virtual class COPCServerNodeItem* AsOPCServer() { return nullptr; }
     int32_t ChildKind() const override { return static_cast<int32_t>(GetKind()); }
     virtual std::string GetFullName() const { return m_name; }
     virtual std::string GetTitle() const { return m_name; }
+    std::string TreeLabel() const override { return m_name; }
+    CNodeItem* AsNode() override { return this; }
+    // The stored byte that has the trees draw a schema node with its second icon.
+    virtual uint8_t GetFlagByte() const { return 0; }
     virtual bool Process(int& errors, int& warnings) = 0;
     // Rebuilds the signals from the node's file; dropFirst empties the list first, but only once
     // the file has opened, so a node whose file is missing keeps what it had.
@@ -79,6 +85,8 @@ public:
     bool FindSignalCritical(const std::string& name, uint8_t& critical) const;
     int CountSignalsOnNetwork(const CBroadcastNetwork* network) const;
     void CopyBroadcastSignalsFrom(const CNodeItem& other);
+    // Drops every signal and takes copies of these as they are, message ids included.
+    void ReplaceBroadcastSignals(const std::vector<SignalPtr>& signals);
     const std::vector<SignalPtr>& Signals() const { return m_signals; }
 
     // Networks.

@@ -7,6 +7,7 @@
 #include <vector>
 
 class CReceiverSignal;
+struct OPCNetworkRecord;
 
 // An OPC-server configuration: the signals it receives and the channel to the server. Neither
 // is stored in the workspace file.
@@ -20,7 +21,14 @@ public:
     ~COPCServerNodeItem() override;
 
     NodeKind GetKind() const override { return NodeKind::OPCServer; }
+    COPCServerNodeItem* AsOPCServer() override { return this; }
+    // The configuration checks, reported to the message window; always true.
     bool Process(int& errors, int& warnings) override;
+    // The record of the membership at the index; an index outside the memberships leaves the
+    // record as it was.
+    void BuildNetworkRecord(int membershipIndex, OPCNetworkRecord& record) const;
+    // One record per membership, in membership order.
+    std::vector<OPCNetworkRecord> BuildNetworkRecords() const;
     bool RefreshBroadcastSignals(bool) override { return true; }
     void UpdateMemorySize() override { m_memorySize = -1; }
     bool TakesPointToPointMaster() const override { return true; }

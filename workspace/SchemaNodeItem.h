@@ -17,6 +17,9 @@ public:
     NodeKind GetKind() const override { return NodeKind::Schema; }
     std::string GetFullName() const override { return m_path; }
     std::string GetTitle() const override;
+    // Schema and HMI files show their file name with its extension.
+    std::string TreeLabel() const override { return GetFileName(); }
+    uint8_t GetFlagByte() const override { return m_flagByte; }
     bool Process(int& errors, int& warnings) override;
     bool RefreshBroadcastSignals(bool dropFirst = false) override;
     void UpdateMemorySize() override;

@@ -236,9 +236,17 @@ int CWorkspace::IndexOfNetwork(const CBroadcastNetwork* network) const
 
 void CWorkspace::RemoveNetwork(const std::string& name)
 {
+    for (size_t i = m_networks.size(); i-- > 0;)
+        if (m_networks[i]->m_name == name) {
+            RemoveNetwork(m_networks[i].get());
+            return;
+        }
+}
+
+void CWorkspace::RemoveNetwork(CBroadcastNetwork* network)
+{
     for (size_t i = m_networks.size(); i-- > 0;) {
-        CBroadcastNetwork* network = m_networks[i].get();
-        if (network->m_name != name)
+        if (m_networks[i].get() != network)
             continue;
         network->Clear();
         // Signals keep their network after their node left it; they must not keep a freed one.

@@ -59,6 +59,8 @@ public:
     CBroadcastNetwork* FindNetwork(const std::string& name) const;
     int IndexOfNetwork(const CBroadcastNetwork* network) const;
     void RemoveNetwork(const std::string& name);
+    // Removes that very network: names need not be unique in a file from the field.
+    void RemoveNetwork(CBroadcastNetwork* network);
     void RefreshNetworksOfNode(const std::string& fullName, bool bump);
 
     void CollectSignalNames(std::vector<std::string>& names, const std::string& nodeFullName, uint8_t medium,

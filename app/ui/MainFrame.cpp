@@ -10,11 +10,10 @@
 #include "platform/ui/SmallDialogs.h"
 #include "platform/ui/WxCommandIds.h"
 #include "platform/ui/WxText.h"
+#include "workspace/ui/WorkspaceBar.h"
 
-#include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
-#include <wx/treectrl.h>
 
 namespace {
 
@@ -113,15 +112,9 @@ void CMainFrame::CreateBars()
 {
     m_bars.SetManagedWindow(this);
 
-    m_workspace = new wxNotebook(this, WxId(cmd::WorkspaceBar), wxDefaultPosition, wxSize(200, 200));
-    m_networkView = new wxTreeCtrl(m_workspace, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                   wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT, wxDefaultValidator, "NetworkView");
-    m_fileView = new wxTreeCtrl(m_workspace, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT, wxDefaultValidator, "FileView");
-    m_networkView->AddRoot("Networks");
-    m_fileView->AddRoot("Files");
-    m_workspace->AddPage(m_networkView, "NetworkView");
-    m_workspace->AddPage(m_fileView, "FileView");
+    m_workspace = new CWorkspaceBar(this, WxId(cmd::WorkspaceBar));
+    // Both tab labels whole at the bar's first width.
+    const wxSize workspaceSize(std::max(200, m_workspace->GetMinSize().x), 200);
 
     m_messages = new CMessageWnd(this, 101);
     m_monitor = new CNetworkMonitorWnd(this, 101, m_monitorBuffer);
@@ -131,8 +124,8 @@ void CMainFrame::CreateBars()
                                     .Name(PaneName(WxId(cmd::WorkspaceBar)))
                                     .Caption("Workspace")
                                     .Left()
-                                    .BestSize(200, 200)
-                                    .MinSize(125, 125)
+                                    .BestSize(workspaceSize)
+                                    .MinSize(m_workspace->GetMinSize())
                                     .CloseButton(true));
     m_bars.AddPane(m_messages, wxAuiPaneInfo()
                                    .Name(PaneName(WxId(cmd::MessageBar)))

@@ -9,8 +9,7 @@
 class CMessageWnd;
 class CNetworkMonitorWnd;
 class CNetworkMonitorBuffer;
-class wxNotebook;
-class wxTreeCtrl;
+class CWorkspaceBar;
 
 using CMainFrameBase = wxDocParentFrameAny<wxAuiMDIParentFrame>;
 
@@ -34,8 +33,7 @@ public:
     wxAuiManager& Bars() { return m_bars; }
     CMessageWnd* MessageWindow() const { return m_messages; }
     CNetworkMonitorWnd* MonitorWindow() const { return m_monitor; }
-    wxNotebook* WorkspaceBar() const { return m_workspace; }
-    wxTreeCtrl* FileTree() const { return m_fileView; }
+    CWorkspaceBar* WorkspaceBar() const { return m_workspace; }
 
     bool SetAutoSaveTimer(bool start, int elapseMs);
     bool IsAutoSaveTimerRunning() const { return m_autoSaveTimer.IsRunning(); }
@@ -74,9 +72,7 @@ private:
     void OnUpdateStatusBar(wxUpdateUIEvent& event);
 
     wxAuiManager m_bars;
-    wxNotebook* m_workspace = nullptr;
-    wxTreeCtrl* m_networkView = nullptr;
-    wxTreeCtrl* m_fileView = nullptr;
+    CWorkspaceBar* m_workspace = nullptr;
     CMessageWnd* m_messages = nullptr;
     CNetworkMonitorWnd* m_monitor = nullptr;
     CNetworkMonitorBuffer& m_monitorBuffer;

@@ -310,6 +310,7 @@ bool CMenuFactory::IsCommandAvailable(int id)
     case WxId(cmd::NetworkMonitorBar):
     case WxId(cmd::Process):
     case WxId(cmd::ProcessAll):
+    case WxId(cmd::NewWorkspace):
     case WxId(cmd::OpenWorkspace):
     case WxId(cmd::CloseWorkspace):
     case WxId(cmd::SaveWorkspace):

@@ -1,6 +1,6 @@
 #include "app/ui/PreferencesSheet.h"
 
-#include "app/PreferenceConverters.h"
+#include "workspace/PreferenceConverters.h"
 #include "app/UserPrompts.h"
 #include "platform/ui/WxText.h"
 

@@ -16,12 +16,15 @@
 #include "app/ui/MenuFactory.h"
 #include "app/ui/MessageWnd.h"
 #include "app/ui/NetworkMonitorWnd.h"
+#include "app/ui/OPCServerCommandsUi.h"
 #include "app/ui/PreferencesSheet.h"
 #include "app/ui/SchemaDocument.h"
 #include "app/ui/SchemaHMIView.h"
 #include "app/ui/SingleThreadCommands.h"
+#include "app/ui/CalibrationCommands.h"
 #include "app/ui/WorkspaceHostUi.h"
 #include "app/ui/WorkspaceShellUi.h"
+#include "app/ui/WorkspaceWindowCommands.h"
 #include "app/ui/WxConfigSettingsStore.h"
 #include "app/ui/WxUserPrompts.h"
 #include "comm/ChannelManager.h"
@@ -43,12 +46,13 @@
 #include "workspace/NodeItem.h"
 #include "workspace/Workspace.h"
 #include "workspace/WorkspaceServices.h"
+#include "workspace/ui/SelectWorkspaceNodeDialog.h"
+#include "workspace/ui/WorkspaceBar.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <wx/choicdlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/thread.h>
@@ -145,6 +149,7 @@ void CQuillstoneApp::ReleaseServices()
     // Nothing may reach this object through the process-wide hooks once it is going.
     m_instance.reset();
     m_workers.StopAndJoinAll();
+    m_calibration.reset();
     // The channel threads report through this object and its services: they end first.
     m_hmiChannels.reset();
     SetNetworkChannels(nullptr);
@@ -248,10 +253,10 @@ bool CQuillstoneApp::OnInit()
     AcceptDroppedAndHandedOverFiles();
     m_mainFrame->Show();
     CreateSharedFonts();
-    // The calibration record and the communication thread belong to the communications layer.
     LoadPreferences();
     ApplyPreferences();
     CreateSingleThreadLink();
+    CreateCalibration();
     LoadRecentLists();
     CreateWorkspace();
     const CommandLineRequest request = CStartupDecisions::ParseCommandLine(args);
@@ -302,6 +307,17 @@ void CQuillstoneApp::CreateSingleThreadLink()
         [this](int id) { return ReportError(id); },
         [this](const std::string& line) { AddNetMonitorLine(line); });
     m_singleThread->Install(*m_mainFrame);
+}
+
+void CQuillstoneApp::CreateCalibration()
+{
+    CCalibrationCommands::Links links;
+    links.m_channels = m_channels.get();
+    links.m_defaultChannel = [this] { return m_defaultChannel; };
+    links.m_singleThread = &m_singleThread->Link();
+    links.m_monitor = static_cast<INetworkMonitor*>(this);
+    m_calibration = std::make_unique<CCalibrationCommands>(*m_settings, *m_preferences, *m_prompts, links);
+    m_calibration->Install(*m_mainFrame);
 }
 
 CSingleThreadLink& CQuillstoneApp::SingleThreadLink()
@@ -473,6 +489,8 @@ int CQuillstoneApp::OnExit()
         m_recentWorkspaces->WriteList(*m_settings);
     // The workspace goes before the documents and the list it refers to.
     SetWorkspaceHost(nullptr);
+    m_workspaceWindows.reset();
+    m_opcServerCommands.reset();
     m_workspaceCommands.reset();
     m_workspaceHost.reset();
     m_workspaceShell.reset();
@@ -748,13 +766,25 @@ void CQuillstoneApp::CreateWorkspace()
     m_workspace = std::make_unique<CWorkspace>();
     m_workspaceShell = std::make_unique<CWorkspaceShellUi>(
         *m_docManager, *m_workspace, [this]() -> wxFrame* { return m_mainFrame; },
-        [this]() -> wxTreeCtrl* { return m_mainFrame ? m_mainFrame->FileTree() : nullptr; });
+        [this]() -> CWorkspaceBar* { return m_mainFrame ? m_mainFrame->WorkspaceBar() : nullptr; });
     m_workspaceHost = std::make_unique<CWorkspaceHostUi>(*m_docManager, *m_prompts);
     SetWorkspaceHost(m_workspaceHost.get());
     m_workspaceCommands = std::make_unique<CWorkspaceCommands>(CWorkspaceCommands::Services{
         *m_workspace, *m_preferences, *m_settings, *m_prompts, *m_workspaceShell,
         [this](int id) { ReportError(id); }, m_recentWorkspaces.get(), [this] { RefreshRecentMenus(); }});
+    m_opcServerCommands = std::make_unique<COPCServerCommandsUi>(COPCServerCommandsUi::Services{
+        [this]() -> wxWindow* { return m_mainFrame; }, *m_workspace, *m_workspaceCommands, *m_preferences,
+        *m_prompts, *m_workspaceShell, *m_settings, m_workers, [this](int id) { ReportError(id); }});
     InstallWorkspaceCommands();
+    m_workspaceWindows = std::make_unique<CWorkspaceWindowCommands>(*m_workspaceCommands, *m_workspaceHost,
+                                                                    *m_mainFrame, *m_mainFrame->WorkspaceBar());
+    m_workspaceWindows->Install();
+    m_workspaceWindows->GetHooks().opcServer = [this](int command, CNodeItem& node) {
+        if (COPCServerNodeItem* server = node.AsOPCServer())
+            m_opcServerCommands->OnCommand(command, *server);
+    };
+    m_mainFrame->WorkspaceBar()->SetActions(m_workspaceCommands.get());
+    m_workspaceShell->RebuildTrees();
 }
 
 void CQuillstoneApp::InstallWorkspaceCommands()
@@ -798,15 +828,14 @@ std::shared_ptr<CNodeItem*> CQuillstoneApp::AddWorkspaceStationHooks(CBuildComma
     auto chosen = std::make_shared<CNodeItem*>(nullptr);
     hooks.chooseStation = [commands, chosen, path](IWorkspaceQueries*& node) {
         const bool ok = commands->ChooseWorkspaceStation(
-            path, *chosen, [](const std::vector<CNodeItem*>& nodes) -> std::optional<size_t> {
-                wxArrayString names;
-                for (const CNodeItem* candidate : nodes)
-                    names.Add(ToWxText(candidate->GetFullName() + " (" + candidate->m_name + ")"));
-                wxSingleChoiceDialog dialog(wxTheApp->GetTopWindow(),
-                                            "Select the workspace station:", "Select Workspace Node", names);
+            path, *chosen, [commands, &path](const std::vector<CNodeItem*>& nodes) -> std::optional<size_t> {
+                CSelectWorkspaceNodeDialog dialog(wxTheApp->GetTopWindow(), commands->Workspace(), path);
                 if (dialog.ShowModal() != wxID_OK)
                     return std::nullopt;
-                return static_cast<size_t>(dialog.GetSelection());
+                const auto found = std::find(nodes.begin(), nodes.end(), dialog.GetChosenNode());
+                if (found == nodes.end())
+                    return std::nullopt;
+                return static_cast<size_t>(found - nodes.begin());
             });
         node = *chosen;
         return ok;

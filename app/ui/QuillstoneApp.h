@@ -23,6 +23,7 @@ class CAppServices;
 class CChannelManager;
 class CHmiChannelControl;
 class CNodeItem;
+class COPCServerCommandsUi;
 class IHmiChannelControl;
 class ILinkTableFactory;
 class INetworkChannels;
@@ -30,10 +31,12 @@ class CWorkspace;
 class CWorkspaceCommands;
 class CWorkspaceHostUi;
 class CWorkspaceShellUi;
+class CWorkspaceWindowCommands;
 class CCommProgressDialog;
 class CMainFrame;
 class CSchemaDocument;
 class CSingleThreadCommands;
+class CCalibrationCommands;
 class CSingleThreadLink;
 class ISettingsStore;
 class IUserPrompts;
@@ -125,6 +128,10 @@ public:
     bool IsWorkspaceOpen() const;
     CWorkspace& Workspace() { return *m_workspace; }
     CWorkspaceCommands& WorkspaceCommands() { return *m_workspaceCommands; }
+    // The OPC-server node's commands (980-983), for the workspace tree's menu.
+    COPCServerCommandsUi& OPCServerCommands() { return *m_opcServerCommands; }
+    // The workspace trees' menu commands; their hooks wire commands of other subsystems.
+    CWorkspaceWindowCommands& WorkspaceWindows() { return *m_workspaceWindows; }
     // Lets the build and simulation commands choose the document's station and refresh its
     // networks. The station chosen lands in the slot returned (null until chosen).
     std::shared_ptr<CNodeItem*> AddWorkspaceStationHooks(CBuildCommand::Hooks& hooks,
@@ -167,6 +174,7 @@ private:
     void AcceptDroppedAndHandedOverFiles();
     void CreateSharedFonts();
     void CreateSingleThreadLink();
+    void CreateCalibration();
     void LoadRecentLists();
     void CreateWorkspace();
     void InstallWorkspaceCommands();
@@ -201,11 +209,15 @@ private:
     CProgressService m_progress;
     CWorkerThreads m_workers;
     std::unique_ptr<CSingleThreadCommands> m_singleThread;
+    // Before the link and the channels go: its threads use them.
+    std::unique_ptr<CCalibrationCommands> m_calibration;
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CWorkspace> m_workspace;
     std::unique_ptr<CWorkspaceShellUi> m_workspaceShell;
     std::unique_ptr<CWorkspaceHostUi> m_workspaceHost;
     std::unique_ptr<CWorkspaceCommands> m_workspaceCommands;
+    std::unique_ptr<COPCServerCommandsUi> m_opcServerCommands;
+    std::unique_ptr<CWorkspaceWindowCommands> m_workspaceWindows;
     bool m_handedOver = false;
     std::unique_ptr<CNumberedRecentFileList> m_recentWorkspaces;
     std::unique_ptr<CNumberedRecentFileList> m_recentFiles;

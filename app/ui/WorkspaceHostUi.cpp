@@ -55,8 +55,7 @@ CWorkspaceHostUi::~CWorkspaceHostUi() = default;
 
 void CWorkspaceHostUi::ShowNetworkInitialization(const std::string& networkName)
 {
-    m_prompts.ShowInformation("The network " + networkName +
-                              " requires initialization: every schema on it has to be exported again.");
+    m_prompts.ShowNetworkInitialization(networkName);
 }
 
 bool CWorkspaceHostUi::AskYesNo(const std::string& text)
@@ -66,6 +65,16 @@ bool CWorkspaceHostUi::AskYesNo(const std::string& text)
 
 INodeDocument* CWorkspaceHostUi::OpenNodeDocument(std::string& path, bool& wasOpen)
 {
+    auto* schema = dynamic_cast<CSchemaDocument*>(OpenWorkspaceDocument(path, true, wasOpen));
+    if (!schema)
+        return nullptr;
+    auto& adapter = m_adapters[path];
+    adapter = std::make_unique<Adapter>(*schema);
+    return adapter.get();
+}
+
+wxDocument* CWorkspaceHostUi::OpenWorkspaceDocument(std::string& path, bool hidden, bool& wasOpen)
+{
     wasOpen = false;
     for (;;) {
         wxDocument* document = nullptr;
@@ -73,18 +82,21 @@ INodeDocument* CWorkspaceHostUi::OpenNodeDocument(std::string& path, bool& wasOp
         if (!path.empty() && path[0] == '/') {
             document = m_docManager.FindDocumentByPath(PathToWx(path));
             wasOpen = document != nullptr;
-            if (!document && wxFileName::FileExists(PathToWx(path))) {
+            if (!document && wxFileName::FileExists(PathToWx(path)))
                 document = CQuillstoneApp::Get().OpenDocumentFile(path);
-                // Opened for the workspace only: its window stays out of sight.
-                if (document && document->GetFirstView() && document->GetFirstView()->GetFrame())
-                    document->GetFirstView()->GetFrame()->Hide();
+            wxFrame* frame = document && document->GetFirstView()
+                                 ? dynamic_cast<wxFrame*>(document->GetFirstView()->GetFrame())
+                                 : nullptr;
+            if (frame && hidden && !wasOpen)
+                frame->Hide(); // opened for the workspace only: its window stays out of sight
+            if (frame && !hidden) {
+                // A document the workspace had opened out of sight is shown now.
+                frame->Show();
+                document->Activate();
             }
         }
-        if (auto* schema = dynamic_cast<CSchemaDocument*>(document)) {
-            auto& adapter = m_adapters[path];
-            adapter = std::make_unique<Adapter>(*schema);
-            return adapter.get();
-        }
+        if (document)
+            return document;
         const bool schemaFile = path.size() >= 4 && path.compare(path.size() - 4, 4, ".scm") == 0;
         wxFileDialog dialog(wxTheApp->GetTopWindow(), "Please locate workspace file:",
                             PathToWx(GetDirectoryPart(path, workspacepaths::StyleOf(path))),

@@ -8,6 +8,7 @@
 
 class IUserPrompts;
 class wxDocManager;
+class wxDocument;
 
 // The application's side of the workspace model: node documents opened through the document
 // manager (hidden when they were not open), the locate loop for moved files, and the questions.
@@ -21,6 +22,9 @@ public:
     bool AskYesNo(const std::string& text) override;
     INodeDocument* OpenNodeDocument(std::string& path, bool& wasOpen) override;
     void CloseHiddenDocument(const std::string& path) override;
+    // Opens the document of path (hidden: out of sight when it was not open), asking for a moved
+    // file's new place, which path then holds. Null when the user cancelled the search.
+    wxDocument* OpenWorkspaceDocument(std::string& path, bool hidden, bool& wasOpen);
 
 private:
     class Adapter;

@@ -2,25 +2,22 @@
 
 #include "app/ui/QuillstoneApp.h"
 #include "platform/ui/WxText.h"
-#include "workspace/Folder.h"
-#include "workspace/NodeItem.h"
 #include "workspace/Workspace.h"
+#include "workspace/ui/NewWorkspaceDialog.h"
+#include "workspace/ui/WorkspaceBar.h"
 
 #include <wx/aui/tabmdi.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
-#include <wx/treectrl.h>
 #include <wx/utils.h>
 
 namespace {
 constexpr const char* kWorkspaceFilter = "Workspace Files (*.qsw)|*.qsw";
 }
 
-CWorkspaceShellUi::CWorkspaceShellUi(wxDocManager& docManager, const CWorkspace& workspace,
-                                     std::function<wxFrame*()> mainFrame,
-                                     std::function<wxTreeCtrl*()> fileTree)
-    : m_docManager(docManager), m_workspace(workspace), m_mainFrame(std::move(mainFrame)),
-      m_fileTree(std::move(fileTree))
+CWorkspaceShellUi::CWorkspaceShellUi(wxDocManager& docManager, CWorkspace& workspace,
+                                     std::function<wxFrame*()> mainFrame, std::function<CWorkspaceBar*()> bar)
+    : m_docManager(docManager), m_workspace(workspace), m_mainFrame(std::move(mainFrame)), m_bar(std::move(bar))
 {
 }
 
@@ -62,45 +59,23 @@ void CWorkspaceShellUi::OpenDocument(const std::string& path)
 
 void CWorkspaceShellUi::RebuildTrees()
 {
-    // The file tree in its simplest form until the workspace bar gets its own trees: the root and
-    // every folder and node under the folder that holds it.
-    wxTreeCtrl* tree = m_fileTree();
-    if (!tree)
-        return;
-    tree->DeleteAllItems();
-    if (m_workspace.GetPathName().empty())
-        return;
-    const wxTreeItemId root = tree->AddRoot(ToWxText("Workspace: " + m_workspace.GetName()));
-    std::vector<std::pair<const CFolder*, wxTreeItemId>> pending;
-    for (int i = 0; i < m_workspace.GetFolderCount(); ++i) {
-        const CFolder* folder = m_workspace.GetFolder(i);
-        if (!folder->m_inFolder)
-            pending.emplace_back(folder, tree->AppendItem(root, ToWxText(folder->m_name)));
-    }
-    while (!pending.empty()) {
-        auto [folder, item] = pending.back();
-        pending.pop_back();
-        for (const CFolderChild* child : folder->Children()) {
-            for (int f = 0; f < m_workspace.GetFolderCount(); ++f)
-                if (m_workspace.GetFolder(f) == child)
-                    pending.emplace_back(m_workspace.GetFolder(f),
-                                         tree->AppendItem(item, ToWxText(m_workspace.GetFolder(f)->m_name)));
-            for (int n = 0; n < m_workspace.GetNodeCount(); ++n)
-                if (m_workspace.GetNode(n) == child)
-                    tree->AppendItem(item, ToWxText(m_workspace.GetNode(n)->GetTitle()));
-        }
-        tree->Expand(item);
-    }
-    for (int n = 0; n < m_workspace.GetNodeCount(); ++n)
-        if (!m_workspace.GetNode(n)->m_inFolder)
-            tree->AppendItem(root, ToWxText(m_workspace.GetNode(n)->GetTitle()));
-    if (!tree->HasFlag(wxTR_HIDE_ROOT))
-        tree->Expand(root);
+    // An open workspace always has its path; an empty one is the closed workspace.
+    if (CWorkspaceBar* bar = m_bar())
+        bar->RebuildTrees(m_workspace.GetPathName().empty() ? nullptr : &m_workspace);
 }
 
-std::optional<std::string> CWorkspaceShellUi::ChooseNewWorkspace(const std::string&)
+void CWorkspaceShellUi::EditItemLabel(const void* item)
 {
-    return std::nullopt; // the New Workspace dialog comes with the workspace bar
+    if (CWorkspaceBar* bar = m_bar())
+        bar->EditItemLabel(item);
+}
+
+std::optional<std::string> CWorkspaceShellUi::ChooseNewWorkspace(const std::string& folder)
+{
+    CNewWorkspaceDialog dialog(m_mainFrame(), folder);
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return dialog.GetPath();
 }
 
 std::optional<std::string> CWorkspaceShellUi::ChooseWorkspaceToOpen(const std::string& folder)

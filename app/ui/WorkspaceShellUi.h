@@ -7,15 +7,15 @@
 class CWorkspace;
 class wxDocManager;
 class wxFrame;
-class wxTreeCtrl;
+class CWorkspaceBar;
 
 // The windows behind the workspace commands: the document manager's documents, the MDI
-// children, the file choosers and the file tree.
+// children, the file choosers, the New Workspace dialog and the workspace bar.
 class CWorkspaceShellUi : public IWorkspaceShell
 {
 public:
-    CWorkspaceShellUi(wxDocManager& docManager, const CWorkspace& workspace,
-                      std::function<wxFrame*()> mainFrame, std::function<wxTreeCtrl*()> fileTree);
+    CWorkspaceShellUi(wxDocManager& docManager, CWorkspace& workspace, std::function<wxFrame*()> mainFrame,
+                      std::function<CWorkspaceBar*()> bar);
 
     bool SaveModifiedDocuments() override;
     void CloseAllDocumentsAndChildren() override;
@@ -26,11 +26,11 @@ public:
     std::optional<std::string> ChooseWorkspaceToOpen(const std::string& folder) override;
     std::optional<std::string> ChooseCopyTarget(const std::string& folder, const std::string& name) override;
     std::vector<std::string> ChooseFilesToAdd(bool hmi, const std::string& folder) override;
-    void EditItemLabel(const void*) override {}
+    void EditItemLabel(const void* item) override;
 
 private:
     wxDocManager& m_docManager;
-    const CWorkspace& m_workspace;
+    CWorkspace& m_workspace;
     std::function<wxFrame*()> m_mainFrame;
-    std::function<wxTreeCtrl*()> m_fileTree;
+    std::function<CWorkspaceBar*()> m_bar;
 };

@@ -3,6 +3,7 @@
 #include "app/ui/LoopTimeWarningDialog.h"
 
 #include "platform/ui/WxText.h"
+#include "workspace/ui/NetworkInitializationDialog.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
@@ -81,6 +82,12 @@ bool CWxUserPrompts::AskOkCancel(const std::string& text)
 {
     wxMessageDialog box(Owner(), ToWxText(text), "Quillstone", wxOK | wxCANCEL | wxICON_WARNING);
     return box.ShowModal() == wxID_OK;
+}
+
+void CWxUserPrompts::ShowNetworkInitialization(const std::string& networkName)
+{
+    CNetworkInitializationDialog dialog(Owner(), networkName);
+    dialog.ShowModal();
 }
 
 void CWxUserPrompts::ShowLoopTimeWarning(uint32_t minimumLoopMs, uint32_t requestedLoopMs)

@@ -15,6 +15,7 @@ public:
     void ShowInformation(const std::string& text) override;
     bool AskOkCancel(const std::string& text) override;
     void ShowLoopTimeWarning(uint32_t minimumLoopMs, uint32_t requestedLoopMs) override;
+    void ShowNetworkInitialization(const std::string& networkName) override;
     void ShowCodeVersionDialog() override;
     void ShowImportFailureDialog() override;
 };

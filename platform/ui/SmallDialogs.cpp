@@ -1,5 +1,7 @@
 #include "platform/ui/SmallDialogs.h"
 
+#include <wx/msgdlg.h>
+
 #include <cstdio>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -102,4 +104,11 @@ CDownloadDateDialog::CDownloadDateDialog(wxWindow* parent, int choice)
 int CDownloadDateDialog::GetChoice() const
 {
     return m_choice->GetSelection();
+}
+
+void ShowTypedNameRefusal(wxWindow* parent)
+{
+    wxMessageBox("The name holds a character that cannot be stored, or is longer than 255 characters.  "
+                 "Please choose a different name.",
+                 "Quillstone", wxOK | wxICON_WARNING, parent);
 }

@@ -6,6 +6,10 @@
 class wxTextCtrl;
 class wxChoice;
 
+// A typed name that cannot be stored as it is: a character without a Windows-1252 byte, or more
+// than 255 bytes.
+void ShowTypedNameRefusal(wxWindow* parent);
+
 // Dialog 237: the product, "Version 2.12" and OK.
 class CAboutDialog : public wxDialog
 {

@@ -13,5 +13,11 @@ std::string FromWxText(const wxString& text);
 // refuse the text rather than store a '?' the user never typed.
 std::optional<std::string> FromWxTextExactly(const wxString& text);
 
+// A name the user typed for a stored object (folder, network, node, signal): its bytes, or nothing
+// when a character has no Windows-1252 byte or the name is longer than one archive string's short
+// form holds.
+inline constexpr size_t kMaxTypedNameBytes = 255;
+std::optional<std::string> TypedName(const wxString& text);
+
 wxString PathToWx(const std::string& path);
 std::string PathFromWx(const wxString& path);

@@ -39,6 +39,7 @@ public:
     }
     void ShowCodeVersionDialog() override { m_shown.push_back("dialog:220"); }
     void ShowImportFailureDialog() override { m_shown.push_back("dialog:221"); }
+    void ShowNetworkInitialization(const std::string& name) override { m_shown.push_back("dialog:222:" + name); }
 
     int m_beeps = 0;
     std::vector<std::string> m_shown;

@@ -1,5 +1,5 @@
 #include "app/PreferencesData.h"
-#include "app/PreferenceConverters.h"
+#include "workspace/PreferenceConverters.h"
 #include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 #include "support/FakeWorkspaceHost.h"
 #include "support/TempFolder.h"
 #include "support/WorkspaceFileBuilder.h"
+#include "workspace/BroadcastNetwork.h"
 #include "workspace/Folder.h"
 #include "workspace/OPCServerNodeItem.h"
 #include "workspace/SchemaNodeItem.h"
@@ -459,6 +460,58 @@ TEST_F(WorkspaceCommandsTest, AddingFilesProcessingAllAndStationChoice)
             return nodes.size() == 2 ? std::optional<size_t>(1) : std::nullopt;
         }));
     EXPECT_EQ(node, m_ws.GetNode(m_ws.GetNodeCount() - 1));
+}
+
+// A new workspace whose file cannot be written is neither listed nor open.
+TEST_F(WorkspaceCommandsTest, NewWorkspaceThatCannotBeSavedIsNotOpened)
+{
+    std::filesystem::create_directory(m_folder.Path("Site.qsw")); // a folder where the file goes
+    m_shell.m_chosenPath = m_folder.Path("Site.qsw");
+    m_commands.NewWorkspace();
+    EXPECT_FALSE(m_commands.IsWorkspaceOpen());
+    EXPECT_EQ(m_recent.Count(), 0);
+    EXPECT_TRUE(m_ws.GetPathName().empty());
+
+    m_shell.m_chosenPath = m_folder.Path("Plant.qsw");
+    m_commands.NewWorkspace();
+    EXPECT_TRUE(m_commands.IsWorkspaceOpen());
+    EXPECT_EQ(m_recent.Count(), 1);
+    EXPECT_TRUE(TempFolder::Exists(m_folder.Path("Plant.qsw")));
+}
+
+// Networks of one name (a file from the field, or a rename) are told apart: removing one removes
+// that one. Tree edits report their refusals, beep at refused drops and rebuild after changes.
+TEST_F(WorkspaceCommandsTest, RemovalRenamesAndDropsWorkOnTheObject)
+{
+    Prepare(State::Unmodified);
+    CBroadcastNetwork* first = m_commands.AddNetwork("Line", 0, 100);
+    CBroadcastNetwork* second = m_commands.AddNetwork("Line", 1, 50);
+    m_prompts.m_answers = {true};
+    m_commands.RemoveNetwork(*first);
+    ASSERT_EQ(m_ws.GetNetworkCount(), 1);
+    EXPECT_EQ(m_ws.GetNetwork(0), second);
+
+    CFolder* folder = m_commands.AddFolder(nullptr);
+    const int rebuilds = m_shell.m_rebuilds;
+    EXPECT_TRUE(m_commands.RenameTreeItem(folder, true, std::string("Boilers")).m_changed);
+    EXPECT_EQ(m_shell.m_rebuilds, rebuilds + 1);
+    EXPECT_TRUE(m_commands.RenameTreeItem(second, false, std::string("Line")).m_error == 0);
+    CBroadcastNetwork* other = m_commands.AddNetwork("Loop", 0, 100);
+    EXPECT_TRUE(m_commands.RenameTreeItem(other, false, std::string("Line")).m_editAgain);
+    EXPECT_EQ(m_reported.back(), kNetworkNameInUse);
+
+    CNodeItem* server = m_ws.GetNode(0);
+    EXPECT_FALSE(m_commands.MoveTreeItem(*folder, folder));
+    EXPECT_EQ(m_prompts.m_beeps, 1);
+    EXPECT_TRUE(m_commands.MoveTreeItem(*server, folder));
+    EXPECT_TRUE(folder->HasChild(server));
+
+    m_ws.SetModified(false);
+    m_commands.SetFolderNotes(*folder, folder->m_notes);
+    EXPECT_FALSE(m_ws.IsModified());
+    m_commands.SetFolderNotes(*folder, "Boiler house, east wing");
+    EXPECT_EQ(folder->m_notes, "Boiler house, east wing");
+    EXPECT_TRUE(m_ws.IsModified());
 }
 
 TEST(FileExceptionReportTest, ErrnoAndArchiveCausesPickTheirMessages)

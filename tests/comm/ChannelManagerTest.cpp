@@ -1,6 +1,7 @@
 // Channels with their threads against the simulated controller on a pseudo-terminal.
 #include "comm/CommErrors.h"
 #include "comm/MemoryPipe.h"
+#include "platform/SerialPort.h"
 #include "support/ChannelOnPeer.h"
 #include "support/PacketBytes.h"
 #include "support/PipeObjects.h"
@@ -126,6 +127,55 @@ TEST(ChannelManager, SilentControllerFailsTheTransferSetsStatusAndTheChannelsSig
     EXPECT_EQ(setup.m_manager.PauseChannel(setup.m_channel), 1);
     setup.m_manager.ResumeChannel(setup.m_channel);
     EXPECT_EQ(setup.m_manager.PauseChannel(setup.m_channel), 0);
+}
+
+// Whoever pauses may open the device at once (the end probe does): the pause returns after the
+// transfer in flight ended and the channel thread let the port go.
+TEST(ChannelManager, PauseReturnsOnlyOnceThePortIsFree)
+{
+    ChannelOnPeer setup;
+    setup.m_peer.DelayNextPacket(400ms);
+    auto done = setup.Submit(4, 127, 126);
+    ASSERT_TRUE(setup.m_peer.WaitForHeaders(1, 2s));
+    setup.m_manager.PauseChannel(setup.m_channel);
+    CSerialPort probe;
+    EXPECT_EQ(probe.Open(setup.m_pair.SlavePath(), CSerialPortSettings{}), 0) << probe.OpenFailureReason();
+    probe.Close();
+    EXPECT_TRUE(done->IsFinished());
+}
+
+// A resume of a running channel must not undo the next pause, nor a pause outlive its resume.
+TEST(ChannelManager, PauseAndResumeAreStatesNotLeftoverSignals)
+{
+    ChannelOnPeer setup;
+    setup.m_manager.ResumeChannel(setup.m_channel);
+    setup.m_manager.PauseChannel(setup.m_channel);
+    auto held = setup.Submit(3, 127, 126);
+    EXPECT_FALSE(held->WaitFinished(300ms)) << "a paused channel sends nothing";
+    EXPECT_TRUE(setup.m_peer.Headers().empty());
+
+    setup.m_manager.PauseChannel(setup.m_channel);
+    setup.m_manager.ResumeChannel(setup.m_channel);
+    ASSERT_TRUE(held->WaitFinished(5s));
+    EXPECT_EQ(held->Outcome(), TransferOutcome::done);
+    auto next = setup.Submit(3, 127, 126);
+    ASSERT_TRUE(next->WaitFinished(5s));
+    EXPECT_EQ(next->Outcome(), TransferOutcome::done);
+}
+
+// A failure nobody waited for is forgotten when the next operation begins.
+TEST(ChannelManager, ResetFailureSignalForgetsAnEarlierFailure)
+{
+    ChannelOnPeer setup;
+    setup.m_peer.SetSilent(true);
+    auto failed = setup.Submit(4, 127, 126);
+    ASSERT_TRUE(failed->WaitFinished(10s));
+    ASSERT_EQ(failed->Outcome(), TransferOutcome::failed);
+    auto failure = setup.m_manager.FailureSignal(setup.m_channel);
+    ASSERT_TRUE(failure->IsSet());
+    EXPECT_EQ(setup.m_manager.ResetFailureSignal(setup.m_channel), 0);
+    EXPECT_FALSE(failure->IsSet());
+    EXPECT_EQ(setup.m_manager.ResetFailureSignal(setup.m_channel + 0x100), CommError::kInvalidChannel);
 }
 
 TEST(ChannelManager, TransferAlreadyInFlightIsRefusedAnotherDestinationIsNot)

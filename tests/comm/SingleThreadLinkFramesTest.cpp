@@ -171,7 +171,7 @@ TEST_F(SingleThreadLinkFrames, LengthsTheControllerSendsAreBoundedAndChecked)
     m_peer.Script(35, {PeerReply::Data('#', Pattern(223))});
     EXPECT_EQ(m_link.RetrieveCalibration(calibration), 0);
     EXPECT_EQ(calibration.size(), 223u);
-    EXPECT_TRUE(m_host.Has("error:28743"));
+    EXPECT_FALSE(m_host.Has("error:28743")) << "the bytes are not yet known to be a record";
 }
 
 TEST_F(SingleThreadLinkFrames, HardwareInfoTakesTheWordsTheReplyCarries)

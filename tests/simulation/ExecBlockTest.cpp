@@ -177,7 +177,10 @@ TEST(ExecBlockFactory, CreatesRegisteredTypesWithTheirCounts)
         EXPECT_EQ(block->GetStoredInputCount(0, 100), c.inputs) << c.type;
     }
     EXPECT_FALSE(factory.Create(6144, 1));
-    EXPECT_FALSE(factory.IsRegistered(4183));
+    EXPECT_FALSE(factory.IsRegistered(6144));
+    for (uint16_t type : {ExecType::kNetBroadcast, ExecType::kNetReceiver, ExecType::kConstant, ExecType::kAM,
+                          ExecType::kRemoteConstant, ExecType::kRemoteAMButton})
+        EXPECT_TRUE(factory.IsRegistered(type)) << type;
     // The one registration also brings the hardware family with the probe placeholder.
     EXPECT_TRUE(factory.IsRegistered(ExecType::kAnalogInput));
     EXPECT_TRUE(factory.IsRegistered(ExecType::kProbe));

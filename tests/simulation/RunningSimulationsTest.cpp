@@ -4,6 +4,7 @@
 #include "simulation/SimulatedBroadcastTable.h"
 #include "simulation/SimulationRun.h"
 
+#include "simulation/ExecNetworkLink.h"
 #include "simulation/ExecSchema.h"
 #include "support/ExecTestBlocks.h"
 
@@ -96,9 +97,9 @@ TEST(RunningSimulations, RemoteSyncReachesEveryRunningSimulationAtItsNextScan)
         ListConstant(*schemas[i], constants[i], 7, 100);
         running.Add(&docs[i], schemas[i]);
     }
-    running.DeliverRemoteSync(7, 0);
-    running.DeliverRemoteSync(7, 65535); // replaces the queued 0
-    running.DeliverRemoteSync(9, 0);     // no entry uses this id
+    running.DeliverRemoteSync(kRemoteSyncConstant, 7, 0);
+    running.DeliverRemoteSync(kRemoteSyncConstant, 7, 65535); // replaces the queued 0
+    running.DeliverRemoteSync(kRemoteSyncConstant, 9, 0);     // no entry uses this id
     for (const CTestConstantBlock& constant : constants)
         EXPECT_FLOAT_EQ(constant.GetConstantValue(), 0.0f) << "not before the scan";
     first.Step();
@@ -107,11 +108,43 @@ TEST(RunningSimulations, RemoteSyncReachesEveryRunningSimulationAtItsNextScan)
         EXPECT_FLOAT_EQ(constant.GetConstantValue(), 100.0f);
 
     running.Remove(&first);
-    running.DeliverRemoteSync(7, 0);
+    running.DeliverRemoteSync(kRemoteSyncConstant, 7, 0);
     first.Step();
     second.Step();
     EXPECT_FLOAT_EQ(constants[0].GetConstantValue(), 100.0f); // no longer running
     EXPECT_FLOAT_EQ(constants[1].GetConstantValue(), 0.0f);
+}
+
+// A change carries its channel message: a remote constant's (42) reaches only constants, a remote
+// A/M button's (41) only A/M stations, and a queued change of one kind never replaces the other
+// kind's of the same network id.
+TEST(RunningSimulations, DeliveryKeepsTheKindOfTheChange)
+{
+    CManualClockSource clock{1000};
+    CScopedClockSource scoped{clock};
+    CTestConstantBlock constant;
+    CExecSchema schema(4, 2);
+    ListConstant(schema, constant, 7, 100);
+    auto* am = static_cast<CTestAMBlock*>(schema.GetAMEntry(0));
+    ASSERT_NE(am, nullptr);
+    CRunningSimulations running;
+    int doc = 0;
+    running.Add(&doc, &schema);
+    running.DeliverRemoteSync(kRemoteSyncConstant, 7, 65535);
+    running.DeliverRemoteSync(kRemoteSyncAM, 7, 0x8000);
+    running.DeliverRemoteSync(0x55, 7, 0); // no remote change: ignored
+    schema.Step();
+    EXPECT_FLOAT_EQ(constant.GetConstantValue(), 100.0f) << "the A/M change did not replace it";
+    EXPECT_EQ(am->GetAMModeNotice(), kAMModeManual);
+
+    am->ClearAMModeNotice();
+    running.DeliverRemoteSync(kRemoteSyncAM, 7, 0x0000);
+    schema.Step();
+    EXPECT_FLOAT_EQ(constant.GetConstantValue(), 100.0f) << "an A/M change leaves the constant alone";
+    running.DeliverRemoteSync(kRemoteSyncConstant, 7, 0x8000);
+    schema.Step();
+    EXPECT_EQ(am->GetAMModeNotice(), 0) << "a constant change leaves the A/M station alone";
+    running.Remove(&schema);
 }
 
 // Simulation threads scan while other threads deliver: every change arrives through the scans
@@ -134,11 +167,11 @@ TEST(RunningSimulations, DeliveriesFromOtherThreadsAreAppliedByTheScanningThread
     for (int t = 0; t < 2; ++t)
         senders.emplace_back([&running] {
             for (uint16_t v = 0; v < 2000; ++v)
-                running.DeliverRemoteSync(5, (v & 1) != 0 ? 0x8000 : 0);
+                running.DeliverRemoteSync(kRemoteSyncConstant, 5, (v & 1) != 0 ? 0x8000 : 0);
         });
     for (std::thread& sender : senders)
         sender.join();
-    running.DeliverRemoteSync(5, 65535);
+    running.DeliverRemoteSync(kRemoteSyncConstant, 5, 65535);
     for (size_t i = 0; i < kRuns; ++i) {
         const uint64_t after = runs[i].GetScanCount() + 2;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -162,7 +195,7 @@ TEST(RunningSimulations, ConcurrentRegistrationAndDelivery)
     std::atomic<bool> done{false};
     std::thread deliverer([&] {
         while (!done.load())
-            running.DeliverRemoteSync(3, 1234);
+            running.DeliverRemoteSync(kRemoteSyncConstant, 3, 1234);
     });
     std::vector<std::thread> registrars;
     for (size_t t = 0; t < kThreads; ++t) {

@@ -118,4 +118,70 @@ TEST(SimulatedBroadcastTable, ConcurrentPublishersReceiversAndRegistration)
     }
 }
 
+// A block resolves its slot once; the entry may go and come back meanwhile (another view stops
+// and starts), and the slot stays valid: unlisted it reads nothing and takes no writes, listed
+// again it starts at value 0, not enabled.
+TEST(SimulatedBroadcastTable, ASlotOutlivesRemoveAndReAdd)
+{
+    CSimulatedBroadcastTable table;
+    SimulatedBroadcastSlot* slot = table.Resolve("S.X");
+    EXPECT_EQ(table.GetCount(), 0u) << "resolving lists nothing";
+    uint16_t v = 7;
+    slot->SetEnabled(true);
+    slot->SetValue(5);
+    EXPECT_FALSE(slot->GetValue(v));
+    EXPECT_FALSE(table.GetValue("S.X", v));
+
+    ASSERT_TRUE(table.Add("S.X"));
+    EXPECT_EQ(table.Resolve("S.X"), slot);
+    slot->SetValue(300);
+    EXPECT_FALSE(slot->GetValue(v)) << "not enabled yet";
+    slot->SetEnabled(true);
+    ASSERT_TRUE(table.GetValue("S.X", v));
+    EXPECT_EQ(v, 300);
+
+    table.Remove("S.X");
+    EXPECT_FALSE(slot->GetValue(v));
+    slot->SetValue(400);
+    slot->SetEnabled(true);
+    EXPECT_FALSE(slot->IsListed()) << "a write does not bring the entry back";
+    for (int i = 0; i < 100; ++i) // many other names: the slot does not move
+        table.Resolve("S.Other" + std::to_string(i));
+    ASSERT_TRUE(table.Add("S.X"));
+    EXPECT_EQ(table.Resolve("S.X"), slot);
+    EXPECT_FALSE(slot->GetValue(v));
+    slot->SetEnabled(true);
+    ASSERT_TRUE(slot->GetValue(v));
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(table.Snapshot().size(), 1u);
+}
+
+// A writer that sets value and flag while the user-interface thread takes the entry off and
+// lists it again never brings it back, and a listed entry reads only whole words.
+TEST(SimulatedBroadcastTable, SlotWritesRaceWithRegistration)
+{
+    CSimulatedBroadcastTable table;
+    SimulatedBroadcastSlot* slot = table.Resolve("S.R");
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        uint16_t i = 0;
+        while (!done.load()) {
+            slot->SetValue(static_cast<uint16_t>(0x8000 | (++i & 0x7FFF)));
+            slot->SetEnabled(true);
+        }
+    });
+    for (int round = 0; round < 2000; ++round) {
+        table.Add("S.R");
+        uint16_t v = 0;
+        if (slot->GetValue(v)) {
+            EXPECT_TRUE(v == 0 || (v & 0x8000) != 0) << v;
+        }
+        table.Remove("S.R");
+    }
+    done = true;
+    writer.join();
+    EXPECT_FALSE(slot->IsListed());
+    EXPECT_EQ(table.GetCount(), 0u);
+}
+
 } // namespace

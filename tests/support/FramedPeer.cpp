@@ -130,6 +130,7 @@ bool CFramedPeer::ReadBytes(uint8_t* data, size_t size)
 
 bool CFramedPeer::WriteBytes(const std::vector<uint8_t>& bytes)
 {
+    m_sentBytes += bytes.size();
     return WritePaced(m_pair.MasterFd(), bytes, m_pacedBaud, kPacedPiece);
 }
 
@@ -174,9 +175,16 @@ void CFramedPeer::Run()
     }
 }
 
+void CFramedPeer::SetResponder(std::function<std::vector<PeerReply>(const PeerFrame&)> responder)
+{
+    std::lock_guard lock(m_lock);
+    m_responder = std::move(responder);
+}
+
 void CFramedPeer::Answer(const PeerFrame& frame)
 {
     std::vector<PeerReply> replies;
+    std::function<std::vector<PeerReply>(const PeerFrame&)> responder;
     {
         std::lock_guard lock(m_lock);
         auto it = m_scripts.find(frame.m_command);
@@ -184,7 +192,10 @@ void CFramedPeer::Answer(const PeerFrame& frame)
             replies = std::move(it->second.front());
             it->second.pop_front();
         }
+        responder = m_responder;
     }
+    if (replies.empty() && responder)
+        replies = responder(frame);
     if (replies.empty()) {
         if (frame.m_command == 38)
             replies.push_back(PeerReply::Data(' ', {}, m_handshakeStatus));

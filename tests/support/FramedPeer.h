@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -64,12 +65,17 @@ public:
     void SetChunkAckStatus(uint8_t status) { m_chunkAckStatus = status; }
     // The answers to the next occurrence of command (each call scripts one occurrence).
     void Script(uint8_t command, std::vector<PeerReply> replies);
+    // Computes the answer to a command that no script answers (empty: the default answer), for a
+    // controller model behind the peer.
+    void SetResponder(std::function<std::vector<PeerReply>(const PeerFrame&)> responder);
 
     std::vector<PeerFrame> Frames() const;
     // Frames without the PC's acknowledgements.
     std::vector<uint8_t> Commands() const;
     // Every byte received, framed or not.
     std::vector<uint8_t> ReceivedBytes() const;
+    // How many bytes it has written (frames, data and raw replies).
+    uint64_t SentBytes() const { return m_sentBytes.load(); }
     void Stop();
     // Returns once the peer has taken in everything sent so far and waits for more.
     void Settle();
@@ -90,9 +96,11 @@ private:
     std::atomic<uint8_t> m_chunkAckStatus{'('};
     mutable std::mutex m_lock;
     std::map<uint8_t, std::deque<std::vector<PeerReply>>> m_scripts;
+    std::function<std::vector<PeerReply>(const PeerFrame&)> m_responder;
     std::vector<PeerFrame> m_frames;
     std::vector<uint8_t> m_received;
     std::deque<uint8_t> m_buffer;
+    std::atomic<uint64_t> m_sentBytes{0};
     std::atomic<bool> m_stop{false};
     std::atomic<uint64_t> m_idlePolls{0};
     std::chrono::steady_clock::time_point m_rxWire{};

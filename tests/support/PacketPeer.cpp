@@ -403,6 +403,8 @@ bool CPacketPeer::ReplyFor(uint8_t id, uint8_t source, std::vector<uint8_t>& dat
         return true;
     }
     default: {
+        if (m_responder && m_responder(id, source, data))
+            return true;
         auto it = m_replies.find({id, source});
         if (it == m_replies.end())
             return false;
@@ -412,8 +414,27 @@ bool CPacketPeer::ReplyFor(uint8_t id, uint8_t source, std::vector<uint8_t>& dat
     }
 }
 
+void CPacketPeer::SetResponder(std::function<bool(uint8_t, uint8_t, std::vector<uint8_t>&)> responder)
+{
+    std::lock_guard lock(m_lock);
+    m_responder = std::move(responder);
+}
+
+void CPacketPeer::SetMessageHook(std::function<void(const Message&)> hook)
+{
+    std::lock_guard lock(m_lock);
+    m_messageHook = std::move(hook);
+}
+
 void CPacketPeer::OnComplete(const Message& message)
 {
+    std::function<void(const Message&)> hook;
+    {
+        std::lock_guard lock(m_lock);
+        hook = m_messageHook;
+    }
+    if (hook)
+        hook(message);
     std::lock_guard lock(m_lock);
     m_messages.push_back(message);
     if (message.m_id == 25 && message.m_data.size() >= 7) {

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,10 @@ public:
     void SetReply(uint8_t id, std::vector<uint8_t> data, int source = -1);
     // What a remote station behind this controller answers to a wrapped get.
     void SetRemoteReply(uint8_t remote, uint8_t id, std::vector<uint8_t> data);
+    // A controller model behind the peer: computes a get's data (false: the set replies serve)
+    // and hears every message that arrives whole. Both run on the peer's thread.
+    void SetResponder(std::function<bool(uint8_t id, uint8_t source, std::vector<uint8_t>& data)> responder);
+    void SetMessageHook(std::function<void(const Message&)> hook);
     // Queues a message-28 answer that no request asked for.
     void QueueStrayPassthrough(uint8_t remote, uint8_t id, std::vector<uint8_t> data);
 
@@ -90,6 +95,8 @@ private:
     uint16_t m_version = 180;
     std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> m_replies;
     std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> m_remoteReplies;
+    std::function<bool(uint8_t, uint8_t, std::vector<uint8_t>&)> m_responder;
+    std::function<void(const Message&)> m_messageHook;
     std::vector<std::vector<uint8_t>> m_pendingRequests; // 4-byte entries for message 29
     std::map<Key, std::vector<uint8_t>> m_answers;       // 28 and 35 answers by key
     int m_dropHeaders = 0;

@@ -6,6 +6,8 @@
 #include "app/ui/NetworkMonitorWnd.h"
 #include "app/ui/PreferencesSheet.h"
 #include "app/ui/QuillstoneApp.h"
+#include "workspace/ui/WorkspaceBar.h"
+#include "workspace/ui/WorkspaceTabStrip.h"
 #include "app/ui/SchemaDocument.h"
 #include "platform/StringTable.h"
 #include "platform/ui/WxCommandIds.h"
@@ -63,9 +65,9 @@ TEST(MainFrame, StartsWithItsBarsMenusToolbarAndStatusBar)
     EXPECT_EQ(bars.GetPane("Message").caption, "Message");
     EXPECT_EQ(bars.GetPane("NetworkMonitor").dock_direction, wxAUI_DOCK_BOTTOM);
     EXPECT_EQ(bars.GetPane("NetworkMonitor").caption, "Network Monitor");
-    EXPECT_EQ(frame->WorkspaceBar()->GetPageCount(), 2u);
-    EXPECT_EQ(frame->WorkspaceBar()->GetPageText(0), "NetworkView");
-    EXPECT_EQ(frame->WorkspaceBar()->GetPageText(1), "FileView");
+    ASSERT_EQ(frame->WorkspaceBar()->Tabs()->GetTabCount(), 2);
+    EXPECT_EQ(frame->WorkspaceBar()->Tabs()->GetTabLabel(0), "NetworkView");
+    EXPECT_EQ(frame->WorkspaceBar()->Tabs()->GetTabLabel(1), "FileView");
 
     // The message-window command hides a visible bar and the check mark follows.
     wxCommandEvent toggle(wxEVT_MENU, WxId(cmd::MessageBar));
@@ -96,8 +98,11 @@ TEST(MainFrame, StartsWithItsBarsMenusToolbarAndStatusBar)
     // Built commands are enabled; those of later subsystems are present and disabled.
     EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::Preferences)));
     EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::MessageBar)));
-    for (int id : {WxId(cmd::NewWorkspace), WxId(cmd::ImportSchema), WxId(cmd::AutoCalibration)})
+    EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::NewWorkspace)));
+    for (int id : {WxId(cmd::ImportSchema)})
         EXPECT_FALSE(CommandEnabled(frame, id)) << id;
+    EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::AutoCalibration)));
+    EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::ManualCalibration)));
     // Process and printing ask the active view: any schema view (the recovered schema may be open).
     const bool documentOpen = CQuillstoneApp::Get().DocManager()->GetCurrentView() != nullptr;
     EXPECT_EQ(CommandEnabled(frame, WxId(cmd::Process)), documentOpen);

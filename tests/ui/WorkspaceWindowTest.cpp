@@ -5,6 +5,8 @@
 #include "platform/ui/WxCommandIds.h"
 #include "support/WorkspaceFileBuilder.h"
 #include "workspace/Workspace.h"
+#include "workspace/ui/WorkspaceBar.h"
+#include "workspace/ui/WorkspaceTreeView.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -40,9 +42,9 @@ TEST(WorkspaceWindow, OpensIntoTheFileTreeAndCloses)
     EXPECT_TRUE(app.IsWorkspaceOpen());
     EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::SaveWorkspace)));
     EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::ProcessAll)));
-    EXPECT_FALSE(CommandEnabled(frame, WxId(cmd::NewWorkspace))); // its dialog is not built yet
+    EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::NewWorkspace)));
 
-    wxTreeCtrl* tree = frame->FileTree();
+    wxTreeCtrl* tree = frame->WorkspaceBar()->FileView();
     ASSERT_NE(tree, nullptr);
     wxTreeItemIdValue cookie;
     const wxTreeItemId plant = tree->GetFirstChild(tree->GetRootItem(), cookie);

@@ -33,3 +33,25 @@ TEST(WxText, CharactersOutsideTheCodePageBecomeQuestionMarks)
 }
 
 } // namespace
+
+namespace {
+// Stored names may hold the five bytes Windows-1252 leaves undefined: they show as the C1
+// control of the same number and go back as the same byte.
+TEST(WxText, UndefinedBytesSurviveTheTrip)
+{
+    const std::string stored = "Net\x81\x8D\x8F\x90\x9D";
+    const wxString shown = ToWxText(stored);
+    ASSERT_EQ(shown.length(), stored.size());
+    EXPECT_EQ(shown[3].GetValue(), 0x81u);
+    EXPECT_EQ(FromWxText(shown), stored);
+    EXPECT_EQ(FromWxTextExactly(shown), std::optional<std::string>(stored));
+}
+
+TEST(WxText, TypedNamesAreExactAndShortEnoughForTheArchive)
+{
+    EXPECT_EQ(TypedName(wxString(255, 'n')), std::optional<std::string>(std::string(255, 'n')));
+    EXPECT_FALSE(TypedName(wxString(256, 'n')).has_value());
+    EXPECT_FALSE(TypedName(wxString::FromUTF8("Tank \xe4\xb8\xad")).has_value());
+    EXPECT_EQ(TypedName(wxString::FromUTF8("\xe2\x82\xac")), std::optional<std::string>("\x80"));
+}
+} // namespace

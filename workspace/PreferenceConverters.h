@@ -1,10 +1,12 @@
 #pragma once
 
+#include "workspace/NetworkTypes.h"
+
 #include <cstdint>
 
 // Conversions between stored values and list indexes of the preference pages and the
 // workspace dialogs.
-constexpr uint8_t kNoComPort = 254;
+constexpr uint8_t kNoComPort = netconst::kDefaultPort;
 
 uint8_t ComPortFromListIndex(int index);
 int ListIndexFromComPort(int port);

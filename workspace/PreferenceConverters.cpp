@@ -1,4 +1,4 @@
-#include "app/PreferenceConverters.h"
+#include "workspace/PreferenceConverters.h"
 
 uint8_t ComPortFromListIndex(int index)
 {
