@@ -36,7 +36,7 @@ void CWorkspaceShellUi::CloseAllDocumentsAndChildren()
     if (wxFrame* frame = m_mainFrame()) {
         std::vector<wxWindow*> children;
         for (wxWindow* child : frame->GetChildren())
-            if (wxDynamicCast(child, wxAuiMDIChildFrame))
+            if (child->IsKindOf(wxCLASSINFO(wxAuiMDIChildFrame)))
                 children.push_back(child);
         for (wxWindow* child : children)
             child->Destroy();
