@@ -253,8 +253,8 @@ void CSvgDrawContext::DrawText(const std::string& text, const CRect& rect, TextA
     const double y = (rect.top + rect.bottom) / 2.0;
     m_body += "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" font-family=\"" + FontFamily(m_face) +
               "\" font-size=\"" + Num(m_fontHeight) + "\"" + (m_bold ? " font-weight=\"bold\"" : "") +
-              " text-anchor=\"" + anchor + "\" dominant-baseline=\"central\" fill=\"" + Colour(m_textColour) +
-              "\">" + EscapeXml(Utf8FromWindows1252(text)) + "</text>\n";
+              " text-anchor=\"" + anchor + "\" dominant-baseline=\"central\" stroke=\"none\" fill=\"" +
+              Colour(m_textColour) + "\">" + EscapeXml(Utf8FromWindows1252(text)) + "</text>\n";
     const int top = static_cast<int>(std::floor(y)) - size.y / 2;
     Extend(CRect{left, top, left + size.x, top + size.y});
 }
@@ -282,6 +282,7 @@ std::string CSvgDrawContext::Document(const CRect& view, int scale) const
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + box + "\" width=\"" +
            Num(view.Width() * scale) + "\" height=\"" + Num(view.Height() * scale) + "\">\n<rect x=\"" +
            Num(view.left) + "\" y=\"" + Num(view.top) + "\" width=\"" + Num(view.Width()) + "\" height=\"" +
-           Num(view.Height()) + "\" fill=\"#ffffff\"/>\n<g transform=\"translate(0.5,0.5)\">\n" + m_body +
+           Num(view.Height()) +
+           "\" fill=\"#ffffff\" stroke=\"none\"/>\n<g transform=\"translate(0.5,0.5)\">\n" + m_body +
            "</g>\n</svg>\n";
 }
