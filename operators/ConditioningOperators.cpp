@@ -248,7 +248,7 @@ PropertyApplyResult CDisplayMovingAverage::ApplySampleCount(double value)
 
 namespace {
 constexpr PropertyLimits kSampleCountLimits =
-    property_limits::Between(CDisplayMovingAverage::kMinSamples, CDisplayMovingAverage::kMaxSamples);
+    property_limits::WholeBetween(CDisplayMovingAverage::kMinSamples, CDisplayMovingAverage::kMaxSamples);
 } // namespace
 
 const IOperatorProperties& CDisplayMovingAverage::Properties() const

@@ -123,7 +123,7 @@ PropertyApplyResult CDisplayDelay::SetInitialOutput(float value)
 
 namespace {
 constexpr PropertyLimits kDelayMultipleLimits =
-    property_limits::Between(CDisplayDelay::kMinMultiple, CDisplayDelay::kMaxMultiple, "scans");
+    property_limits::WholeBetween(CDisplayDelay::kMinMultiple, CDisplayDelay::kMaxMultiple, "scans");
 } // namespace
 
 const IOperatorProperties& CDisplayDelay::Properties() const

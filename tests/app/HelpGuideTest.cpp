@@ -367,6 +367,13 @@ TEST(HelpGuide, OperatorPagesStateTheirPropertiesLimits)
         {8227, "<td>Maximum output</td><td>number</td><td>not below the minimum</td>"},
         {8229, "<td>Alpha</td><td>number</td><td>at least 0</td>"},
         {8228, "<td>Initial value</td><td>number</td><td>from the minimum value to the maximum value</td>"},
+        {8263, "<td>High delay (sec)</td><td>number</td><td>at least 0 s</td>"},
+        {8263, "<td>Low delay (sec)</td><td>number</td><td>0 to 28800 s</td>"},
+        {8263, "<td>Low threshold</td><td>number</td><td>not above the high threshold</td>"},
+        {8217,
+         "<td>Number repeat (0-255)</td><td>number</td><td>0 to 255, a number beyond taken as the nearest; "
+         "255 repeats endlessly</td>"},
+        {8217, "<td>Priority (1-3)</td><td>number</td><td>1 to 3, whole numbers</td>"},
     };
     for (const auto& c : cases)
         EXPECT_NE(pages.at(OperatorHelpPage(c.code)).find(c.row), std::string::npos)
