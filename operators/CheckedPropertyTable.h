@@ -103,7 +103,7 @@ inline bool CommitRange(float& minimum, float& maximum, float typedMin, float ty
 }
 
 // The significant digits a controller block shows.
-inline constexpr PropertyLimits kDigitsLimits = property_limits::Between(0, 20);
+inline constexpr PropertyLimits kDigitsLimits = property_limits::WholeBetween(0, 20);
 
 // The derivative filter's alpha of the PID blocks.
 inline constexpr PropertyLimits kAlphaLimits = property_limits::AtLeast(0.0);

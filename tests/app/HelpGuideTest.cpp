@@ -360,7 +360,7 @@ TEST(HelpGuide, OperatorPagesStateTheirPropertiesLimits)
     } cases[] = {
         {8224, "<td>Manual reset time</td><td>number</td><td>above 0 min</td>"},
         {8224, "<td>Alpha</td><td>number</td><td>at least 0</td>"},
-        {8224, "<td># sig. digits to display</td><td>number</td><td>0 to 20</td>"},
+        {8224, "<td># sig. digits to display</td><td>number</td><td>0 to 20, whole numbers</td>"},
         {8224, "<td>Manual increment</td><td>number</td><td>at most the maximum output minus the minimum "
                "output</td>"},
         {8225, "<td>Minimum output</td><td>number</td><td>not above the maximum</td>"},
