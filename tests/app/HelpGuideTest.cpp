@@ -221,7 +221,7 @@ TEST(HelpGuide, EveryOperatorPageShowsAWellFormedPictureInsideItsViewBox)
             EXPECT_TRUE(x >= box[0] && x <= box[0] + box[2] && y >= box[1] && y <= box[1] + box[3])
                 << what << " at " << x << "," << y;
         };
-        int shapes = 0, texts = 0;
+        int shapes = 0;
         for (const SvgElement& e : elements) {
             auto a = e.attributes;
             const auto num = [&](const char* name) { return std::stod(a.at(name)); };
@@ -251,13 +251,11 @@ TEST(HelpGuide, EveryOperatorPageShowsAWellFormedPictureInsideItsViewBox)
                 }
             } else if (e.name == "text") {
                 inside(num("x"), num("y"), "text");
-                ++texts;
             }
             if (e.name != "svg" && e.name != "g" && e.name != "text")
                 ++shapes;
         }
         EXPECT_GT(shapes, 1) << "a picture needs more than its background";
-        (void)texts;
     }
 }
 
