@@ -2,14 +2,10 @@
 // and the constants the controller changed offered in place of the file's.
 #include "app/SchemaImport.h"
 #include "comm/SchemaExportJob.h"
-#include "operators/DisplayNetBroadcast.h"
-#include "operators/MathOperators.h"
 #include "schema/SchemaDoc.h"
 #include "schema/SchemaFileError.h"
-#include "simulation/ExecBlockFactory.h"
 #include "simulation/ExecSchema.h"
-#include "simulation/RegisterExecBlocks.h"
-#include "support/PlacedOperators.h"
+#include "support/ImportFixtures.h"
 #include "support/ProcessingFixtures.h"
 #include "support/RecordingReporter.h"
 #include "tests/app/FakeUserPrompts.h"
@@ -57,72 +53,9 @@ TEST(SchemaImport, AControllerThatDoesNotAnswerTheImportHasNoImportAccess)
     EXPECT_EQ(reporter.ids, (std::vector<int>{28781, 28752}));
 }
 
-// A schema whose SET menu lists its constants (values in that order), each feeding an addition.
-void BuildConstantsSchema(CSchemaDoc& doc, const std::vector<float>& values)
-{
-    auto* sum = AddPlacedOperator<CDisplayAddition>(doc, CPoint{400, 100});
-    for (size_t i = 0; i < values.size(); ++i) {
-        std::unique_ptr<CDisplayOperation> made =
-            MakePlacedOperator(CDisplayAnalogK::kTypeCode, CPoint{20, 20 + 150 * static_cast<int>(i)});
-        ASSERT_NE(made, nullptr);
-        made->SetDocument(&doc);
-        auto* constant = static_cast<CDisplayConstant*>(doc.AddObject(std::move(made)));
-        CDisplayConstant::Fields& fields = constant->TypedFields();
-        fields = constant->CurrentFields();
-        fields.access = 1;
-        fields.value = values[i];
-        constant->CommitTypedFields();
-        ConnectOperators(doc, *constant, 0, *sum, static_cast<uint32_t>(i % 2));
-    }
-    doc.RebuildMenuLists();
-}
-
-std::vector<float> DocumentConstants(const CSchemaDoc& doc)
-{
-    std::vector<float> values;
-    for (const auto& object : doc.Objects())
-        if (const auto* constant = dynamic_cast<const CDisplayConstant*>(object.get()))
-            values.push_back(constant->GetValue());
-    return values;
-}
-
 class ImportConstantsTest : public ::testing::Test
 {
 protected:
-    static constexpr int kCodeVersion = 200;
-
-    ImportConstantsTest()
-    {
-        // The controller's image is read through the application's block factory.
-        static const bool registered = [] {
-            RegisterAllExecBlocks(TheExecBlockFactory());
-            return true;
-        }();
-        (void)registered;
-    }
-
-    // What a controller running the schema of fileValues, whose constants now hold
-    // controllerValues, sends back: the schema file and the image its compiled schema writes.
-    static SchemaImportResult Imported(const std::vector<float>& fileValues,
-                                       const std::vector<float>& controllerValues)
-    {
-        SchemaImportResult result;
-        CSchemaDoc exported;
-        BuildConstantsSchema(exported, fileValues);
-        result.m_schemaFile = exported.SaveToBytes("/plant/boiler.scm");
-        CSchemaDoc running;
-        BuildConstantsSchema(running, fileValues);
-        EXPECT_TRUE(running.ProcessSchema(nullptr));
-        CExecSchema& compiled = *running.GetExecSchema();
-        compiled.Start();
-        for (size_t i = 0; i < controllerValues.size() && i < compiled.GetConstantCount(); ++i)
-            compiled.SetConstantValue(controllerValues[i], static_cast<uint32_t>(i));
-        compiled.Image().controllerVersion = kCodeVersion;
-        result.m_execution = compiled.SaveToBuffer();
-        result.m_codeVersion = kCodeVersion;
-        return result;
-    }
-
     ImportConstantsOutcome Complete(const SchemaImportResult& result)
     {
         CSchemaImport::Load(result.m_schemaFile, m_doc);
@@ -154,11 +87,11 @@ TEST_F(ImportConstantsTest, ChangedConstantsAskAndTheAnswerChoosesTheValues)
         CSchemaDoc doc;
         m_prompts.m_shown.clear();
         m_prompts.m_importConstantsAnswer = c.answer;
-        const SchemaImportResult result = Imported({10.0f, 20.0f, 30.0f}, {10.0f, 35.0f, 30.0f});
+        const SchemaImportResult result = ImportedFromController({10.0f, 20.0f, 30.0f}, {10.0f, 35.0f, 30.0f});
         CSchemaImport::Load(result.m_schemaFile, doc);
         EXPECT_EQ(CSchemaImport::CompareConstants(result, doc, m_prompts), c.outcome);
         EXPECT_EQ(m_prompts.m_shown, std::vector<std::string>{"dialog:223"});
-        EXPECT_EQ(DocumentConstants(doc), c.values);
+        EXPECT_EQ(ConstantValues(doc), c.values);
         EXPECT_EQ(doc.GetExecSchema()->GetConstantValue(1), c.values[1]);
         EXPECT_TRUE(doc.IsModified());
     }
@@ -170,19 +103,19 @@ TEST_F(ImportConstantsTest, ChangedConstantsAskAndTheAnswerChoosesTheValues)
 TEST_F(ImportConstantsTest, EqualValuesOrNoImageAskNothing)
 {
     m_prompts.m_importConstantsAnswer = ImportConstantsAnswer::Current;
-    EXPECT_EQ(Complete(Imported({10.0f, 20.0f}, {})), ImportConstantsOutcome::Equal);
+    EXPECT_EQ(Complete(ImportedFromController({10.0f, 20.0f}, {})), ImportConstantsOutcome::Equal);
 
-    SchemaImportResult withoutImage = Imported({10.0f, 20.0f}, {10.0f, 99.0f});
+    SchemaImportResult withoutImage = ImportedFromController({10.0f, 20.0f}, {10.0f, 99.0f});
     withoutImage.m_execution.clear();
     withoutImage.m_codeVersion = 179;
     EXPECT_EQ(Complete(withoutImage), ImportConstantsOutcome::NoImage);
 
-    SchemaImportResult singleThread = Imported({10.0f, 20.0f}, {10.0f, 99.0f});
+    SchemaImportResult singleThread = ImportedFromController({10.0f, 20.0f}, {10.0f, 99.0f});
     singleThread.m_withExecution = false;
     EXPECT_EQ(Complete(singleThread), ImportConstantsOutcome::NoImage);
 
     EXPECT_TRUE(m_prompts.m_shown.empty());
-    EXPECT_EQ(DocumentConstants(m_doc), (std::vector<float>{10.0f, 20.0f}));
+    EXPECT_EQ(ConstantValues(m_doc), (std::vector<float>{10.0f, 20.0f}));
     EXPECT_TRUE(m_reporter.ids.empty());
 }
 
@@ -191,7 +124,7 @@ TEST_F(ImportConstantsTest, EqualValuesOrNoImageAskNothing)
 TEST_F(ImportConstantsTest, DamagedOrForeignImageIsReportedOnceAndCopiesNothing)
 {
     m_prompts.m_importConstantsAnswer = ImportConstantsAnswer::Current;
-    const SchemaImportResult good = Imported({10.0f, 20.0f}, {15.0f, 25.0f});
+    const SchemaImportResult good = ImportedFromController({10.0f, 20.0f}, {15.0f, 25.0f});
     const std::vector<uint8_t>& bytes = good.m_execution;
     ASSERT_GT(bytes.size(), 16u);
 
@@ -210,18 +143,18 @@ TEST_F(ImportConstantsTest, DamagedOrForeignImageIsReportedOnceAndCopiesNothing)
     unknownType[17] = 0xEE;
     images.push_back(unknownType);
     // The same schema with one more constant in its SET menu.
-    images.push_back(Imported({10.0f, 20.0f, 30.0f}, {15.0f, 25.0f, 35.0f}).m_execution);
+    images.push_back(ImportedFromController({10.0f, 20.0f, 30.0f}, {15.0f, 25.0f, 35.0f}).m_execution);
 
     for (size_t i = 0; i < images.size(); ++i) {
         SCOPED_TRACE(i);
         CSchemaDoc doc;
         m_reporter.ids.clear();
-        SchemaImportResult damaged = Imported({10.0f, 20.0f}, {15.0f, 25.0f});
+        SchemaImportResult damaged = ImportedFromController({10.0f, 20.0f}, {15.0f, 25.0f});
         damaged.m_execution = images[i];
         CSchemaImport::Load(damaged.m_schemaFile, doc);
         EXPECT_EQ(CSchemaImport::CompareConstants(damaged, doc, m_prompts), ImportConstantsOutcome::Refused);
         EXPECT_EQ(m_reporter.ids, std::vector<int>{CSchemaFileError::kInvalidFormat});
-        EXPECT_EQ(DocumentConstants(doc), (std::vector<float>{10.0f, 20.0f}));
+        EXPECT_EQ(ConstantValues(doc), (std::vector<float>{10.0f, 20.0f}));
     }
     EXPECT_TRUE(m_prompts.m_shown.empty());
 }

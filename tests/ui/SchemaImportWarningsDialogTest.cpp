@@ -1,9 +1,13 @@
-// Dialog 223 as the program shows it: its texts, and each of its buttons clicked with the pointer
-// gives its answer.
+// Dialog 223 as the program shows it: its texts, each of its buttons clicked with the pointer
+// gives its answer, and a finished import opens with the values the answer chose.
 #include "ScreenCapture.h"
 #include "UiTestEnvironment.h"
+#include "app/ui/QuillstoneApp.h"
+#include "app/ui/SchemaDocument.h"
 #include "app/ui/SchemaImportWarningsDialog.h"
 #include "app/ui/WxUserPrompts.h"
+#include "schema/SchemaDoc.h"
+#include "support/ImportFixtures.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -89,6 +93,40 @@ TEST(SchemaImportWarningsDialog, EachButtonClickedGivesItsAnswer)
                       "their initial values.  Would you like to view the schema with the original constant values "
                       "or the updated (current) constant values?",
                       "Current Schema", "Original Schema"}));
+    }
+}
+
+// The import opens a new modified document from the controller's file, then asks about the
+// changed constants; each answer decides what the open document holds.
+TEST(SchemaImportWarningsDialog, FinishedImportOpensWithTheChosenConstants)
+{
+    CQuillstoneApp& app = CQuillstoneApp::Get();
+    if (!app.MainFrame() || !app.DocManager())
+        GTEST_SKIP() << "the application was closed by an earlier test";
+    struct Case
+    {
+        ImportConstantsAnswer answer;
+        std::vector<float> values;
+    };
+    const Case cases[] = {
+        {ImportConstantsAnswer::Current, {10.0f, 35.0f}},
+        {ImportConstantsAnswer::Original, {10.0f, 20.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        Env::Prompts().m_shown.clear();
+        Env::Prompts().m_importConstantsAnswer = c.answer;
+        const size_t before = app.DocManager()->GetDocumentsVector().size();
+        app.OnImportComplete(std::make_unique<SchemaImportResult>(ImportedFromController({10.0f, 20.0f}, {10.0f, 35.0f})));
+        const wxDocVector documents = app.DocManager()->GetDocumentsVector();
+        ASSERT_EQ(documents.size(), before + 1);
+        auto* document = dynamic_cast<CSchemaDocument*>(documents.back());
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(Env::Prompts().m_shown, std::vector<std::string>{"dialog:223"});
+        EXPECT_EQ(ConstantValues(document->Model()), c.values);
+        EXPECT_TRUE(document->IsModified());
+        document->Modify(false);
+        ASSERT_TRUE(app.DocManager()->CloseDocument(document));
     }
 }
 
