@@ -11,8 +11,8 @@ CSchemaImportWarningsDialog::CSchemaImportWarningsDialog(wxWindow* parent)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX)), 0,
-             wxRIGHT, 12);
+    row->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX)),
+             0, wxRIGHT, 12);
     auto* text = new wxStaticText(
         this, wxID_ANY,
         "The imported schema contains operator and/or engineering constants that have changed from their "

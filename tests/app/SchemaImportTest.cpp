@@ -32,7 +32,8 @@ TEST(SchemaImport, AWholeFileOpensModifiedAndADamagedOneIsReportedOnce)
     EXPECT_EQ(doc.GetProperties().GetDownloadDate(), 1234);
     EXPECT_TRUE(reporter.ids.empty());
 
-    const std::vector<uint8_t> cut(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(stored.size() / 2));
+    const std::vector<uint8_t> cut(stored.begin(),
+                                   stored.begin() + static_cast<std::ptrdiff_t>(stored.size() / 2));
     const std::vector<std::vector<uint8_t>> damaged = {{}, cut, {'x', 'y', 'z'}};
     for (const auto& bytes : damaged) {
         reporter.ids.clear();
@@ -87,7 +88,8 @@ TEST_F(ImportConstantsTest, ChangedConstantsAskAndTheAnswerChoosesTheValues)
         CSchemaDoc doc;
         m_prompts.m_shown.clear();
         m_prompts.m_importConstantsAnswer = c.answer;
-        const SchemaImportResult result = ImportedFromController({10.0f, 20.0f, 30.0f}, {10.0f, 35.0f, 30.0f});
+        const SchemaImportResult result =
+            ImportedFromController({10.0f, 20.0f, 30.0f}, {10.0f, 35.0f, 30.0f});
         CSchemaImport::Load(result.m_schemaFile, doc);
         EXPECT_EQ(CSchemaImport::CompareConstants(result, doc, m_prompts), c.outcome);
         EXPECT_EQ(m_prompts.m_shown, std::vector<std::string>{"dialog:223"});

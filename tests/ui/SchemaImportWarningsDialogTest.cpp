@@ -1,10 +1,10 @@
 // Dialog 223 as the program shows it: its texts, each of its buttons clicked with the pointer
 // gives its answer, and a finished import opens with the values the answer chose.
+#include "app/ui/SchemaImportWarningsDialog.h"
 #include "ScreenCapture.h"
 #include "UiTestEnvironment.h"
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
-#include "app/ui/SchemaImportWarningsDialog.h"
 #include "app/ui/WxUserPrompts.h"
 #include "schema/SchemaDoc.h"
 #include "support/ImportFixtures.h"
@@ -40,8 +40,7 @@ protected:
         ++m_shown;
         m_title = dialog->GetTitle();
         for (wxWindow* child : dialog->GetChildren())
-            if (dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxButton*>(child))
-            {
+            if (dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxButton*>(child)) {
                 wxString label = child->GetLabel();
                 label.Replace("\n", " ");
                 m_labels.push_back(label.ToStdString());
@@ -49,8 +48,9 @@ protected:
         dialog->Show();
         dialog->Raise();
         Env::Pump(300);
-        ScreenCapture::SaveScreen(m_buttonId == CSchemaImportWarningsDialog::kCurrentId ? "import_warnings_current"
-                                                                                       : "import_warnings_original");
+        ScreenCapture::SaveScreen(m_buttonId == CSchemaImportWarningsDialog::kCurrentId
+                                      ? "import_warnings_current"
+                                      : "import_warnings_original");
         wxWindow* button = dialog->FindWindow(m_buttonId);
         if (!button)
             return wxID_CANCEL;
@@ -87,12 +87,13 @@ TEST(SchemaImportWarningsDialog, EachButtonClickedGivesItsAnswer)
         EXPECT_EQ(click.m_shown, 1);
         EXPECT_TRUE(click.m_closedByClick);
         EXPECT_EQ(click.m_title, "Schema Import Warnings");
-        EXPECT_EQ(click.m_labels,
-                  (std::vector<std::string>{
-                      "The imported schema contains operator and/or engineering constants that have changed from "
-                      "their initial values.  Would you like to view the schema with the original constant values "
-                      "or the updated (current) constant values?",
-                      "Current Schema", "Original Schema"}));
+        EXPECT_EQ(
+            click.m_labels,
+            (std::vector<std::string>{
+                "The imported schema contains operator and/or engineering constants that have changed from "
+                "their initial values.  Would you like to view the schema with the original constant values "
+                "or the updated (current) constant values?",
+                "Current Schema", "Original Schema"}));
     }
 }
 
@@ -117,7 +118,8 @@ TEST(SchemaImportWarningsDialog, FinishedImportOpensWithTheChosenConstants)
         Env::Prompts().m_shown.clear();
         Env::Prompts().m_importConstantsAnswer = c.answer;
         const size_t before = app.DocManager()->GetDocumentsVector().size();
-        app.OnImportComplete(std::make_unique<SchemaImportResult>(ImportedFromController({10.0f, 20.0f}, {10.0f, 35.0f})));
+        app.OnImportComplete(
+            std::make_unique<SchemaImportResult>(ImportedFromController({10.0f, 20.0f}, {10.0f, 35.0f})));
         const wxDocVector documents = app.DocManager()->GetDocumentsVector();
         ASSERT_EQ(documents.size(), before + 1);
         auto* document = dynamic_cast<CSchemaDocument*>(documents.back());
