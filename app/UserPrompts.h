@@ -46,4 +46,12 @@ public:
     virtual std::optional<std::string> ChooseExecutionCodeFile(const std::string&) { return std::nullopt; }
     // A box captioned "Quillstone" with OK and no icon.
     virtual void ShowPlain(const std::string& text) { ShowInformation(text); }
+    // Dialog 239 "Record download date?" with its "In the future:" list set to 0: Yes or No, and
+    // the list's choice as the user left it (0 ask, 1 save without asking, 2 neither).
+    struct DownloadDateAnswer
+    {
+        bool m_yes = false;
+        int m_choice = 0;
+    };
+    virtual DownloadDateAnswer AskRecordDownloadDate() { return {}; }
 };

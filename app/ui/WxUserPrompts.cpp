@@ -143,3 +143,12 @@ std::optional<std::string> CWxUserPrompts::ChooseExecutionCodeFile(const std::st
         return std::nullopt;
     return PathFromWx(dialog.GetPath());
 }
+
+IUserPrompts::DownloadDateAnswer CWxUserPrompts::AskRecordDownloadDate()
+{
+    CDownloadDateDialog dialog(Owner(), 0);
+    DownloadDateAnswer answer;
+    answer.m_yes = dialog.ShowModal() == wxID_OK;
+    answer.m_choice = dialog.GetChoice();
+    return answer;
+}

@@ -63,6 +63,11 @@ public:
         m_shown.push_back("open?:" + folder);
         return m_codeFile;
     }
+    DownloadDateAnswer AskRecordDownloadDate() override
+    {
+        m_shown.push_back("dialog:239");
+        return m_downloadDateAnswer;
+    }
 
     std::optional<std::string> NextText()
     {
@@ -81,4 +86,5 @@ public:
     std::deque<std::optional<std::string>> m_texts;
     bool m_confirmCodeDownload = true;
     std::optional<std::string> m_codeFile;
+    DownloadDateAnswer m_downloadDateAnswer;
 };
