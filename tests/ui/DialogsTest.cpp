@@ -1,3 +1,4 @@
+#include "DriveDialog.h"
 #include "ScreenCapture.h"
 #include "UiTestEnvironment.h"
 #include "app/ui/MainFrame.h"
@@ -10,9 +11,7 @@
 
 #include <cstring>
 #include <vector>
-#include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/modalhook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -63,66 +62,37 @@ TEST(SmallDialogs, DownloadDateChoiceAndTextInput)
 }
 
 // Dialog 239 as the station export shows it, answered with the pointer and the keyboard: the list
-// starts at "Continue prompting", and the choice the user leaves in it comes back with Yes.
+// starts at "Continue prompting", and the choice the user leaves in it comes back with the answer.
 TEST(SmallDialogs, DownloadDateQuestionReturnsTheFutureChoiceWithTheAnswer)
 {
-    class AnswerDownloadDate : public wxModalDialogHook
-    {
-    public:
-        explicit AnswerDownloadDate(bool yes) : m_yes(yes) { Register(); }
-        ~AnswerDownloadDate() override { Unregister(); }
-        int m_initialChoice = -1;
-
-    protected:
-        int Enter(wxDialog* dialog) override
-        {
-            if (!dialog || dialog->GetId() != 239)
-                return wxID_NONE;
-            int pressed = wxID_NONE;
-            dialog->Bind(wxEVT_BUTTON, [&pressed](wxCommandEvent& event) {
-                pressed = event.GetId();
-                event.Skip();
-            });
-            dialog->Show();
-            dialog->Raise();
-            UiTestEnvironment::Pump(300);
-            auto* choice = dynamic_cast<wxChoice*>(dialog->FindWindow(339));
-            m_initialChoice = choice ? choice->GetSelection() : -1;
-            wxUIActionSimulator sim;
-            // Open the list with a click and take the entry below the current one.
-            if (choice)
-                Click(sim, choice);
+    wxUIActionSimulator sim;
+    const auto click = [&sim](wxWindow* window) {
+        sim.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
+        UiTestEnvironment::Pump(80);
+        sim.MouseClick();
+        UiTestEnvironment::Pump(300);
+    };
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        int initialChoice = -1;
+        DriveDialog drive("Record download date?", [&](wxDialog& dialog) {
+            auto* choice = dynamic_cast<wxChoice*>(dialog.FindWindow(339));
+            ASSERT_NE(choice, nullptr);
+            initialChoice = choice->GetSelection();
+            // Open the list and take the entry below the current one.
+            click(choice);
             sim.Char(WXK_DOWN);
             UiTestEnvironment::Pump(150);
             sim.Char(WXK_RETURN);
             UiTestEnvironment::Pump(300);
-            if (m_yes)
+            if (yes)
                 ScreenCapture::SaveScreen("download_date_question");
-            if (wxWindow* button = dialog->FindWindow(m_yes ? wxID_OK : wxID_CANCEL))
-                Click(sim, button);
-            UiTestEnvironment::PumpUntil([dialog] { return !dialog->IsShown(); }, 2000);
-            dialog->Hide();
-            return pressed == wxID_NONE ? wxID_CANCEL : pressed;
-        }
-        void Exit(wxDialog*) override {}
-
-    private:
-        static void Click(wxUIActionSimulator& sim, wxWindow* window)
-        {
-            sim.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
-            UiTestEnvironment::Pump(80);
-            sim.MouseClick();
-            UiTestEnvironment::Pump(300);
-        }
-        bool m_yes;
-    };
-
-    for (const bool yes : {true, false}) {
-        SCOPED_TRACE(yes ? "Yes" : "No");
-        AnswerDownloadDate answer(yes);
+            click(dialog.FindWindow(yes ? wxID_OK : wxID_CANCEL));
+        });
         CWxUserPrompts prompts;
         const IUserPrompts::DownloadDateAnswer given = prompts.AskRecordDownloadDate();
-        EXPECT_EQ(answer.m_initialChoice, 0);
+        EXPECT_EQ(drive.m_driven, 1);
+        EXPECT_EQ(initialChoice, 0);
         EXPECT_EQ(given.m_yes, yes);
         EXPECT_EQ(given.m_choice, 1);
     }
