@@ -85,9 +85,12 @@ wxDocument* CWorkspaceHostUi::OpenWorkspaceDocument(std::string& path, bool hidd
             wxFrame* frame = document && document->GetFirstView()
                                  ? dynamic_cast<wxFrame*>(document->GetFirstView()->GetFrame())
                                  : nullptr;
-            if (frame && hidden && !wasOpen)
+            if (frame && hidden && !wasOpen) {
                 frame->Hide(); // opened for the workspace only: its window stays out of sight
+                m_openedHidden.insert(path);
+            }
             if (frame && !hidden) {
+                m_openedHidden.erase(path);
                 // A document the workspace had opened out of sight is shown now.
                 frame->Show();
                 document->Activate();
@@ -111,10 +114,8 @@ void CWorkspaceHostUi::CloseHiddenDocument(const std::string& path)
 {
     wxDocument* document = m_docManager.FindDocumentByPath(PathToWx(path));
     m_adapters.erase(path);
-    if (!document)
+    if (m_openedHidden.erase(path) == 0 || !document)
         return;
-    wxView* view = document->GetFirstView();
-    if (view && view->GetFrame() && !view->GetFrame()->IsShown())
-        if (document->Close())
-            document->DeleteAllViews();
+    if (document->Close())
+        document->DeleteAllViews();
 }

@@ -232,8 +232,9 @@ TEST_F(ControllerCommandsTest, ProgressCancelAbortsTheOperationSilently)
     EXPECT_TRUE(m_prompts.m_shown.empty());
 }
 
-// A ".$cc" file as its producer makes it: 25 check words, whole pairs exchanged under one key
-// each, the short tail as it is, and the trailer's 25 check words.
+// A ".$cc" file as its producer makes it: per block of up to 1,024 code bytes 25 check words,
+// whole pairs exchanged under one key each, the short tail as it is; then the trailer's 25 check
+// words.
 std::string ScrambledFile(const Bytes& code, int32_t seed)
 {
     auto keys = ExecutionCodeFile::UniformKeyStream(seed, 0.0, 4294967295.0);
@@ -245,15 +246,18 @@ std::string ScrambledFile(const Bytes& code, int32_t seed)
     const auto word = [&](size_t at) {
         return code[at] | (code[at + 1] << 8) | (code[at + 2] << 16) | (static_cast<uint32_t>(code[at + 3]) << 24);
     };
-    for (int i = 0; i < 25; ++i)
-        put(keys());
-    size_t at = 0;
-    for (; at + 8 <= code.size(); at += 8) {
-        const uint32_t mask = keys(), a = word(at), b = word(at + 4);
-        put((mask & a) | (~mask & b));
-        put((mask & b) | (~mask & a));
+    for (size_t at = 0; at < code.size();) {
+        for (int i = 0; i < 25; ++i)
+            put(keys());
+        const size_t end = std::min(at + 1024, code.size());
+        for (; at + 8 <= end; at += 8) {
+            const uint32_t mask = keys(), a = word(at), b = word(at + 4);
+            put((mask & a) | (~mask & b));
+            put((mask & b) | (~mask & a));
+        }
+        file.append(code.begin() + static_cast<std::ptrdiff_t>(at), code.begin() + static_cast<std::ptrdiff_t>(end));
+        at = end;
     }
-    file.append(code.begin() + static_cast<std::ptrdiff_t>(at), code.end());
     for (int i = 0; i < 25; ++i)
         put(keys());
     return file;
@@ -296,10 +300,27 @@ TEST_F(ControllerCommandsTest, CodeDownloadSendsTheUnscrambledCodeOnlyWithTheKey
     EXPECT_EQ(messages[1].m_id, 15);
     EXPECT_EQ(m_reporter.ids, std::vector<int>{29456}) << "the restart warning, waited for";
 
-    TempFolder::Write(m_folder.Path("Ctrlv212.$cc"), ScrambledFile(code, 4712));
-    m_reporter.ids.clear();
+    // A wrong key shows in the first check words; damage in the second block's check words is
+    // found there. Neither sends anything.
+    Bytes twoBlocks(1500);
+    for (size_t i = 0; i < twoBlocks.size(); ++i)
+        twoBlocks[i] = static_cast<uint8_t>(i * 7 + 3);
+    std::string damaged = ScrambledFile(twoBlocks, 4711);
+    damaged[1124 + 40] ^= 0x01;
+    const std::pair<std::string, int> refused[] = {{ScrambledFile(code, 4712), 28680}, {damaged, 28682}};
+    m_singleThread = true;
+    for (const auto& [file, id] : refused) {
+        TempFolder::Write(m_folder.Path("Ctrlv212.$cc"), file);
+        m_reporter.ids.clear();
+        m_downloaded.clear();
+        Commands().Run(cmd::DownloadCode);
+        EXPECT_EQ(m_reporter.ids, std::vector<int>{id});
+        EXPECT_TRUE(m_downloaded.empty());
+    }
+    // The same two-block file undamaged goes out whole.
+    TempFolder::Write(m_folder.Path("Ctrlv212.$cc"), ScrambledFile(twoBlocks, 4711));
     Commands().Run(cmd::DownloadCode);
-    EXPECT_EQ(m_reporter.ids, std::vector<int>{28680});
+    EXPECT_EQ(m_downloaded, twoBlocks);
 }
 
 // The OPC server is programmed over its own channel, with or without a default channel.
