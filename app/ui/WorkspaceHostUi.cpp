@@ -87,10 +87,10 @@ wxDocument* CWorkspaceHostUi::OpenWorkspaceDocument(std::string& path, bool hidd
                                  : nullptr;
             if (frame && hidden && !wasOpen) {
                 frame->Hide(); // opened for the workspace only: its window stays out of sight
-                m_openedHidden.insert(path);
+                m_openedHidden.insert(PathFromWx(document->GetFilename()));
             }
             if (frame && !hidden) {
-                m_openedHidden.erase(path);
+                m_openedHidden.erase(PathFromWx(document->GetFilename()));
                 // A document the workspace had opened out of sight is shown now.
                 frame->Show();
                 document->Activate();
@@ -114,7 +114,7 @@ void CWorkspaceHostUi::CloseHiddenDocument(const std::string& path)
 {
     wxDocument* document = m_docManager.FindDocumentByPath(PathToWx(path));
     m_adapters.erase(path);
-    if (m_openedHidden.erase(path) == 0 || !document)
+    if (!document || m_openedHidden.erase(PathFromWx(document->GetFilename())) == 0)
         return;
     if (document->Close())
         document->DeleteAllViews();

@@ -63,7 +63,10 @@ TEST(StationExport, TheHiddenDocumentIsSavedAsChosenAndClosed)
     const CPreferencesData before = app.Preferences();
     app.Preferences().m_defaultCommPort = 1;
     app.OpenDefaultChannel(true);
+    storeSchema();
     ASSERT_TRUE(app.WorkspaceCommands().OpenAndReport(file.path));
+    // The workspace read the schema's signals out of sight and closed it again.
+    EXPECT_EQ(app.DocManager()->FindDocumentByPath(schemaPath), nullptr);
     ASSERT_EQ(app.Workspace().GetNodeCount(), 1);
     CNodeItem& station = *app.Workspace().GetNode(0);
 
