@@ -7,6 +7,8 @@
 #include "simulation/ExecBlock.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <deque>
 #include <unordered_set>
 
@@ -241,7 +243,7 @@ int64_t CeilDiv(int64_t a, int64_t b)
 // The shortest side length for which the layout rule puts a group of pins where they stand.
 // along[i] is pin i's offset from the side's start; inputs spread from six pins on and place
 // two pins at a quarter and three quarters.
-int64_t SideLengthForLayout(const std::vector<int64_t>& along, bool inputs)
+int64_t SideLengthForLayout(std::span<const int64_t> along, bool inputs)
 {
     const auto n = static_cast<int64_t>(along.size());
     int64_t length = 0;
@@ -290,7 +292,12 @@ bool CDisplayOperation::FitBodyToPins()
         if (!alongY && side != SIDE_TOP && side != SIDE_BOTTOM)
             return;
         const int64_t start = alongY ? int64_t{origin.y} - topMargin : int64_t{origin.x} - leftMargin;
-        std::vector<int64_t> along(count);
+        // Operators have a handful of pins a side; only a damaged file needs the heap here.
+        std::array<int64_t, 32> nearby;
+        std::vector<int64_t> far;
+        if (count > nearby.size())
+            far.resize(count);
+        const std::span<int64_t> along = far.empty() ? std::span<int64_t>(nearby).first(count) : std::span<int64_t>(far);
         for (size_t i = 0; i < count; ++i) {
             const PinRecord& pin = m_pins[first + i];
             if (pin.m_side != side)

@@ -4,6 +4,7 @@
 #include "schema/DisplaySignal.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory_resource>
@@ -32,6 +33,39 @@ constexpr int64_t kWorkAtLeast = 100000;
 uint64_t PointKey(CPoint p)
 {
     return (static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32) | static_cast<uint32_t>(p.y);
+}
+
+// Sorts records made in ascending (wire, vertex) order by their point key, equal keys keeping
+// that order, so that they end ordered by key, wire and vertex. A radix sort: linear whatever
+// the points, and it skips the bytes in which all keys agree (the high bytes of small
+// coordinates), which makes it several times faster than comparing.
+template <typename Record> void SortByKey(std::vector<Record>& records)
+{
+    constexpr int kDigits = 8;
+    uint64_t any = 0;
+    uint64_t all = ~uint64_t{0};
+    std::vector<std::array<uint32_t, 257>> counts(kDigits);
+    for (auto& c : counts)
+        c.fill(0);
+    for (const Record& r : records) {
+        any |= r.key;
+        all &= r.key;
+        for (int d = 0; d < kDigits; ++d)
+            ++counts[static_cast<size_t>(d)][((r.key >> (8 * d)) & 0xFF) + 1];
+    }
+    const uint64_t varying = any ^ all;
+    std::vector<Record> buffer;
+    for (int d = 0; d < kDigits; ++d) {
+        if (((varying >> (8 * d)) & 0xFF) == 0)
+            continue;
+        std::array<uint32_t, 257>& start = counts[static_cast<size_t>(d)];
+        for (size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        buffer.resize(records.size());
+        for (const Record& r : records)
+            buffer[start[(r.key >> (8 * d)) & 0xFF]++] = r;
+        records.swap(buffer);
+    }
 }
 
 // Where a junction goes when it is straightened between its neighbours (in segment order): for
@@ -189,12 +223,12 @@ private:
             uint64_t key;
             uint32_t wire;
             uint32_t vertex;
-            bool operator<(const Vertex& o) const
-            {
-                return key != o.key ? key < o.key : wire != o.wire ? wire < o.wire : vertex < o.vertex;
-            }
         };
+        size_t vertices = 0;
+        for (const CDisplaySignal* w : m_wires)
+            vertices += w->Pins().size();
         std::vector<Vertex> all;
+        all.reserve(vertices);
         m_pointStart.reserve(m_wires.size() + 1);
         for (const CDisplaySignal* w : m_wires) {
             m_pointStart.push_back(static_cast<uint32_t>(all.size()));
@@ -204,7 +238,7 @@ private:
                 all.push_back(Vertex{PointKey(pins[v].Point()), wire, v});
         }
         m_pointStart.push_back(static_cast<uint32_t>(all.size()));
-        std::sort(all.begin(), all.end());
+        SortByKey(all);
         bool shared = false;
         for (size_t i = 1; i < all.size() && !shared; ++i)
             shared = all[i].key == all[i - 1].key && all[i].wire != all[i - 1].wire;
