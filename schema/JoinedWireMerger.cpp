@@ -167,7 +167,7 @@ public:
         std::vector<int> resume;
         int current = LivingAtOrBelow(count - 1);
         while (current >= 0) {
-            const int higher = MergeInto(current);
+            const int higher = MayHavePartner(current) ? MergeInto(current) : PassOver(current);
             if (higher >= 0) {
                 resume.push_back(current);
                 current = higher;
@@ -716,6 +716,29 @@ private:
         return best;
     }
 
+    // False when no other wire has ever stood on a point of the wire (most wires of a file): then
+    // it has no partner to merge.
+    bool MayHavePartner(int wire) const
+    {
+        for (const uint32_t point : WirePoints(wire)) {
+            if (m_extraHead[point] != kNone)
+                return true;
+            if (point < m_staticPoints && m_listStart[point + 1] - m_listStart[point] > 1)
+                return true;
+        }
+        return false;
+    }
+
+    // What merging into a wire without partners does: it only costs the work of loading it again.
+    int PassOver(int wire)
+    {
+        const auto w = static_cast<size_t>(wire);
+        if (m_loaded[w])
+            m_budget -= static_cast<int64_t>(m_wires[w]->Pins().size() + m_wires[w]->Segments().size());
+        m_loaded[w] = 1;
+        return -1;
+    }
+
     // Merges every partner into the wire; returns a later wire that must merge it first, or -1.
     int MergeInto(int wire)
     {
@@ -812,12 +835,18 @@ void CJoinedWireMerger::DropLinksToRemoved(const std::vector<std::unique_ptr<CDi
                                            const std::vector<std::unique_ptr<CDisplayObject>>& removed)
 {
     std::vector<const CDisplayObject*> dead;
-    for (const auto& r : removed)
+    bool deadAreEmpty = true;
+    for (const auto& r : removed) {
         dead.push_back(r.get());
+        deadAreEmpty = deadAreEmpty && r->Pins().empty();
+    }
     std::sort(dead.begin(), dead.end());
+    // Removed wires (merged away or without vertices) hold no vertices: a link to an object that
+    // holds some needs no search.
     for (const auto& o : objects) {
         for (PinRecord& p : o->Pins()) {
-            if (p.m_link != nullptr && std::binary_search(dead.begin(), dead.end(), p.m_link))
+            if (p.m_link != nullptr && (!deadAreEmpty || p.m_link->Pins().empty()) &&
+                std::binary_search(dead.begin(), dead.end(), p.m_link))
                 p.m_link = nullptr;
         }
     }
