@@ -1,5 +1,6 @@
 #include "schema/JoinedWireMerger.h"
 #include "schema/LinkedPointSnap.h"
+#include "schema/SchemaWireCleanup.h"
 
 #include "schema/RandomWiring.h"
 
@@ -130,5 +131,71 @@ TEST_F(JoinedWireMergerTest, SpentWorkAllowanceLeavesJunctionsInPlace)
     ASSERT_EQ(first->Pins().size(), 3u);
     EXPECT_EQ(first->Pins()[1].Point(), (CPoint{0, 0}));
     EXPECT_EQ(first->Segments().size(), 2u);
+}
+
+// The reader's clean-up as whole-schema passes, one object at a time: the literal merge, then
+// coincident vertices, linked points and wire ends, repeated until a pass changes nothing (at
+// most eight times); then wires without vertices go.
+void WholeSchemaPasses(ObjectList& objects)
+{
+    for (int pass = 0; pass < 8; ++pass) {
+        bool changed = LiteralMerge(objects) != 0;
+        std::vector<CDisplaySignal*> wires;
+        std::vector<std::vector<PinRecord>> before;
+        for (const auto& o : objects) {
+            if (CDisplaySignal* w = o->ToDisplaySignal()) {
+                const size_t count = w->Pins().size();
+                w->MergeCoincidentVertices();
+                changed = changed || w->Pins().size() != count;
+                wires.push_back(w);
+                before.push_back(w->Pins());
+            }
+        }
+        for (CDisplaySignal* w : wires)
+            w->SnapLinkedPoints();
+        for (const auto& o : objects)
+            o->PullWireEndsToPins();
+        for (size_t k = 0; k < wires.size(); ++k) {
+            bool moved = false;
+            for (size_t v = 0; v < before[k].size(); ++v)
+                moved = moved || before[k][v].Point() != wires[k]->Pins()[v].Point();
+            if (moved) {
+                wires[k]->FitBoundsToVertices();
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+    }
+    ObjectList removed;
+    for (auto& o : objects)
+        if (o->ToDisplaySignal() != nullptr && o->Pins().empty())
+            removed.push_back(std::move(o));
+    std::erase(objects, nullptr);
+    for (const auto& o : objects)
+        for (PinRecord& p : o->Pins())
+            for (const auto& r : removed)
+                if (p.m_link == r.get())
+                    p.m_link = nullptr;
+}
+
+// Later passes go over only the wires the last pass moved; the result must be that of passes over
+// the whole schema. Operator pins off their wire points make ends snap and get pulled over
+// several passes; wire-to-wire joins make them depend on other wires.
+TEST_F(JoinedWireMergerTest, RepeatedPassesAsWholeSchemaPasses)
+{
+    for (unsigned seed = 1; seed <= 1500; ++seed) {
+        SCOPED_TRACE(seed);
+        Wiring w{seed, 6 + static_cast<int>(seed % 53), 2 + static_cast<int>(seed % 5), seed % 4 == 0 ? 6 : 0};
+        w.wireJoins = seed % 3 == 0;
+        w.jitter = 1 + static_cast<int>(seed % 5);
+        w.slanted = seed % 2 == 0;
+        const bool cross = seed % 7 == 0;
+        ObjectList fast = cross ? CrossLinkedWires(seed) : RandomWiring(w);
+        ObjectList whole = cross ? CrossLinkedWires(seed) : RandomWiring(w);
+        CSchemaWireCleanup::MergeJoinedWires(fast);
+        WholeSchemaPasses(whole);
+        ASSERT_EQ(Flatten(fast), Flatten(whole));
+    }
 }
 } // namespace
