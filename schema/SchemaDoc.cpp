@@ -48,12 +48,13 @@ void CSchemaDoc::ReplaceObjects(std::vector<std::unique_ptr<CDisplayObject>> obj
     // a cross-cast per object of a large schema.
     std::vector<std::pair<const std::type_info*, bool>> holders;
     for (const auto& o : m_objects) {
-        const std::type_info* type = &typeid(*o);
+        const CDisplayObject& object = *o;
+        const std::type_info* type = &typeid(object);
         auto known = std::find_if(holders.begin(), holders.end(), [&](const auto& h) { return h.first == type; });
         if (known == holders.end())
-            known = holders.insert(holders.end(), {type, dynamic_cast<const IHardwareSlotUser*>(o.get()) != nullptr});
+            known = holders.insert(holders.end(), {type, dynamic_cast<const IHardwareSlotUser*>(&object) != nullptr});
         if (known->second)
-            MarkHardwareSlot(*o, true);
+            MarkHardwareSlot(object, true);
         m_linksMayBeBroken = m_linksMayBeBroken || !o->AreLinksMutual();
     }
     m_processed = false;
