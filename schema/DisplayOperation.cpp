@@ -178,12 +178,15 @@ void CDisplayOperation::Serialize(CArchive& ar)
     }
     const uint32_t version = ar.GetObjectSchema();
     ar.RequireItems(m_outputCount, 4);
-    std::vector<float> values(m_outputCount);
+    // Nothing changes until every field is read; operators have a few outputs, which need no heap.
+    std::array<float, 8> few;
+    std::vector<float> many(m_outputCount > few.size() ? m_outputCount : 0);
+    const std::span<float> values = many.empty() ? std::span<float>(few).first(m_outputCount) : std::span<float>(many);
     for (float& v : values)
         v = ar.ReadFloat();
     std::string name = ar.ReadCountedU32();
     const uint8_t flipped = version >= kFirstFlippedFieldVersion ? (ar.ReadU32() != 0 ? 1 : 0) : 0;
-    m_initialValues = std::move(values);
+    m_initialValues.assign(values.begin(), values.end());
     m_name = std::move(name);
     m_flipped = flipped;
     ar.SetObjectSchema(version);
