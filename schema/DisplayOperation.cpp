@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 #include <deque>
+#include <span>
 #include <unordered_set>
 
 namespace {
@@ -181,7 +181,8 @@ void CDisplayOperation::Serialize(CArchive& ar)
     // Nothing changes until every field is read; operators have a few outputs, which need no heap.
     std::array<float, 8> few;
     std::vector<float> many(m_outputCount > few.size() ? m_outputCount : 0);
-    const std::span<float> values = many.empty() ? std::span<float>(few).first(m_outputCount) : std::span<float>(many);
+    const std::span<float> values =
+        many.empty() ? std::span<float>(few).first(m_outputCount) : std::span<float>(many);
     for (float& v : values)
         v = ar.ReadFloat();
     std::string name = ar.ReadCountedU32();
@@ -300,7 +301,8 @@ bool CDisplayOperation::FitBodyToPins()
         std::vector<int64_t> far;
         if (count > nearby.size())
             far.resize(count);
-        const std::span<int64_t> along = far.empty() ? std::span<int64_t>(nearby).first(count) : std::span<int64_t>(far);
+        const std::span<int64_t> along =
+            far.empty() ? std::span<int64_t>(nearby).first(count) : std::span<int64_t>(far);
         for (size_t i = 0; i < count; ++i) {
             const PinRecord& pin = m_pins[first + i];
             if (pin.m_side != side)

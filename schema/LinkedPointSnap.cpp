@@ -33,7 +33,8 @@ class LinkGroups
 {
 public:
     // The pins of owner (one with more than kScanLimit pins) that link target, in index order.
-    std::pair<const LinkEntry*, const LinkEntry*> Group(const CDisplayObject* owner, const CDisplayObject* target)
+    std::pair<const LinkEntry*, const LinkEntry*> Group(const CDisplayObject* owner,
+                                                        const CDisplayObject* target)
     {
         auto [at, fresh] = m_byOwner.try_emplace(owner);
         std::vector<LinkEntry>& links = at->second;

@@ -50,9 +50,11 @@ void CSchemaDoc::ReplaceObjects(std::vector<std::unique_ptr<CDisplayObject>> obj
     for (const auto& o : m_objects) {
         const CDisplayObject& object = *o;
         const std::type_info* type = &typeid(object);
-        auto known = std::find_if(holders.begin(), holders.end(), [&](const auto& h) { return h.first == type; });
+        auto known =
+            std::find_if(holders.begin(), holders.end(), [&](const auto& h) { return h.first == type; });
         if (known == holders.end())
-            known = holders.insert(holders.end(), {type, dynamic_cast<const IHardwareSlotUser*>(&object) != nullptr});
+            known = holders.insert(holders.end(),
+                                   {type, dynamic_cast<const IHardwareSlotUser*>(&object) != nullptr});
         if (known->second)
             MarkHardwareSlot(object, true);
         m_linksMayBeBroken = m_linksMayBeBroken || !o->AreLinksMutual();

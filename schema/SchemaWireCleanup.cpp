@@ -111,7 +111,8 @@ bool FullPass(std::vector<std::unique_ptr<CDisplayObject>>& objects, PassState& 
             state.wires.push_back(w);
             state.wiresWithoutVertices += w->Pins().empty() ? 1 : 0;
             for (const PinRecord& p : w->Pins())
-                state.wiresLinkWires = state.wiresLinkWires || (p.m_link != nullptr && p.m_link->ToDisplaySignal());
+                state.wiresLinkWires =
+                    state.wiresLinkWires || (p.m_link != nullptr && p.m_link->ToDisplaySignal());
         }
     }
     std::vector<uint32_t> all(state.wires.size());

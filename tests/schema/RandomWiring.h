@@ -20,10 +20,10 @@ struct Wiring
 {
     unsigned seed;
     int objects;
-    int grid;            // coordinates are multiples of 10 up to 10 * grid
-    int stars;           // how many of the wires are spokes of one star
-    bool links = true;   // operators on wire points, joins between wires
-    bool slanted = true; // slanted strokes, so that junctions straighten onto other points
+    int grid;              // coordinates are multiples of 10 up to 10 * grid
+    int stars;             // how many of the wires are spokes of one star
+    bool links = true;     // operators on wire points, joins between wires
+    bool slanted = true;   // slanted strokes, so that junctions straighten onto other points
     bool wireJoins = true; // older wire-to-wire joins (with links)
     int jitter = 0;        // operator pins up to this far off the wire point they link
 };

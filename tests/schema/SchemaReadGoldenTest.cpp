@@ -105,7 +105,8 @@ bool Recording()
 
 // Compares (or, when recording, stores) the digests of one group of named inputs; the digest
 // file holds every group, each line "group/name digest".
-void CheckDigests(const std::string& group, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& inputs)
+void CheckDigests(const std::string& group,
+                  const std::vector<std::pair<std::string, std::vector<uint8_t>>>& inputs)
 {
     std::map<std::string, std::string> digests = ReadDigests();
     std::map<std::string, std::string> got;
@@ -241,10 +242,8 @@ TEST_F(SchemaReadGolden, GeneratedRingsReadAsRecorded)
 {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> inputs;
     const std::vector<std::pair<std::string, RingShape>> shapes = {
-        {"plain", {300, false, 0, 0}},
-        {"joined_bends", {300, true, 0, 0}},
-        {"collinear_runs", {300, false, 3, 0}},
-        {"ends_off_pins", {300, false, 0, 2}},
+        {"plain", {300, false, 0, 0}},          {"joined_bends", {300, true, 0, 0}},
+        {"collinear_runs", {300, false, 3, 0}}, {"ends_off_pins", {300, false, 0, 2}},
         {"all_at_once", {300, true, 4, 3}},
     };
     for (const auto& [name, shape] : shapes)

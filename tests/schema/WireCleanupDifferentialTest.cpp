@@ -69,7 +69,6 @@ TEST_F(JoinedWireMergerTest, WiresSharingNoPointAreLeftAlone)
     EXPECT_EQ(Flatten(objects), before);
 }
 
-
 TEST_F(JoinedWireMergerTest, SnappingAndPullingAllAtOnceAsOneByOne)
 {
     for (unsigned seed = 1; seed <= 400; ++seed) {
@@ -186,7 +185,8 @@ TEST_F(JoinedWireMergerTest, RepeatedPassesAsWholeSchemaPasses)
 {
     for (unsigned seed = 1; seed <= 1500; ++seed) {
         SCOPED_TRACE(seed);
-        Wiring w{seed, 6 + static_cast<int>(seed % 53), 2 + static_cast<int>(seed % 5), seed % 4 == 0 ? 6 : 0};
+        Wiring w{seed, 6 + static_cast<int>(seed % 53), 2 + static_cast<int>(seed % 5),
+                 seed % 4 == 0 ? 6 : 0};
         w.wireJoins = seed % 3 == 0;
         w.jitter = 1 + static_cast<int>(seed % 5);
         w.slanted = seed % 2 == 0;
