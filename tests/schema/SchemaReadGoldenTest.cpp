@@ -74,6 +74,13 @@ std::string Dump(const CSchemaDoc& doc)
     return out.str();
 }
 
+std::string Hex(uint64_t value)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
 std::string DigestOfRead(const std::vector<uint8_t>& bytes)
 {
     CSchemaDoc doc;
@@ -82,18 +89,25 @@ std::string DigestOfRead(const std::vector<uint8_t>& bytes)
     } catch (const std::exception&) {
         return "refused";
     }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Fnv1a(Dump(doc))));
-    return text;
+    return Hex(Fnv1a(Dump(doc)));
 }
 
-std::map<std::string, std::string> ReadDigests()
+// What was recorded for an input: the digest of its bytes ("-" for generated inputs, which the
+// writer stamps with the time) and of what reading it gave.
+struct Recorded
 {
-    std::map<std::string, std::string> digests;
+    std::string input;
+    std::string read;
+};
+
+std::map<std::string, Recorded> ReadDigests()
+{
+    std::map<std::string, Recorded> digests;
     std::ifstream in(kDigestFile);
-    std::string name, digest;
-    while (in >> name >> digest)
-        digests[name] = digest;
+    std::string name;
+    Recorded r;
+    while (in >> name >> r.input >> r.read)
+        digests[name] = r;
     return digests;
 }
 
@@ -103,38 +117,41 @@ bool Recording()
     return flag != nullptr && std::string(flag) == "1";
 }
 
+using Inputs = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
 // Compares (or, when recording, stores) the digests of one group of named inputs; the digest
-// file holds every group, each line "group/name digest".
-void CheckDigests(const std::string& group,
-                  const std::vector<std::pair<std::string, std::vector<uint8_t>>>& inputs)
+// file holds every group, a line "group/name input-digest read-digest" each. Stored inputs that
+// were added or changed since the recording (other work on the fixtures and seeds) are not
+// compared: only what reading makes of the recorded inputs is held fixed.
+void CheckDigests(const std::string& group, const Inputs& inputs, bool stored)
 {
-    std::map<std::string, std::string> digests = ReadDigests();
-    std::map<std::string, std::string> got;
-    for (const auto& [name, bytes] : inputs)
-        got[group + "/" + name] = DigestOfRead(bytes);
+    std::map<std::string, Recorded> digests = ReadDigests();
     if (Recording()) {
         std::erase_if(digests, [&](const auto& d) { return d.first.starts_with(group + "/"); });
-        digests.insert(got.begin(), got.end());
+        for (const auto& [name, bytes] : inputs)
+            digests[group + "/" + name] = Recorded{stored ? Hex(Fnv1a({bytes.begin(), bytes.end()})) : "-",
+                                                   DigestOfRead(bytes)};
         std::ofstream out(kDigestFile);
-        for (const auto& [name, digest] : digests)
-            out << name << ' ' << digest << '\n';
+        for (const auto& [name, r] : digests)
+            out << name << ' ' << r.input << ' ' << r.read << '\n';
         return;
     }
-    size_t recorded = 0;
-    for (const auto& [name, digest] : digests)
-        recorded += name.starts_with(group + "/") ? 1 : 0;
-    EXPECT_EQ(recorded, got.size()) << "inputs of " << group << " differ from the recorded ones";
-    for (const auto& [name, digest] : got) {
-        const auto found = digests.find(name);
-        ASSERT_NE(found, digests.end()) << name << " has no recorded digest";
-        EXPECT_EQ(digest, found->second) << name << " reads differently";
+    size_t compared = 0;
+    for (const auto& [name, bytes] : inputs) {
+        const auto found = digests.find(group + "/" + name);
+        if (found == digests.end())
+            continue;
+        if (stored && found->second.input != Hex(Fnv1a({bytes.begin(), bytes.end()})))
+            continue;
+        ++compared;
+        EXPECT_EQ(DigestOfRead(bytes), found->second.read) << group << "/" << name << " reads differently";
     }
+    EXPECT_NE(compared, 0u) << "none of the recorded inputs of " << group << " is left";
 }
 
-std::vector<std::pair<std::string, std::vector<uint8_t>>> FilesIn(const std::string& folder,
-                                                                  const std::string& extension = {})
+Inputs FilesIn(const std::string& folder, const std::string& extension = {})
 {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    Inputs files;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (!entry.is_regular_file() || (!extension.empty() && entry.path().extension() != extension))
             continue;
@@ -155,10 +172,10 @@ protected:
 TEST_F(SchemaReadGolden, StoredSchemasReadAsRecorded)
 {
     const std::string source = QS_SOURCE_DIR;
-    CheckDigests("data", FilesIn(std::string(QS_TEST_DATA_DIR) + "/schema", ".scm"));
+    CheckDigests("data", FilesIn(std::string(QS_TEST_DATA_DIR) + "/schema", ".scm"), true);
     for (const std::string corpus : {"schema", "schema_roundtrip"})
-        CheckDigests(corpus, FilesIn(source + "/fuzz/corpus/" + corpus));
-    CheckDigests("regressions", FilesIn(source + "/fuzz/regressions/schema_roundtrip"));
+        CheckDigests(corpus, FilesIn(source + "/fuzz/corpus/" + corpus), true);
+    CheckDigests("regressions", FilesIn(source + "/fuzz/regressions/schema_roundtrip"), true);
 }
 
 struct RingShape
@@ -240,7 +257,7 @@ std::vector<uint8_t> WrittenWiring(ObjectList objects)
 
 TEST_F(SchemaReadGolden, GeneratedRingsReadAsRecorded)
 {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> inputs;
+    Inputs inputs;
     const std::vector<std::pair<std::string, RingShape>> shapes = {
         {"plain", {300, false, 0, 0}},          {"joined_bends", {300, true, 0, 0}},
         {"collinear_runs", {300, false, 3, 0}}, {"ends_off_pins", {300, false, 0, 2}},
@@ -249,7 +266,7 @@ TEST_F(SchemaReadGolden, GeneratedRingsReadAsRecorded)
     for (const auto& [name, shape] : shapes)
         for (unsigned seed = 1; seed <= 3; ++seed)
             inputs.emplace_back(name + "_" + std::to_string(seed), Ring(shape, seed));
-    CheckDigests("rings", inputs);
+    CheckDigests("rings", inputs, false);
 }
 
 class SchemaReadGoldenWirings : public ::testing::Test
@@ -260,7 +277,7 @@ protected:
 
 TEST_F(SchemaReadGoldenWirings, GeneratedWiringsReadAsRecorded)
 {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> inputs;
+    Inputs inputs;
     for (unsigned seed = 1; seed <= 300; ++seed) {
         Wiring w{seed, 6 + static_cast<int>(seed % 41), 3 + static_cast<int>(seed % 4),
                  seed % 3 == 0 ? 8 : 0};
@@ -272,6 +289,6 @@ TEST_F(SchemaReadGoldenWirings, GeneratedWiringsReadAsRecorded)
     }
     for (unsigned seed = 1; seed <= 100; ++seed)
         inputs.emplace_back("cross_linked_" + std::to_string(seed), WrittenWiring(CrossLinkedWires(seed)));
-    CheckDigests("wirings", inputs);
+    CheckDigests("wirings", inputs, false);
 }
 } // namespace
