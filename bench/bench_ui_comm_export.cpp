@@ -1,0 +1,246 @@
+// The user-interface thread during a schema export (needs a display: run under Xvfb). The export
+// command runs as a menu command would, on a wx user-interface thread: the checks and the
+// preparation of the 1,000-operator schema, then the posted operation through the communication
+// thread to the simulated controller at 115,200 baud, its progress shown in the real progress
+// dialog through the progress service and the dispatcher. A 10-ms timer ticks throughout;
+// "gap_ms" is the longest gap between its ticks from the post to the dialog's close (goal: at
+// most 50 ms), "command_gap_ms" the longest including the command itself (checks, processing,
+// files), "ticks" the ticks seen during the operation.
+#include "BenchExportRig.h"
+#include "app/CommOperationHost.h"
+#include "app/ControllerCommands.h"
+#include "app/ProgressService.h"
+#include "app/WorkerThreads.h"
+#include "app/ui/CommProgressDialog.h"
+#include "app/ui/WxDispatcher.h"
+#include "platform/Dispatcher.h"
+#include "support/RecordingReporter.h"
+#include "tests/app/FakeUserPrompts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/timer.h>
+
+namespace {
+
+using namespace benchexport;
+using Clock = std::chrono::steady_clock;
+
+bool StartWx()
+{
+    static int started = -1;
+    if (started < 0) {
+        started = 0;
+        if (std::getenv("DISPLAY")) {
+            static int argc = 1;
+            static char name[] = "bench_ui_comm_export";
+            static char* argv[] = {name, nullptr};
+            wxApp::SetInstance(new wxApp);
+            started = wxEntryStart(argc, argv) && wxTheApp->CallOnInit() ? 1 : 0;
+        }
+    }
+    return started == 1;
+}
+
+// The progress dialog as the application keeps it: made on open, refreshed from the shared
+// state, destroyed on close.
+class CDialogView : public IProgressView
+{
+public:
+    CDialogView(wxWindow* parent, CProgressService& progress) : m_parent(parent), m_progress(progress) {}
+    void OpenProgress() override
+    {
+        if (!m_dialog)
+            m_dialog = new CCommProgressDialog(m_parent, [this] { m_progress.Cancel(); });
+        RefreshProgress();
+        m_dialog->Show();
+        m_dialog->Raise();
+        m_opened = true;
+    }
+    void RefreshProgress() override
+    {
+        if (m_dialog)
+            m_dialog->ShowState(m_progress.State());
+    }
+    void CloseProgress() override
+    {
+        if (m_dialog) {
+            m_dialog->Destroy();
+            m_dialog = nullptr;
+        }
+        m_closed = true;
+    }
+    bool m_opened = false;
+    bool m_closed = false;
+
+private:
+    wxWindow* m_parent;
+    CProgressService& m_progress;
+    CCommProgressDialog* m_dialog = nullptr;
+};
+
+// The application's network monitor as the channels and the thread see it: the progress lines
+// and percentage go to the progress service.
+class CProgressMonitor : public INetworkMonitor
+{
+public:
+    explicit CProgressMonitor(CProgressService& progress) : m_progress(progress) {}
+    void AddMonitorLine(const std::string&) override {}
+    void SetProgressText(int line, const std::string& text) override { m_progress.SetProgressText(line, text); }
+    void SetProgressPercent(int percent) override { m_progress.SetProgressPercent(percent); }
+
+private:
+    CProgressService& m_progress;
+};
+
+// The 10-ms ticks of the user-interface thread and the longest gap between them.
+class CTickWatch : public wxTimer
+{
+public:
+    void Notify() override
+    {
+        const auto now = Clock::now();
+        if (m_last)
+            m_longest = std::max(m_longest, now - *m_last);
+        m_last = now;
+        ++m_ticks;
+        if (m_onTick)
+            m_onTick();
+    }
+    void Restart()
+    {
+        m_last = Clock::now();
+        m_longest = {};
+        m_ticks = 0;
+    }
+    std::optional<Clock::time_point> m_last;
+    Clock::duration m_longest{};
+    int m_ticks = 0;
+    std::function<void()> m_onTick;
+};
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void BM_UiTicksDuringExport(benchmark::State& state)
+{
+    if (!StartWx()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    CWxDispatcher dispatcher;
+    SetDispatcher(&dispatcher);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(640, 480));
+    frame->Show();
+    CProgressService progress;
+    CDialogView view(frame, progress);
+    progress.SetView(&view);
+    CProgressMonitor monitor(progress);
+    FakeUserPrompts prompts;
+    CRecordingMessageSink sink;
+    RecordingReporter reporter;
+    {
+        ControllerOnWire controller(monitor);
+        if (!controller.OpenChannel()) {
+            state.SkipWithError("channel");
+            return;
+        }
+        StationNetworks networks;
+        CSchemaDoc doc;
+        BuildExportSchema(doc);
+        CCommOperationHost host(prompts, progress, dispatcher);
+        CCommThread thread(controller.m_manager, host, monitor);
+        progress.SetCancelHandler([&thread] { thread.RequestUserAbort(); });
+        CWorkerThreads workers;
+        bool started = false;
+
+        CControllerCommands::Wiring wiring;
+        wiring.m_singleThreadMode = [] { return false; };
+        wiring.m_defaultChannel = [&]() -> std::optional<ChannelHandle> { return controller.m_channel; };
+        wiring.m_useIrdaPort = [] { return false; };
+        wiring.m_defaultCommPort = [] { return 1; };
+        wiring.m_defaultChannelIsSerial = [] { return true; };
+        wiring.m_commThread = [&]() -> CCommThread& {
+            if (!started) {
+                started = true;
+                workers.Start([&thread](std::stop_token stop) { thread.Run(stop); });
+            }
+            return thread;
+        };
+        wiring.m_calibrationRunning = [] { return false; };
+        wiring.m_reportError = [](int id) { ReportErrorById(id); };
+        CControllerCommands commands(std::move(wiring));
+
+        CControllerCommands::ExportSource source;
+        source.m_isSimulating = [] { return false; };
+        source.m_unlock = [] { return true; };
+        source.m_hasGenerators = [&] { return doc.HasGenerators(); };
+        source.m_chooseStation = [&](CNodeItem*& node) {
+            node = &networks.m_station;
+            return true;
+        };
+        source.m_clearMessages = [] { MessageSink().ClearMessageWindow(); };
+        source.m_refreshNetworks = [](CNodeItem&) {};
+        source.m_prepare = [&](CNodeItem* node, SchemaExportJob& job) {
+            return CExportPreparation::PrepareExport(doc, doc.GetPathName(), node, job, 1'700'000'000);
+        };
+
+        CTickWatch ticks;
+        double gapMs = 0, commandGapMs = 0, seconds = 0;
+        int operationTicks = 0;
+        for (auto _ : state) {
+            view.m_opened = view.m_closed = false;
+            wxGUIEventLoop loop;
+            Clock::time_point start;
+            Clock::duration commandGap{};
+            bool posted = false;
+            ticks.m_onTick = [&] {
+                if (!posted) {
+                    // The command runs as the menu runs it, between two ticks.
+                    posted = true;
+                    ticks.Restart();
+                    commands.ExportSchema(true, source);
+                    start = Clock::now();
+                    commandGap = start - *ticks.m_last;
+                    ticks.Restart();
+                    return;
+                }
+                if (view.m_closed && !thread.HasOperationPending())
+                    loop.Exit();
+            };
+            ticks.m_last.reset();
+            ticks.Start(10);
+            loop.Run();
+            ticks.Stop();
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            gapMs = Ms(ticks.m_longest);
+            commandGapMs = std::max(Ms(commandGap), gapMs);
+            operationTicks = ticks.m_ticks;
+            if (!reporter.ids.empty() || !view.m_opened || MessageIds(controller.m_peer) != ExpectedMessages())
+                state.SkipWithError("export failed");
+        }
+        workers.StopAndJoinAll();
+        progress.SetView(nullptr);
+        state.counters["gap_ms"] = gapMs;
+        state.counters["command_gap_ms"] = commandGapMs;
+        state.counters["ticks"] = operationTicks;
+        state.counters["seconds"] = seconds;
+        state.counters["least_s"] = controller.LeastSeconds();
+    }
+    frame->Destroy();
+    wxYield();
+    SetDispatcher(nullptr);
+}
+
+} // namespace
+
+BENCHMARK(BM_UiTicksDuringExport)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
