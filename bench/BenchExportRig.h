@@ -18,6 +18,7 @@
 #include "support/PacketPeer.h"
 #include "support/PeerLine.h"
 #include "support/ProcessingFixtures.h"
+#include "support/RecordingReporter.h"
 #include "support/PseudoTerminalPair.h"
 #include "workspace/BroadcastNetwork.h"
 #include "workspace/BroadcastSignal.h"
@@ -181,6 +182,31 @@ struct ControllerOnWire
     ChannelHandle m_channel = 0;
     mutable std::mutex m_lock;
     std::vector<size_t> m_getSizes;
+};
+
+// Everything an export run needs but the thread: the controller with its channel open, the
+// station, its document, and the sink and reporter the preparation reports into.
+struct ExportSetup
+{
+    explicit ExportSetup(INetworkMonitor& monitor) : m_controller(monitor)
+    {
+        m_opened = m_controller.OpenChannel();
+        BuildExportSchema(m_doc);
+    }
+
+    // The export command's preparation of a job for the station.
+    bool Prepare(CNodeItem* node, SchemaExportJob& job)
+    {
+        return CExportPreparation::PrepareExport(m_doc, m_doc.GetPathName(), node, job, 1'700'000'000);
+    }
+    int LastReported() const { return m_reporter.ids.empty() ? 0 : m_reporter.ids.back(); }
+
+    CRecordingMessageSink m_sink; // the processing report
+    RecordingReporter m_reporter;
+    ControllerOnWire m_controller;
+    StationNetworks m_networks;
+    CSchemaDoc m_doc;
+    bool m_opened = false;
 };
 
 // The messages an export with networks and import enabled sends, in order.

@@ -3,11 +3,11 @@
 // simulated controller on a pseudo-terminal paced as a 115,200-baud wire. "fixed_s" is the
 // operation's own waits (the begin's settling and the 5-s performance test), "least_s" the least
 // time the wire and the protocol allow for the traffic the peer saw, and "overhead" what the
-// thread adds to both, as a share of the least time (goal: at most 0.10).
+// thread adds to both, as a share of the least time (goal: at most 0.10). "prepare_ms" is the
+// preparation, which the export command runs on the user-interface thread before it posts.
 #include "BenchExportRig.h"
-#include "comm/CommOperationHost.h"
+#include "BenchCommHost.h"
 #include "support/RecordingMonitor.h"
-#include "support/RecordingReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,51 +18,27 @@ namespace {
 
 using namespace benchexport;
 
-// Answers nothing and keeps the last error.
-class CQuietHost : public ICommOperationHost
-{
-public:
-    void OnOperationBegin(bool, bool, bool) override {}
-    void OnOperationEnd() override {}
-    void ShowIrdaNotAligned() override {}
-    void ShowIrdaAligned() override {}
-    void ShowResult(Box, const std::string&) override {}
-    void ReportError(int id) override
-    {
-        if (id != 0)
-            m_lastError = id;
-    }
-    void ReportErrorAndWait(int, std::stop_token) override {}
-    std::optional<std::string> AskText(const std::string&, std::stop_token) override { return std::nullopt; }
-    std::optional<std::string> AskPassword(const std::string&, std::stop_token) override { return std::nullopt; }
-    bool ResolveNetworkConflict(bool, const SchemaExportJob&, std::stop_token) override { return false; }
-    void ShowLoopTimeWarning(uint32_t, uint32_t) override {}
-    void OnImportComplete(std::unique_ptr<SchemaImportResult>) override {}
-    std::atomic<int> m_lastError{0};
-};
-
 void BM_ExportWithNetworksThroughTheThread(benchmark::State& state)
 {
     CRecordingMonitor monitor;
-    ControllerOnWire controller(monitor);
-    if (!controller.OpenChannel()) {
+    ExportSetup setup(monitor);
+    ControllerOnWire& controller = setup.m_controller;
+    if (!setup.m_opened) {
         state.SkipWithError("channel");
         return;
     }
-    StationNetworks networks;
-    CSchemaDoc doc;
-    BuildExportSchema(doc);
-    CRecordingMessageSink sink;   // the processing report
-    RecordingReporter reporter;   // the preparation's failure
-    CQuietHost host;
+    CInstantCommHost host;
     CCommThread thread(controller.m_manager, host, monitor);
     std::jthread runner([&](std::stop_token stop) { thread.Run(stop); });
-    double seconds = 0;
+    double seconds = 0, prepareMs = 0;
     for (auto _ : state) {
         auto job = std::make_unique<SchemaExportJob>();
         job->m_enableImport = true;
-        if (!CExportPreparation::PrepareExport(doc, doc.GetPathName(), &networks.m_station, *job, 1'700'000'000)) {
-            state.SkipWithError(("preparation: " + std::to_string(reporter.ids.empty() ? 0 : reporter.ids.back())).c_str());
+        const auto prepareStart = std::chrono::steady_clock::now();
+        const bool prepared = setup.Prepare(&setup.m_networks.m_station, *job);
+        prepareMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - prepareStart).count();
+        if (!prepared) {
+            state.SkipWithError(("preparation: " + std::to_string(setup.LastReported())).c_str());
             return;
         }
         auto request = std::make_unique<CommThreadRequest>();
@@ -82,6 +58,7 @@ void BM_ExportWithNetworksThroughTheThread(benchmark::State& state)
     state.counters["least_s"] = least;
     state.counters["bytes"] = static_cast<double>(controller.BytesSent());
     state.counters["gets"] = static_cast<double>(controller.GetCount());
+    state.counters["prepare_ms"] = prepareMs;
     state.counters["overhead"] = (seconds - kFixedS - least) / least;
 }
 

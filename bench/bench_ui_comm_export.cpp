@@ -5,7 +5,10 @@
 // dialog through the progress service and the dispatcher. A 10-ms timer ticks throughout;
 // "gap_ms" is the longest gap between its ticks from the post to the dialog's close (goal: at
 // most 50 ms), "command_gap_ms" the longest including the command itself (checks, processing,
-// files), "ticks" the ticks seen during the operation.
+// files), "ticks" the ticks seen during the operation. "task_max_ms", "open_ms" and
+// "refresh_max_ms" are the longest task the dispatcher ran, the dialog's opening and its longest
+// refresh: a gap longer than them all is the machine's, which BM_UiTicksAtRest shows alone.
+#include "BenchWx.h"
 #include "BenchExportRig.h"
 #include "app/CommOperationHost.h"
 #include "app/ControllerCommands.h"
@@ -14,18 +17,15 @@
 #include "app/ui/CommProgressDialog.h"
 #include "app/ui/WxDispatcher.h"
 #include "platform/Dispatcher.h"
-#include "support/RecordingReporter.h"
 #include "tests/app/FakeUserPrompts.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/timer.h>
 
 namespace {
@@ -35,18 +35,12 @@ using Clock = std::chrono::steady_clock;
 
 bool StartWx()
 {
-    static int started = -1;
-    if (started < 0) {
-        started = 0;
-        if (std::getenv("DISPLAY")) {
-            static int argc = 1;
-            static char name[] = "bench_ui_comm_export";
-            static char* argv[] = {name, nullptr};
-            wxApp::SetInstance(new wxApp);
-            started = wxEntryStart(argc, argv) && wxTheApp->CallOnInit() ? 1 : 0;
-        }
-    }
-    return started == 1;
+    return StartBenchWx("bench_ui_comm_export");
+}
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
 }
 
 // The progress dialog as the application keeps it: made on open, refreshed from the shared
@@ -57,17 +51,22 @@ public:
     CDialogView(wxWindow* parent, CProgressService& progress) : m_parent(parent), m_progress(progress) {}
     void OpenProgress() override
     {
+        const auto start = Clock::now();
         if (!m_dialog)
             m_dialog = new CCommProgressDialog(m_parent, [this] { m_progress.Cancel(); });
         RefreshProgress();
         m_dialog->Show();
         m_dialog->Raise();
         m_opened = true;
+        m_longestOpen = std::max(m_longestOpen, Clock::now() - start);
     }
     void RefreshProgress() override
     {
+        const auto start = Clock::now();
         if (m_dialog)
             m_dialog->ShowState(m_progress.State());
+        m_longestRefresh = std::max(m_longestRefresh, Clock::now() - start);
+        ++m_refreshes;
     }
     void CloseProgress() override
     {
@@ -79,11 +78,30 @@ public:
     }
     bool m_opened = false;
     bool m_closed = false;
+    Clock::duration m_longestOpen{};
+    Clock::duration m_longestRefresh{};
+    int m_refreshes = 0;
 
 private:
     wxWindow* m_parent;
     CProgressService& m_progress;
     CCommProgressDialog* m_dialog = nullptr;
+};
+
+// The application's dispatcher, timing each task it runs on the user-interface thread.
+class CTimingDispatcher : public IDispatcher
+{
+public:
+    void Post(std::function<void()> task) override
+    {
+        m_wx.Post([this, task = std::move(task)] {
+            const auto start = Clock::now();
+            task();
+            m_longestTask = std::max(m_longestTask, Clock::now() - start);
+        });
+    }
+    CWxDispatcher m_wx;
+    Clock::duration m_longestTask{};
 };
 
 // The application's network monitor as the channels and the thread see it: the progress lines
@@ -107,8 +125,10 @@ public:
     void Notify() override
     {
         const auto now = Clock::now();
-        if (m_last)
-            m_longest = std::max(m_longest, now - *m_last);
+        if (m_last && now - *m_last > m_longest) {
+            m_longest = now - *m_last;
+            m_longestAt = now;
+        }
         m_last = now;
         ++m_ticks;
         if (m_onTick)
@@ -122,14 +142,10 @@ public:
     }
     std::optional<Clock::time_point> m_last;
     Clock::duration m_longest{};
+    Clock::time_point m_longestAt{};
     int m_ticks = 0;
     std::function<void()> m_onTick;
 };
-
-double Ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 void BM_UiTicksDuringExport(benchmark::State& state)
 {
@@ -137,7 +153,7 @@ void BM_UiTicksDuringExport(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    CWxDispatcher dispatcher;
+    CTimingDispatcher dispatcher;
     SetDispatcher(&dispatcher);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(640, 480));
     frame->Show();
@@ -146,17 +162,13 @@ void BM_UiTicksDuringExport(benchmark::State& state)
     progress.SetView(&view);
     CProgressMonitor monitor(progress);
     FakeUserPrompts prompts;
-    CRecordingMessageSink sink;
-    RecordingReporter reporter;
     {
-        ControllerOnWire controller(monitor);
-        if (!controller.OpenChannel()) {
+        ExportSetup setup(monitor);
+        ControllerOnWire& controller = setup.m_controller;
+        if (!setup.m_opened) {
             state.SkipWithError("channel");
             return;
         }
-        StationNetworks networks;
-        CSchemaDoc doc;
-        BuildExportSchema(doc);
         CCommOperationHost host(prompts, progress, dispatcher);
         CCommThread thread(controller.m_manager, host, monitor);
         progress.SetCancelHandler([&thread] { thread.RequestUserAbort(); });
@@ -183,19 +195,17 @@ void BM_UiTicksDuringExport(benchmark::State& state)
         CControllerCommands::ExportSource source;
         source.m_isSimulating = [] { return false; };
         source.m_unlock = [] { return true; };
-        source.m_hasGenerators = [&] { return doc.HasGenerators(); };
+        source.m_hasGenerators = [&] { return setup.m_doc.HasGenerators(); };
         source.m_chooseStation = [&](CNodeItem*& node) {
-            node = &networks.m_station;
+            node = &setup.m_networks.m_station;
             return true;
         };
         source.m_clearMessages = [] { MessageSink().ClearMessageWindow(); };
         source.m_refreshNetworks = [](CNodeItem&) {};
-        source.m_prepare = [&](CNodeItem* node, SchemaExportJob& job) {
-            return CExportPreparation::PrepareExport(doc, doc.GetPathName(), node, job, 1'700'000'000);
-        };
+        source.m_prepare = [&](CNodeItem* node, SchemaExportJob& job) { return setup.Prepare(node, job); };
 
         CTickWatch ticks;
-        double gapMs = 0, commandGapMs = 0, seconds = 0;
+        double gapMs = 0, commandGapMs = 0, seconds = 0, gapAt = 0;
         int operationTicks = 0;
         for (auto _ : state) {
             view.m_opened = view.m_closed = false;
@@ -223,16 +233,24 @@ void BM_UiTicksDuringExport(benchmark::State& state)
             ticks.Stop();
             seconds = std::chrono::duration<double>(Clock::now() - start).count();
             gapMs = Ms(ticks.m_longest);
+            gapAt = std::chrono::duration<double>(ticks.m_longestAt - start).count();
             commandGapMs = std::max(Ms(commandGap), gapMs);
             operationTicks = ticks.m_ticks;
-            if (!reporter.ids.empty() || !view.m_opened || MessageIds(controller.m_peer) != ExpectedMessages())
+            if (setup.LastReported() != 0 || !view.m_opened || MessageIds(controller.m_peer) != ExpectedMessages())
                 state.SkipWithError("export failed");
         }
         workers.StopAndJoinAll();
+        // What the thread posted last (the result box) runs before its host goes.
+        wxTheApp->ProcessPendingEvents();
         progress.SetView(nullptr);
         state.counters["gap_ms"] = gapMs;
         state.counters["command_gap_ms"] = commandGapMs;
         state.counters["ticks"] = operationTicks;
+        state.counters["open_ms"] = Ms(view.m_longestOpen);
+        state.counters["task_max_ms"] = Ms(dispatcher.m_longestTask);
+        state.counters["gap_at_s"] = gapAt;
+        state.counters["refresh_max_ms"] = Ms(view.m_longestRefresh);
+        state.counters["refreshes"] = view.m_refreshes;
         state.counters["seconds"] = seconds;
         state.counters["least_s"] = controller.LeastSeconds();
     }
@@ -241,6 +259,32 @@ void BM_UiTicksDuringExport(benchmark::State& state)
     SetDispatcher(nullptr);
 }
 
+// The same ticks with nothing running, as long as an export takes: how much of the gap the
+// machine itself makes.
+void BM_UiTicksAtRest(benchmark::State& state)
+{
+    if (!StartWx()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    CTickWatch ticks;
+    for (auto _ : state) {
+        wxGUIEventLoop loop;
+        const auto end = Clock::now() + std::chrono::seconds(state.range(0));
+        ticks.m_onTick = [&] {
+            if (Clock::now() >= end)
+                loop.Exit();
+        };
+        ticks.Restart();
+        ticks.Start(10);
+        loop.Run();
+        ticks.Stop();
+    }
+    state.counters["gap_ms"] = Ms(ticks.m_longest);
+    state.counters["ticks"] = ticks.m_ticks;
+}
+
 } // namespace
 
+BENCHMARK(BM_UiTicksAtRest)->Arg(34)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_UiTicksDuringExport)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
