@@ -8,7 +8,7 @@
 // files), "ticks" the ticks seen during the operation. "task_max_ms", "open_ms" and
 // "refresh_max_ms" are the longest task the dispatcher ran, the dialog's opening and its longest
 // refresh: a gap longer than them all is the machine's, which BM_UiTicksAtRest shows alone.
-#include "BenchWx.h"
+#include "bench_ui_wx_start.h"
 #include "BenchExportRig.h"
 #include "app/CommOperationHost.h"
 #include "app/ControllerCommands.h"

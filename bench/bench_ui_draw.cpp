@@ -1,6 +1,6 @@
 // Full redraws of a large schema into a 1920 x 1080 off-screen buffer, as the schema view paints
 // them (needs a display: run under Xvfb).
-#include "BenchWx.h"
+#include "bench_ui_wx_start.h"
 #include "operators/LogicOperators.h"
 #include "operators/MathOperators.h"
 #include "schema/SchemaDoc.h"

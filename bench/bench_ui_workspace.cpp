@@ -1,7 +1,7 @@
 // The workspace bar's RebuildTrees on the large workspace (200 nodes, 2,000 signals, every
 // filter on) into real tree controls, and the broadcast-signal dialog with 4,000 rows from
 // construction to its first paint (needs a display: run under Xvfb).
-#include "BenchWx.h"
+#include "bench_ui_wx_start.h"
 #include "BenchStatistics.h"
 #include "BenchWorkspace.h"
 #include "platform/ui/ReportList.h"
