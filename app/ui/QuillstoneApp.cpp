@@ -240,6 +240,7 @@ void CQuillstoneApp::OnImportComplete(std::unique_ptr<SchemaImportResult> result
         return;
     CSchemaImport::Load(result->m_schemaFile, document->Model());
     document->Modify(true);
+    CSchemaImport::CompareConstants(*result, document->Model(), Prompts());
     document->UpdateAllViews();
 }
 

@@ -1,6 +1,7 @@
 #include "app/ui/WxUserPrompts.h"
 
 #include "app/ui/LoopTimeWarningDialog.h"
+#include "app/ui/SchemaImportWarningsDialog.h"
 
 #include "platform/ui/SmallDialogs.h"
 #include "platform/ui/WxText.h"
@@ -142,4 +143,11 @@ std::optional<std::string> CWxUserPrompts::ChooseExecutionCodeFile(const std::st
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     return PathFromWx(dialog.GetPath());
+}
+
+ImportConstantsAnswer CWxUserPrompts::AskImportConstants()
+{
+    CSchemaImportWarningsDialog dialog(Owner());
+    return dialog.ShowModal() == CSchemaImportWarningsDialog::kCurrentId ? ImportConstantsAnswer::Current
+                                                                         : ImportConstantsAnswer::Original;
 }

@@ -23,4 +23,5 @@ public:
     void ShowPlain(const std::string& text) override;
     bool ConfirmCodeDownload() override;
     std::optional<std::string> ChooseExecutionCodeFile(const std::string& folder) override;
+    ImportConstantsAnswer AskImportConstants() override;
 };

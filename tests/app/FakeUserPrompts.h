@@ -64,6 +64,12 @@ public:
         return m_codeFile;
     }
 
+    ImportConstantsAnswer AskImportConstants() override
+    {
+        m_shown.push_back("dialog:223");
+        return m_importConstantsAnswer;
+    }
+
     std::optional<std::string> NextText()
     {
         if (m_texts.empty())
@@ -81,4 +87,5 @@ public:
     std::deque<std::optional<std::string>> m_texts;
     bool m_confirmCodeDownload = true;
     std::optional<std::string> m_codeFile;
+    ImportConstantsAnswer m_importConstantsAnswer = ImportConstantsAnswer::Original;
 };
