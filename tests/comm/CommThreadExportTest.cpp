@@ -1,6 +1,15 @@
 // The export and import sequences against the simulated controller, with network files and the
 // controller's stored configuration built on the test side.
+#include "app/CommOperationHost.h"
+#include "app/NetworkConflictResolution.h"
+#include "app/ProgressService.h"
 #include "comm/SchemaExportJob.h"
+#include "platform/Dispatcher.h"
+#include "support/RecordingReporter.h"
+#include "tests/app/FakeUserPrompts.h"
+#include "workspace/BroadcastNetwork.h"
+#include "workspace/NetworkTypes.h"
+#include "workspace/Workspace.h"
 #include "support/BroadcastTableBytes.h"
 #include "support/NetworkConfigBytes.h"
 #include "support/TempFolder.h"
@@ -35,9 +44,10 @@ Bytes StoredPointToPoint(const Bytes& config)
     return bytes;
 }
 
-struct ExportRig : CommThreadRig
+// The network files, the schema file and a job naming them.
+struct ExportFiles
 {
-    ExportRig()
+    ExportFiles()
     {
         WriteBytes(m_folder.Path("ptnet.cfg"), NetworkConfigBytes(0x77, 3, 2));
         WriteBytes(m_folder.Path("mdnet.cfg"), NetworkConfigBytes(0x88, 1, 1));
@@ -46,8 +56,6 @@ struct ExportRig : CommThreadRig
         for (const char* name : {"ptc.cfg", "mdc.cfg"})
             WriteBytes(m_folder.Path(name), kCritical);
         TempFolder::Write(m_folder.Path("import.scm"), "schema file");
-        // A controller without an export password.
-        m_peer.m_peer.SetReply(13, {0, 'A', 'B', 'C', 'D', 'E', 'F'});
     }
 
     std::unique_ptr<SchemaExportJob> Job(bool networks)
@@ -67,6 +75,17 @@ struct ExportRig : CommThreadRig
         return job;
     }
 
+    TempFolder m_folder;
+};
+
+struct ExportRig : CommThreadRig, ExportFiles
+{
+    ExportRig()
+    {
+        // A controller without an export password.
+        m_peer.m_peer.SetReply(13, {0, 'A', 'B', 'C', 'D', 'E', 'F'});
+    }
+
     void Export(std::unique_ptr<SchemaExportJob> job)
     {
         auto request = std::make_unique<CommThreadRequest>();
@@ -75,8 +94,6 @@ struct ExportRig : CommThreadRig
         m_thread.Post(CommOperation::ExportSchema, std::move(request));
         ASSERT_TRUE(WaitIdle(std::chrono::milliseconds(30000)));
     }
-
-    TempFolder m_folder;
 };
 
 TEST(CommThreadExport, VersionsDecidePasswordAndRefusal)
@@ -261,6 +278,71 @@ TEST(CommThreadExport, AnExportCancelledMidImageLeavesTheNextQueryWhole)
     rig.Post(CommOperation::QueryStationIds);
     ASSERT_TRUE(rig.WaitIdle());
     EXPECT_EQ(rig.m_host.Log().back(), "box RS232 Station ID: 1      RS485 Station ID: 2");
+}
+
+// The conflict's Yes goes to the user-interface thread, which finds the network by its id in the
+// workspace as it is then: bumped, its files rewritten and sent; deleted while the export waited
+// in the queue, the Yes counts as No and nothing is erased.
+TEST(CommThreadExport, AConflictsYesSendsTheBumpedNetworkOrFailsWhenItWasDeleted)
+{
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "kept");
+        CQueueDispatcher dispatcher;
+        SetDispatcher(&dispatcher);
+        RecordingReporter reporter;
+        FakeUserPrompts prompts;
+        prompts.m_answers = {true};
+        CProgressService progress;
+        CCommOperationHost host(prompts, progress, dispatcher);
+        CWorkspace workspace;
+        CBroadcastNetwork plant("Plant");
+        plant.m_type = static_cast<uint8_t>(NetworkType::PointToPoint);
+        plant.m_networkId = 0x77;
+        plant.m_version = 3;
+        workspace.AddNetwork(plant);
+        host.SetNetworkResolver([&](bool multiDrop, const SchemaExportJob& job) {
+            return OverwriteStoredNetwork(workspace, multiDrop, job);
+        });
+        ExportFiles files;
+        ChannelOnPeer peer;
+        peer.m_peer.SetReply(13, {0, 'A', 'B', 'C', 'D', 'E', 'F'});
+        peer.m_peer.SetReply(50, StoredPointToPoint(NetworkConfigBytes(0x77, 3, 2, 1)));
+        {
+            CCommThread thread(peer.m_manager, host, peer.m_monitor);
+            std::jthread runner([&](std::stop_token stop) { thread.Run(stop); });
+            auto job = files.Job(true);
+            job->m_pointToPointNetworkId = 0x77;
+            auto request = std::make_unique<CommThreadRequest>();
+            request->m_channel = peer.m_channel;
+            request->m_export = std::move(job);
+            thread.Post(CommOperation::ExportSchema, std::move(request));
+            if (deleted)
+                workspace.RemoveNetwork("Plant");
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while ((thread.HasOperationPending() || dispatcher.PendingCount() > 0) &&
+                   std::chrono::steady_clock::now() < until) {
+                dispatcher.RunPending();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            ASSERT_FALSE(thread.HasOperationPending());
+            dispatcher.RunPending();
+        }
+        ASSERT_EQ(prompts.m_shown.size(), 1u);
+        EXPECT_EQ(prompts.m_shown[0].rfind("ask:", 0), 0u);
+        Bytes ids;
+        for (const auto& message : peer.m_peer.Messages())
+            ids.push_back(message.m_id);
+        if (deleted) {
+            EXPECT_TRUE(ids.empty());
+            EXPECT_EQ(reporter.ids, std::vector<int>{28752});
+        } else {
+            EXPECT_EQ(ids, (Bytes{20, 24, 16, 51, 22, 17, 23, 6}));
+            EXPECT_EQ(peer.m_peer.Messages()[3].m_data, NetworkConfigBytes(0x77, 4, 0));
+            EXPECT_EQ(workspace.GetNetwork(0)->m_version, 4);
+            EXPECT_TRUE(reporter.ids.empty());
+        }
+        SetDispatcher(nullptr);
+    }
 }
 
 TEST(CommThreadImport, VersionDecidesPasswordAndExecutionImage)
