@@ -45,8 +45,9 @@ void BM_CodeDownloadThroughTheThread(benchmark::State& state)
         while (thread.HasOperationPending())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (host.m_lastError != 0 || setup.m_peer.Messages().size() < 2)
-            state.SkipWithError("download failed");
+        // The restart counts as sent once written; the controller takes it a moment later.
+        if (host.m_lastError != 0 || !setup.m_peer.WaitForMessages(2, std::chrono::seconds(2)))
+            state.SkipWithError(("download failed " + std::to_string(host.m_lastError.load())).c_str());
     }
     const double least = LeastSeconds(bytes, true, 0) + LeastSeconds(1, false, 0);
     state.counters["seconds"] = seconds;
