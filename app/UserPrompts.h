@@ -56,4 +56,12 @@ public:
     // Dialog 223 "Schema Import Warnings": the imported schema's constants have changed in the
     // controller. Closing it without a button keeps the file's values.
     virtual ImportConstantsAnswer AskImportConstants() { return ImportConstantsAnswer::Original; }
+    // Dialog 239 "Record download date?" with its "In the future:" list set to 0: Yes or No, and
+    // the list's choice as the user left it (0 ask, 1 save without asking, 2 neither).
+    struct DownloadDateAnswer
+    {
+        bool m_yes = false;
+        int m_choice = 0;
+    };
+    virtual DownloadDateAnswer AskRecordDownloadDate() { return {}; }
 };

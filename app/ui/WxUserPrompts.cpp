@@ -151,3 +151,12 @@ ImportConstantsAnswer CWxUserPrompts::AskImportConstants()
     return dialog.ShowModal() == CSchemaImportWarningsDialog::kCurrentId ? ImportConstantsAnswer::Current
                                                                          : ImportConstantsAnswer::Original;
 }
+
+IUserPrompts::DownloadDateAnswer CWxUserPrompts::AskRecordDownloadDate()
+{
+    CDownloadDateDialog dialog(Owner(), 0);
+    DownloadDateAnswer answer;
+    answer.m_yes = dialog.ShowModal() == wxID_OK;
+    answer.m_choice = dialog.GetChoice();
+    return answer;
+}

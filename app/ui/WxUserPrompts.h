@@ -24,4 +24,5 @@ public:
     bool ConfirmCodeDownload() override;
     std::optional<std::string> ChooseExecutionCodeFile(const std::string& folder) override;
     ImportConstantsAnswer AskImportConstants() override;
+    DownloadDateAnswer AskRecordDownloadDate() override;
 };

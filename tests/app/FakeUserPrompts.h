@@ -63,6 +63,11 @@ public:
         m_shown.push_back("open?:" + folder);
         return m_codeFile;
     }
+    DownloadDateAnswer AskRecordDownloadDate() override
+    {
+        m_shown.push_back("dialog:239");
+        return m_downloadDateAnswer;
+    }
 
     ImportConstantsAnswer AskImportConstants() override
     {
@@ -88,4 +93,5 @@ public:
     bool m_confirmCodeDownload = true;
     std::optional<std::string> m_codeFile;
     ImportConstantsAnswer m_importConstantsAnswer = ImportConstantsAnswer::Original;
+    DownloadDateAnswer m_downloadDateAnswer;
 };
