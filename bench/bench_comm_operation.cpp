@@ -3,6 +3,7 @@
 // paced as a 115,200-baud wire. "fixed_s" is the operation's own waits (the begin's settling and
 // the 5-s verification), "least_s" the least time the wire and the protocol allow, and "overhead"
 // what the thread adds to both, as a share of the least time (goal: at most 0.10).
+#include "BenchCommHost.h"
 #include "PacketWireTime.h"
 #include "comm/CommThread.h"
 #include "support/ChannelOnPeer.h"
@@ -16,25 +17,6 @@ namespace {
 
 using namespace PacketWireTime;
 
-// Answers at once: the restart warning is closed the moment it shows.
-class CInstantHost : public ICommOperationHost
-{
-public:
-    void OnOperationBegin(bool, bool, bool) override {}
-    void OnOperationEnd() override {}
-    void ShowIrdaNotAligned() override {}
-    void ShowIrdaAligned() override {}
-    void ShowResult(Box, const std::string&) override {}
-    void ReportError(int id) override { m_lastError = id; }
-    void ReportErrorAndWait(int, std::stop_token) override {}
-    std::optional<std::string> AskText(const std::string&, std::stop_token) override { return std::nullopt; }
-    std::optional<std::string> AskPassword(const std::string&, std::stop_token) override { return std::nullopt; }
-    bool ResolveNetworkConflict(bool, const SchemaExportJob&, std::stop_token) override { return false; }
-    void ShowLoopTimeWarning(uint32_t, uint32_t) override {}
-    void OnImportComplete(std::unique_ptr<SchemaImportResult>) override {}
-    int m_lastError = 0;
-};
-
 void BM_CodeDownloadThroughTheThread(benchmark::State& state)
 {
     constexpr double kFixedS = 0.100 + 50 * 0.100;
@@ -47,7 +29,7 @@ void BM_CodeDownloadThroughTheThread(benchmark::State& state)
     }
     setup.m_manager.SetChannelRole(setup.m_channel, CCommPort::kRoleTransmit);
     setup.m_manager.PauseChannel(setup.m_channel);
-    CInstantHost host;
+    CInstantCommHost host;
     CCommThread thread(setup.m_manager, host, setup.m_monitor);
     std::jthread runner([&](std::stop_token stop) { thread.Run(stop); });
     std::vector<uint8_t> code(bytes);
@@ -63,8 +45,9 @@ void BM_CodeDownloadThroughTheThread(benchmark::State& state)
         while (thread.HasOperationPending())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (host.m_lastError != 0 || setup.m_peer.Messages().size() < 2)
-            state.SkipWithError("download failed");
+        // The restart counts as sent once written; the controller takes it a moment later.
+        if (host.m_lastError != 0 || !setup.m_peer.WaitForMessages(2, std::chrono::seconds(2)))
+            state.SkipWithError(("download failed " + std::to_string(host.m_lastError.load())).c_str());
     }
     const double least = LeastSeconds(bytes, true, 0) + LeastSeconds(1, false, 0);
     state.counters["seconds"] = seconds;

@@ -1,5 +1,6 @@
 // Full redraws of a large schema into a 1920 x 1080 off-screen buffer, as the schema view paints
 // them (needs a display: run under Xvfb).
+#include "bench_ui_wx_start.h"
 #include "operators/LogicOperators.h"
 #include "operators/MathOperators.h"
 #include "schema/SchemaDoc.h"
@@ -23,18 +24,7 @@ constexpr int kHeight = 1080;
 
 bool StartWx()
 {
-    static int started = -1;
-    if (started < 0) {
-        started = 0;
-        if (std::getenv("DISPLAY")) {
-            static int argc = 1;
-            static char name[] = "bench_ui_draw";
-            static char* argv[] = {name, nullptr};
-            wxApp::SetInstance(new wxApp);
-            started = wxEntryStart(argc, argv) && wxTheApp->CallOnInit() ? 1 : 0;
-        }
-    }
-    return started == 1;
+    return StartBenchWx("bench_ui_draw");
 }
 
 std::unique_ptr<CDisplayOperation> MakeOperator(int kind)

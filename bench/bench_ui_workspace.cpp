@@ -1,6 +1,7 @@
 // The workspace bar's RebuildTrees on the large workspace (200 nodes, 2,000 signals, every
 // filter on) into real tree controls, and the broadcast-signal dialog with 4,000 rows from
 // construction to its first paint (needs a display: run under Xvfb).
+#include "bench_ui_wx_start.h"
 #include "BenchStatistics.h"
 #include "BenchWorkspace.h"
 #include "platform/ui/ReportList.h"
@@ -18,18 +19,7 @@
 namespace {
 bool StartWx()
 {
-    static int started = -1;
-    if (started < 0) {
-        started = 0;
-        if (std::getenv("DISPLAY")) {
-            static int argc = 1;
-            static char name[] = "bench_ui_workspace";
-            static char* argv[] = {name, nullptr};
-            wxApp::SetInstance(new wxApp);
-            started = wxEntryStart(argc, argv) && wxTheApp->CallOnInit() ? 1 : 0;
-        }
-    }
-    return started == 1;
+    return StartBenchWx("bench_ui_workspace");
 }
 
 void BM_RebuildTreesOnTheBar(benchmark::State& state)

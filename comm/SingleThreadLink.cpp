@@ -189,18 +189,35 @@ int CSingleThreadLink::SendFrame(uint8_t command, const uint8_t* data, int32_t l
 {
     if (length < 0)
         return LinkResult::CouldNotSend;
+    size_t at = 0;
+    return SendChunks(command, length, value, progressText, [&](size_t count, const uint8_t*& chunk) {
+        chunk = data + at;
+        at += count;
+        return LinkResult::Ok;
+    });
+}
+
+int CSingleThreadLink::SendChunks(uint8_t command, int32_t length, uint8_t value,
+                                  const std::string& progressText, const ChunkSource& source)
+{
     const auto frame = EncodeCommandFrame({command, length, value});
     int lastPercent = -1;
     ShowProgress(progressText, 0, length, lastPercent);
-    if (int result = WriteAll(frame.data(), frame.size()); result != LinkResult::Ok)
-        return result;
     int32_t sent = 0;
-    while (sent < length) {
-        const auto chunk =
-            static_cast<int32_t>(std::min<size_t>(kChunkSize, static_cast<size_t>(length - sent)));
-        if (int result = WriteAll(data + sent, static_cast<size_t>(chunk)); result != LinkResult::Ok)
+    do {
+        const auto count = std::min<size_t>(kChunkSize, static_cast<size_t>(length - sent));
+        const uint8_t* chunk = nullptr;
+        if (count != 0)
+            if (int result = source(count, chunk); result != LinkResult::Ok)
+                return result;
+        if (sent == 0)
+            if (int result = WriteAll(frame.data(), frame.size()); result != LinkResult::Ok)
+                return result;
+        if (count == 0)
+            break;
+        if (int result = WriteAll(chunk, count); result != LinkResult::Ok)
             return result;
-        sent += chunk;
+        sent += static_cast<int32_t>(count);
         if (sent < length) {
             uint8_t status = 0;
             int32_t ackLength = 0;
@@ -213,16 +230,34 @@ int CSingleThreadLink::SendFrame(uint8_t command, const uint8_t* data, int32_t l
             }
         }
         ShowProgress(progressText, sent, length, lastPercent);
-    }
+    } while (sent < length);
     return LinkResult::Ok;
 }
 
 int CSingleThreadLink::SendStream(uint8_t command, const std::vector<uint8_t>& stream, uint8_t value,
-                                  const std::string& progressText)
+                                  const std::string& progressText, bool scrambled)
 {
-    if (stream.size() > static_cast<size_t>(INT32_MAX))
+    if (!scrambled) {
+        if (stream.size() > static_cast<size_t>(INT32_MAX))
+            return LinkResult::CouldNotSend;
+        return SendFrame(command, stream.data(), static_cast<int32_t>(stream.size()), value, progressText);
+    }
+    if (!m_executionCodeKeys)
+        return ExecutionCodeFile::kInvalidFormat;
+    ExecutionCodeFile::CDescrambler descrambler(stream, m_executionCodeKeys());
+    std::vector<uint8_t> plain;
+    // A file of impossible length fails here, before the frame goes out.
+    if (int result = descrambler.Next(0, plain); result != 0)
+        return result;
+    if (descrambler.CodeLength() > static_cast<size_t>(INT32_MAX))
         return LinkResult::CouldNotSend;
-    return SendFrame(command, stream.data(), static_cast<int32_t>(stream.size()), value, progressText);
+    const auto length = static_cast<int32_t>(descrambler.CodeLength());
+    return SendChunks(command, length, value, progressText, [&](size_t count, const uint8_t*& chunk) {
+        plain.clear();
+        const int result = descrambler.Next(count, plain);
+        chunk = plain.data();
+        return result;
+    });
 }
 
 int CSingleThreadLink::ReadReply(uint8_t& character, std::vector<uint8_t>& data, int32_t& length,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/ExecutionCodeFile.h"
 #include "comm/FramedLinkFrames.h"
 #include "comm/HardwareInfo.h"
 #include "comm/LinkPort.h"
@@ -35,6 +36,12 @@ public:
     int PortNumber() const { return m_portNumber; }
     // Asks the packet protocol whether a controller answers it; until set, nobody answers.
     void SetMultiThreadProbe(std::function<bool()> probe) { m_probeMultiThread = std::move(probe); }
+    // The key stream of execution-code files, fresh from the start on each call; until set, a
+    // scrambled send gives 28680 and sends nothing.
+    void SetExecutionCodeKeys(std::function<ExecutionCodeFile::KeyStream()> keys)
+    {
+        m_executionCodeKeys = std::move(keys);
+    }
     // Ends the running command at once (from any thread); it then gives 28772. A cancel ends that
     // command only: the next one, within the same Begin/End session too, runs normally.
     void Cancel();
@@ -75,8 +82,11 @@ public:
     int GetHardwareInfo(uint8_t version, CHardwareInfo& info);
     int SendFrame(uint8_t command, const uint8_t* data, int32_t length, uint8_t value,
                   const std::string& progressText);
+    // Sends the stream as one frame. Scrambled, the stream is an execution-code file: the frame
+    // carries its unscrambled code, each chunk unscrambled and checked before it leaves, and a
+    // failed check (28682) or a file of impossible length (28680) sends nothing more.
     int SendStream(uint8_t command, const std::vector<uint8_t>& stream, uint8_t value,
-                   const std::string& progressText);
+                   const std::string& progressText, bool scrambled = false);
     int SendRestart(uint8_t how);
     int SendLayout(const std::vector<uint8_t>& schemaFile);
     // Reads one reply. An acknowledgement gives its length and status and no data; other
@@ -109,6 +119,12 @@ private:
     int ReadExact(uint8_t* data, size_t size, uint32_t windowMs, int timeoutResult);
     int WriteAll(const uint8_t* data, size_t size);
     int SendAcknowledge(uint8_t value, int32_t length);
+    // Gives the next chunk of a frame's data (count bytes) or the id that ends the send.
+    using ChunkSource = std::function<int(size_t count, const uint8_t*& chunk)>;
+    // Writes the frame and its data chunk by chunk; a chunk is taken before anything of it, or the
+    // frame when it is the first, is written.
+    int SendChunks(uint8_t command, int32_t length, uint8_t value, const std::string& progressText,
+                   const ChunkSource& source);
     // A reply that must be an acknowledgement: anything else purges and gives 28749.
     int ReadAcknowledge(int32_t& length, uint8_t& status);
     // Sends a command, waits pauseMs, and reads a data reply that must carry the expected
@@ -159,6 +175,7 @@ private:
     ISingleThreadLinkHost& m_host;
     const CSingleThreadLinkPolicy m_policy;
     std::function<bool()> m_probeMultiThread;
+    std::function<ExecutionCodeFile::KeyStream()> m_executionCodeKeys;
     std::atomic<int> m_portNumber{1};
 
     std::mutex m_ownerLock;

@@ -1,12 +1,25 @@
 // The export and import sequences against the simulated controller, with network files and the
 // controller's stored configuration built on the test side.
+#include "app/CommOperationHost.h"
+#include "app/NetworkConflictResolution.h"
+#include "app/ProgressService.h"
 #include "comm/SchemaExportJob.h"
+#include "platform/Dispatcher.h"
+#include "support/RecordingReporter.h"
+#include "tests/app/FakeUserPrompts.h"
+#include "workspace/BroadcastNetwork.h"
+#include "workspace/NetworkTypes.h"
+#include "workspace/Workspace.h"
 #include "support/BroadcastTableBytes.h"
 #include "support/NetworkConfigBytes.h"
 #include "support/TempFolder.h"
 #include "tests/comm/CommThreadRig.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -31,9 +44,10 @@ Bytes StoredPointToPoint(const Bytes& config)
     return bytes;
 }
 
-struct ExportRig : CommThreadRig
+// The network files, the schema file and a job naming them.
+struct ExportFiles
 {
-    ExportRig()
+    ExportFiles()
     {
         WriteBytes(m_folder.Path("ptnet.cfg"), NetworkConfigBytes(0x77, 3, 2));
         WriteBytes(m_folder.Path("mdnet.cfg"), NetworkConfigBytes(0x88, 1, 1));
@@ -42,8 +56,6 @@ struct ExportRig : CommThreadRig
         for (const char* name : {"ptc.cfg", "mdc.cfg"})
             WriteBytes(m_folder.Path(name), kCritical);
         TempFolder::Write(m_folder.Path("import.scm"), "schema file");
-        // A controller without an export password.
-        m_peer.m_peer.SetReply(13, {0, 'A', 'B', 'C', 'D', 'E', 'F'});
     }
 
     std::unique_ptr<SchemaExportJob> Job(bool networks)
@@ -63,6 +75,17 @@ struct ExportRig : CommThreadRig
         return job;
     }
 
+    TempFolder m_folder;
+};
+
+struct ExportRig : CommThreadRig, ExportFiles
+{
+    ExportRig()
+    {
+        // A controller without an export password.
+        m_peer.m_peer.SetReply(13, {0, 'A', 'B', 'C', 'D', 'E', 'F'});
+    }
+
     void Export(std::unique_ptr<SchemaExportJob> job)
     {
         auto request = std::make_unique<CommThreadRequest>();
@@ -71,8 +94,6 @@ struct ExportRig : CommThreadRig
         m_thread.Post(CommOperation::ExportSchema, std::move(request));
         ASSERT_TRUE(WaitIdle(std::chrono::milliseconds(30000)));
     }
-
-    TempFolder m_folder;
 };
 
 TEST(CommThreadExport, VersionsDecidePasswordAndRefusal)
@@ -152,6 +173,176 @@ TEST(CommThreadExport, PerformanceTestWarnsOfALoopTooShortAndImportInformationFo
     EXPECT_EQ(rig.m_peer.m_peer.Messages()[3].m_data, (Bytes{'s', 'c', 'h', 'e', 'm', 'a', ' ', 'f', 'i', 'l', 'e'}));
     const auto log = rig.m_host.Log();
     EXPECT_NE(std::find(log.begin(), log.end(), "dialog 218 12/10"), log.end());
+}
+
+// The loop time the controller needs comes from its resources: the maximum of a 12-byte reply,
+// the average plus one and a half deviations of a 24-byte one; only a need above the schema's
+// 10 ms warns.
+TEST(CommThreadExport, ResourcesGiveTheLoopTimeThePerformanceTestWarnsOf)
+{
+    struct Case
+    {
+        std::vector<uint32_t> m_words;
+        const char* m_warning; // nullptr: none
+    };
+    const Case cases[] = {
+        {{60'000, 200'000, 9}, nullptr},
+        {{60'000, 200'000, 0, 0, 8, 2}, "dialog 218 11/10"},
+        {{60'000, 200'000, 99, 0, 8, 4}, "dialog 218 14/10"},
+        {{60'000, 200'000, 99, 0, 7, 2}, nullptr}, // exactly 10 ms
+        {{60'000, 200'000, 99, 99, 4, 0}, nullptr}, // neither the maximum nor the minimum counts
+    };
+    for (const Case& c : cases) {
+        ExportRig rig;
+        ByteBuilder resources;
+        for (uint32_t word : c.m_words)
+            resources.u32(word);
+        rig.m_peer.m_peer.SetReply(5, resources.bytes());
+        auto job = rig.Job(false);
+        job->m_testPerformance = true;
+        rig.Export(std::move(job));
+        const auto log = rig.m_host.Log();
+        const auto warning = std::find_if(log.begin(), log.end(),
+                                          [](const std::string& line) { return line.rfind("dialog 218", 0) == 0; });
+        if (c.m_warning)
+            EXPECT_TRUE(warning != log.end() && *warning == c.m_warning) << c.m_words.size() << " " << c.m_warning;
+        else
+            EXPECT_EQ(warning, log.end()) << *warning;
+        EXPECT_EQ(rig.MessageIds(), (Bytes{20, 6, 45}));
+    }
+}
+
+// Two exports queued at once each send their own network files, and each job's files go with it.
+TEST(CommThreadExport, QueuedExportsSendTheirOwnFilesAndTakeThemAlong)
+{
+    ExportRig rig;
+    rig.m_peer.m_peer.SetReply(50, {0, 0, 0, 0, 0, 0, 0, 0});
+    const Bytes configs[] = {NetworkConfigBytes(0x77, 3, 2), NetworkConfigBytes(0x77, 4, 3)};
+    std::vector<std::string> folders;
+    for (const Bytes& config : configs) {
+        auto job = rig.Job(true);
+        ASSERT_TRUE(job->m_files.Create());
+        job->m_pointToPointConfigPath = job->m_files.Path("PTNetConfig.tmp");
+        WriteBytes(job->m_pointToPointConfigPath, config);
+        folders.push_back(job->m_files.Folder());
+        auto request = std::make_unique<CommThreadRequest>();
+        request->m_channel = rig.m_peer.m_channel;
+        request->m_export = std::move(job);
+        rig.m_thread.Post(CommOperation::ExportSchema, std::move(request));
+    }
+    ASSERT_TRUE(rig.WaitIdle(std::chrono::milliseconds(30000)));
+    const Bytes one = {20, 24, 16, 51, 22, 17, 23, 6};
+    Bytes both = one;
+    both.insert(both.end(), one.begin(), one.end());
+    ASSERT_EQ(rig.MessageIds(), both);
+    const auto messages = rig.m_peer.m_peer.Messages();
+    EXPECT_EQ(messages[3].m_data, configs[0]);
+    EXPECT_EQ(messages[one.size() + 3].m_data, configs[1]);
+    for (const std::string& folder : folders)
+        EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+}
+
+// Cancel while the image is on its way ends the export silently, and the next operation finds
+// the channel its own: its first transfer is not aborted by what the cancelled one left behind.
+TEST(CommThreadExport, AnExportCancelledMidImageLeavesTheNextQueryWhole)
+{
+    ExportRig rig;
+    const std::string definition = rig.m_folder.Path("definition.bin");
+    WriteBytes(definition, Bytes(64 * 1024, 0x5A));
+    auto job = rig.Job(false);
+    job->m_schema.reset();
+    job->m_definitionPath = definition;
+    auto request = std::make_unique<CommThreadRequest>();
+    request->m_channel = rig.m_peer.m_channel;
+    request->m_export = std::move(job);
+    rig.m_thread.Post(CommOperation::ExportSchema, std::move(request));
+    const auto imagePackets = [&] {
+        const auto headers = rig.m_peer.m_peer.Headers();
+        return std::count_if(headers.begin(), headers.end(),
+                             [](const Bytes& header) { return header.size() >= 4 && header[3] == 6; });
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (imagePackets() < 3 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(imagePackets(), 3);
+    rig.m_peer.m_peer.SetSilent(true);
+    rig.m_thread.RequestUserAbort();
+    ASSERT_TRUE(rig.WaitIdle(std::chrono::milliseconds(5000)));
+    EXPECT_EQ(rig.MessageIds(), Bytes{20}) << "the image never arrived whole";
+    EXPECT_EQ(rig.m_host.Log().back(), "end");
+    for (const std::string& line : rig.m_host.Log())
+        EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+
+    rig.m_peer.m_peer.SetSilent(false);
+    rig.m_peer.m_peer.SetReply(56, {1, 2});
+    rig.Post(CommOperation::QueryStationIds);
+    ASSERT_TRUE(rig.WaitIdle());
+    EXPECT_EQ(rig.m_host.Log().back(), "box RS232 Station ID: 1      RS485 Station ID: 2");
+}
+
+// The conflict's Yes goes to the user-interface thread, which finds the network by its id in the
+// workspace as it is then: bumped, its files rewritten and sent; deleted while the export waited
+// in the queue, the Yes counts as No and nothing is erased.
+TEST(CommThreadExport, AConflictsYesSendsTheBumpedNetworkOrFailsWhenItWasDeleted)
+{
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "kept");
+        CQueueDispatcher dispatcher;
+        SetDispatcher(&dispatcher);
+        RecordingReporter reporter;
+        FakeUserPrompts prompts;
+        prompts.m_answers = {true};
+        CProgressService progress;
+        CCommOperationHost host(prompts, progress, dispatcher);
+        CWorkspace workspace;
+        CBroadcastNetwork plant("Plant");
+        plant.m_type = static_cast<uint8_t>(NetworkType::PointToPoint);
+        plant.m_networkId = 0x77;
+        plant.m_version = 3;
+        workspace.AddNetwork(plant);
+        host.SetNetworkResolver([&](bool multiDrop, const SchemaExportJob& job) {
+            return OverwriteStoredNetwork(workspace, multiDrop, job);
+        });
+        ExportFiles files;
+        ChannelOnPeer peer;
+        peer.m_peer.SetReply(13, {0, 'A', 'B', 'C', 'D', 'E', 'F'});
+        peer.m_peer.SetReply(50, StoredPointToPoint(NetworkConfigBytes(0x77, 3, 2, 1)));
+        {
+            CCommThread thread(peer.m_manager, host, peer.m_monitor);
+            std::jthread runner([&](std::stop_token stop) { thread.Run(stop); });
+            auto job = files.Job(true);
+            job->m_pointToPointNetworkId = 0x77;
+            auto request = std::make_unique<CommThreadRequest>();
+            request->m_channel = peer.m_channel;
+            request->m_export = std::move(job);
+            thread.Post(CommOperation::ExportSchema, std::move(request));
+            if (deleted)
+                workspace.RemoveNetwork("Plant");
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while ((thread.HasOperationPending() || dispatcher.PendingCount() > 0) &&
+                   std::chrono::steady_clock::now() < until) {
+                dispatcher.RunPending();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            ASSERT_FALSE(thread.HasOperationPending());
+            dispatcher.RunPending();
+        }
+        ASSERT_EQ(prompts.m_shown.size(), 1u);
+        EXPECT_EQ(prompts.m_shown[0].rfind("ask:", 0), 0u);
+        Bytes ids;
+        for (const auto& message : peer.m_peer.Messages())
+            ids.push_back(message.m_id);
+        if (deleted) {
+            EXPECT_TRUE(ids.empty());
+            EXPECT_EQ(reporter.ids, std::vector<int>{28752});
+        } else {
+            EXPECT_EQ(ids, (Bytes{20, 24, 16, 51, 22, 17, 23, 6}));
+            EXPECT_EQ(peer.m_peer.Messages()[3].m_data, NetworkConfigBytes(0x77, 4, 0));
+            EXPECT_EQ(workspace.GetNetwork(0)->m_version, 4);
+            EXPECT_TRUE(reporter.ids.empty());
+        }
+        SetDispatcher(nullptr);
+    }
 }
 
 TEST(CommThreadImport, VersionDecidesPasswordAndExecutionImage)

@@ -1,5 +1,6 @@
 // The ".$cc" reader against files built here from the format's description, not by the reader.
 #include "comm/ExecutionCodeFile.h"
+#include "support/ExecutionCodeBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,34 +31,9 @@ void PutWord(Bytes& out, uint32_t value)
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-uint32_t Word(const Bytes& in, size_t at)
-{
-    return in[at] | (in[at + 1] << 8) | (in[at + 2] << 16) | (static_cast<uint32_t>(in[at + 3]) << 24);
-}
-
-// The producer's side: per block 25 check words and up to 1,024 code bytes, whole pairs of words
-// exchanged under one mask each, a tail shorter than a pair left as it is; then the trailer.
 Bytes Encode(const Bytes& code, ExecutionCodeFile::KeyStream keys)
 {
-    Bytes file;
-    size_t at = 0;
-    while (at < code.size()) {
-        for (int i = 0; i < 25; ++i)
-            PutWord(file, keys());
-        const size_t end = std::min(at + 1024, code.size());
-        for (; at + 8 <= end; at += 8) {
-            const uint32_t mask = keys();
-            const uint32_t a = Word(code, at), b = Word(code, at + 4);
-            PutWord(file, (mask & a) | (~mask & b));
-            PutWord(file, (mask & b) | (~mask & a));
-        }
-        file.insert(file.end(), code.begin() + static_cast<std::ptrdiff_t>(at),
-                    code.begin() + static_cast<std::ptrdiff_t>(end));
-        at = end;
-    }
-    for (int i = 0; i < 25; ++i)
-        PutWord(file, keys());
-    return file;
+    return ScrambleExecutionCode(code, keys);
 }
 
 Bytes Code(size_t length)
@@ -122,6 +98,40 @@ TEST(ExecutionCodeFile, DamageIsFoundWhereItIs)
     EXPECT_EQ(ExecutionCodeFile::Descramble(good, TestKeys(12345), read), ExecutionCodeFile::kInvalidFormat);
     Bytes truncated(good.begin(), good.begin() + 150);
     EXPECT_EQ(ExecutionCodeFile::Descramble(truncated, TestKeys(), read), ExecutionCodeFile::kInvalidFormat);
+}
+
+// A sender takes the code in pieces of its own size: pairs and check blocks straddling the
+// pieces come out the same, and a damaged block stops the pieces right before it.
+TEST(ExecutionCodeFile, PiecesOfAnySizeGiveTheWholeCode)
+{
+    const Bytes code = Code(2 * 1024 + 301);
+    const Bytes file = Encode(code, TestKeys()());
+    for (size_t piece : {size_t{1}, size_t{3}, size_t{7}, size_t{100}, size_t{256}, size_t{1023}, size_t{5000}}) {
+        ExecutionCodeFile::CDescrambler descrambler(file, TestKeys()());
+        ASSERT_EQ(descrambler.CodeLength(), code.size());
+        Bytes read;
+        while (descrambler.Produced() < code.size())
+            ASSERT_EQ(descrambler.Next(piece, read), 0) << piece;
+        EXPECT_EQ(read, code) << piece;
+    }
+    struct Case
+    {
+        size_t m_at;        // damaged byte of the file
+        size_t m_delivered; // code given out in pieces of 256 before the failure
+    };
+    const Case cases[] = {{10, 0}, {1124 + 99, 1024}, {2 * 1124 + 50, 2048}, {file.size() - 100, 2048 + 256}};
+    for (const Case& c : cases) {
+        Bytes damaged = file;
+        damaged[c.m_at] ^= 0x80;
+        ExecutionCodeFile::CDescrambler descrambler(damaged, TestKeys()());
+        Bytes read;
+        int result = 0;
+        while (result == 0 && descrambler.Produced() < code.size())
+            result = descrambler.Next(256, read);
+        EXPECT_EQ(result, ExecutionCodeFile::kCorrupted) << c.m_at;
+        EXPECT_EQ(read, Bytes(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(c.m_delivered))) << c.m_at;
+        EXPECT_EQ(descrambler.Next(256, read), ExecutionCodeFile::kCorrupted) << "a failure stays";
+    }
 }
 
 // A mask with zeros in the high half swaps the words' high halves.
