@@ -5,11 +5,14 @@
 #include "schema/ui/SchemaCanvas.h"
 
 #include <wx/cursor.h>
+#include <wx/datetime.h>
 #include <wx/frame.h>
 #include <wx/statusbr.h>
 #include <wx/window.h>
 
 namespace {
+// Longer than the toolkit's usual double-click time.
+constexpr int kDoubleClickMs = 500;
 const char* const kHelpModePrompt = "Click what you want help on (Esc leaves help mode)";
 
 bool IsButtonDown(wxEventType type)
@@ -17,10 +20,14 @@ bool IsButtonDown(wxEventType type)
     return type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN;
 }
 
-bool IsButtonRelease(wxEventType type)
+bool IsButtonUp(wxEventType type)
 {
-    return type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_UP || type == wxEVT_MIDDLE_UP ||
-           type == wxEVT_LEFT_DCLICK || type == wxEVT_RIGHT_DCLICK || type == wxEVT_MIDDLE_DCLICK;
+    return type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_UP || type == wxEVT_MIDDLE_UP;
+}
+
+bool IsDoubleClick(wxEventType type)
+{
+    return type == wxEVT_LEFT_DCLICK || type == wxEVT_RIGHT_DCLICK || type == wxEVT_MIDDLE_DCLICK;
 }
 } // namespace
 
@@ -54,7 +61,8 @@ void CHelpModeUi::Install(bool on)
 
 void CHelpModeUi::Enter()
 {
-    m_swallowRelease = false;
+    // Once in, the filter stays until the frame goes: out of the mode it passes every event on
+    // at once, and it never leaves the filter list while the toolkit walks it.
     Install(true);
     m_mode.Enter();
 }
@@ -62,8 +70,6 @@ void CHelpModeUi::Enter()
 void CHelpModeUi::Leave()
 {
     m_mode.Leave();
-    if (!m_swallowRelease)
-        Install(false);
 }
 
 void CHelpModeUi::ShowHelpPointer(bool show)
@@ -94,14 +100,20 @@ HelpModeHit CHelpModeUi::HitAt(wxWindow* window, wxPoint point)
 int CHelpModeUi::FilterEvent(wxEvent& event)
 {
     const wxEventType type = event.GetEventType();
-    // Every change of the filter list happens on a return that ends the walk over it.
-    if (m_swallowRelease && IsButtonRelease(type)) {
-        if (type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_UP || type == wxEVT_MIDDLE_UP) {
+    if (m_swallowRelease && (IsButtonUp(type) || IsDoubleClick(type))) {
+        if (IsButtonUp(type))
             m_swallowRelease = false;
-            if (!m_mode.IsActive())
-                Install(false);
-        }
         return Event_Processed;
+    }
+    // The toolkit turns a second click soon after the help click into a double-click alone: it
+    // is the help click's too, not an operator's double-click (which opens its properties).
+    if (IsDoubleClick(type) && m_helpClickAt.IsValid()) {
+        const bool soon = (wxDateTime::UNow() - m_helpClickAt).GetMilliseconds() < kDoubleClickMs;
+        m_helpClickAt = wxDateTime();
+        if (soon) {
+            m_swallowRelease = true;
+            return Event_Processed;
+        }
     }
     if (!m_mode.IsActive())
         return Event_Skip;
@@ -112,28 +124,24 @@ int CHelpModeUi::FilterEvent(wxEvent& event)
             return Event_Skip;
         const auto& mouse = static_cast<wxMouseEvent&>(event);
         m_swallowRelease = true;
+        m_helpClickAt = wxDateTime::UNow();
         m_mode.Click(HitAt(window, mouse.GetPosition()));
         return Event_Processed;
     }
     if (type == wxEVT_MENU) {
         const int command = SystemId(event.GetId());
         // Shift+F1 again keeps the mode on.
-        if (command == cmd::ContextHelp)
-            return Event_Processed;
-        m_mode.Click({HelpModeHit::Kind::command, command});
-        Install(m_swallowRelease);
+        if (command != cmd::ContextHelp)
+            m_mode.Click({HelpModeHit::Kind::command, command});
         return Event_Processed;
     }
     if ((type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN) &&
         static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE) {
-        Leave();
+        m_mode.Leave();
         return Event_Processed;
     }
-    if (type == wxEVT_ACTIVATE_APP && !static_cast<wxActivateEvent&>(event).GetActive()) {
-        // A click in another program's window. The filter stays in the list until the next
-        // event it handles: it may not leave the list while the list is being walked.
+    // A click in another program's window.
+    if (type == wxEVT_ACTIVATE_APP && !static_cast<wxActivateEvent&>(event).GetActive())
         m_mode.Leave();
-        return Event_Skip;
-    }
     return Event_Skip;
 }

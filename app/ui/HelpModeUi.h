@@ -2,6 +2,7 @@
 
 #include "app/ContextHelpMode.h"
 
+#include <wx/datetime.h>
 #include <wx/event.h>
 #include <wx/eventfilter.h>
 
@@ -40,4 +41,5 @@ private:
     bool m_installed = false;
     // The button release (and double-click) that follows the help click is not the windows'.
     bool m_swallowRelease = false;
+    wxDateTime m_helpClickAt;
 };

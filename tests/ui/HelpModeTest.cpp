@@ -11,6 +11,7 @@
 #include "app/ui/SchemaView.h"
 #include "platform/HelpGuide.h"
 #include "schema/SchemaDoc.h"
+#include "schema/ui/PropertyDialog.h"
 #include "schema/ui/SchemaCanvas.h"
 #include "tests/support/PlacedOperators.h"
 #include "tests/support/TempFolder.h"
@@ -114,19 +115,24 @@ protected:
     CDisplayOperation* m_gate = nullptr;
 };
 
-// The click on the operator opens its page and is not taken as a selection; the pointer the
-// schema tool shows comes back.
-TEST_F(HelpMode, ShiftF1ThenAClickOnAnOperatorOpensItsPage)
+// The click on the operator opens its page and is taken neither as a selection nor, repeated
+// at once, as a double-click; the pointer the schema tool shows comes back.
+TEST_F(HelpMode, ShiftF1ThenAClickOnAnOperatorOpensItsPageOnce)
 {
     CHelpModeUi& mode = CQuillstoneApp::Get().MainFrame()->HelpMode();
     const int usualPointer = PointerShapeOver(m_canvas);
     ASSERT_TRUE(PressShiftF1()) << "no help pointer after Shift+F1 (pointer " << PointerShapeOver(m_canvas) << ")";
     ScreenCapture::SaveScreen("help_mode_pointer");
 
+    // Double-clicked, as users often do: the page opens once and the operator's double-click
+    // (its property dialog) does not happen.
     ClickAt(GateOnScreen());
+    m_input.MouseClick();
     ASSERT_TRUE(Env::PumpUntil([] { return !Env::Launcher().m_runs.empty(); }, 2000));
-    Env::Pump(100);
+    Env::Pump(300);
     ASSERT_EQ(Env::Launcher().m_runs.size(), 1u);
+    for (wxWindow* window : wxTopLevelWindows)
+        EXPECT_EQ(dynamic_cast<CPropertyDialog*>(window), nullptr) << "the help click opened the properties";
     EXPECT_EQ(Env::Launcher().m_runs[0],
               (std::vector<std::string>{"xdg-open", m_guide.Root() + "/" + OperatorHelpPage(kAndGate)}));
     EXPECT_FALSE(mode.IsActive());
