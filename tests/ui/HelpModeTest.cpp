@@ -10,6 +10,7 @@
 #include "app/ui/SchemaDocument.h"
 #include "app/ui/SchemaView.h"
 #include "platform/HelpGuide.h"
+#include "platform/ui/WxCommandIds.h"
 #include "schema/SchemaDoc.h"
 #include "schema/ui/PropertyDialog.h"
 #include "schema/ui/SchemaCanvas.h"
@@ -149,8 +150,8 @@ TEST_F(HelpMode, ShiftF1ThenAClickOnAnOperatorOpensItsPageOnce)
 }
 
 // Escape leaves the mode with nothing opened; a click on a window that is no operator opens the
-// contents.
-TEST_F(HelpMode, EscapeLeavesAndOtherWindowsGiveTheContents)
+// contents, a command chosen in the mode its page.
+TEST_F(HelpMode, EscapeLeavesAndEveryOtherTargetGetsItsPage)
 {
     CHelpModeUi& mode = CQuillstoneApp::Get().MainFrame()->HelpMode();
     ASSERT_TRUE(PressShiftF1());
@@ -166,5 +167,27 @@ TEST_F(HelpMode, EscapeLeavesAndOtherWindowsGiveTheContents)
     ASSERT_TRUE(Env::PumpUntil([] { return !Env::Launcher().m_runs.empty(); }, 2000));
     EXPECT_EQ(Env::Launcher().m_runs[0].back(), m_guide.Root() + "/" + kHelpContentsPage);
     EXPECT_FALSE(mode.IsActive());
+
+    // A toolbar button and a menu item give their command's page instead of running it.
+    CMainFrame* frame = CQuillstoneApp::Get().MainFrame();
+    const struct
+    {
+        int command;
+        std::string page;
+        wxEventType type;
+    } commands[] = {{cmd::Process, "processing.html", wxEVT_TOOL}, {748, OperatorHelpPage(kAndGate), wxEVT_MENU}};
+    for (const auto& c : commands) {
+        Env::Launcher().m_runs.clear();
+        ASSERT_TRUE(PressShiftF1());
+        wxCommandEvent chosen(c.type, WxId(c.command));
+        chosen.SetEventObject(c.type == wxEVT_TOOL ? static_cast<wxObject*>(frame->GetToolBar()) : frame);
+        frame->GetEventHandler()->ProcessEvent(chosen);
+        ASSERT_TRUE(Env::PumpUntil([] { return !Env::Launcher().m_runs.empty(); }, 2000)) << c.command;
+        EXPECT_EQ(Env::Launcher().m_runs[0].back(), m_guide.Root() + "/" + c.page);
+        EXPECT_FALSE(mode.IsActive());
+    }
+    EXPECT_FALSE(m_document->Model().IsProcessed()) << "Process ran in help mode";
+    EXPECT_EQ(m_document->Model().GetObjectCount(), 1u) << "the insert ran in help mode";
+    EXPECT_FALSE(m_canvas->Controller().IsPendingFirstMove());
 }
 } // namespace
