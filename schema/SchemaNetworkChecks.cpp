@@ -24,14 +24,10 @@ bool HasNetworkOfMedium(const IWorkspaceQueries* node, uint8_t medium)
 
 } // namespace
 
-void CSchemaProcessing::CheckBroadcasters(IWorkspaceQueries* node)
+void CSchemaProcessing::CheckBroadcasters(IWorkspaceQueries* node, const NetworkOperatorList& broadcasters)
 {
     const std::string title = m_doc.GetSchemaTitle();
-    for (const auto& object : m_doc.Objects()) {
-        CDisplayOperation* op = object->ToDisplayOperation();
-        INetworkOperator* net = op ? op->GetNetworkOperator() : nullptr;
-        if (net == nullptr || net->GetNetworkRole() != INetworkOperator::Role::broadcaster)
-            continue;
+    for (const auto& [op, net] : broadcasters) {
         net->SetSchemaQualifier(title);
         if (!net->IsNetworkEnabled())
             continue;
@@ -57,13 +53,9 @@ void CSchemaProcessing::CheckBroadcasters(IWorkspaceQueries* node)
     }
 }
 
-void CSchemaProcessing::CheckReceivers(IWorkspaceQueries* node)
+void CSchemaProcessing::CheckReceivers(IWorkspaceQueries* node, const NetworkOperatorList& receivers)
 {
-    for (const auto& object : m_doc.Objects()) {
-        CDisplayOperation* op = object->ToDisplayOperation();
-        INetworkOperator* net = op ? op->GetNetworkOperator() : nullptr;
-        if (net == nullptr || net->GetNetworkRole() != INetworkOperator::Role::receiver)
-            continue;
+    for (const auto& [op, net] : receivers) {
         const uint8_t medium = net->GetCommMedium();
         if (medium != INetworkOperator::kMediumRS232 && medium != INetworkOperator::kMediumRS485)
             continue;

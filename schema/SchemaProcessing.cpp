@@ -4,6 +4,7 @@
 #include "platform/StringTable.h"
 #include "schema/DisplayObject.h"
 #include "schema/DisplayOperation.h"
+#include "schema/NetworkOperator.h"
 #include "schema/SchemaDoc.h"
 #include "simulation/ExecSchema.h"
 
@@ -39,12 +40,19 @@ bool CSchemaProcessing::Process(IWorkspaceQueries* node)
     m_errorCount = 0;
     m_warningCount = 0;
     m_messageLimitShown = false;
-    for (const auto& object : m_doc.Objects())
+    NetworkOperatorList broadcasters;
+    NetworkOperatorList receivers;
+    for (const auto& object : m_doc.Objects()) {
         object->SetVisited(false);
+        CDisplayOperation* op = object->ToDisplayOperation();
+        if (INetworkOperator* net = op ? op->GetNetworkOperator() : nullptr)
+            (net->GetNetworkRole() == INetworkOperator::Role::broadcaster ? broadcasters : receivers)
+                .push_back({op, net});
+    }
 
     CheckOperatorConnections();
-    CheckBroadcasters(node);
-    CheckReceivers(node);
+    CheckBroadcasters(node, broadcasters);
+    CheckReceivers(node, receivers);
     CheckWires();
     CheckAlgebraicLoops();
 

@@ -10,6 +10,7 @@ class CDisplayObject;
 class CDisplayOperation;
 class CExecSchema;
 class CSchemaDoc;
+class INetworkOperator;
 class IWorkspaceQueries;
 struct CMessageRecord;
 
@@ -74,10 +75,18 @@ private:
     void ReportFinding(int stringId, const std::vector<const CDisplayObject*>& objects);
     void ReportFinding(int stringId, std::vector<std::pair<int, int>> objects);
     void CheckOperatorConnections();
+    // The network operators of one role in the document's order, gathered in the pass that
+    // clears the visited marks, so that their checks need no walk of their own over every object.
+    struct NetworkOperatorRef
+    {
+        CDisplayOperation* op;
+        INetworkOperator* net;
+    };
+    using NetworkOperatorList = std::vector<NetworkOperatorRef>;
     // Publishers need the network of their medium and their signal registered on it; receivers
     // need the network and a signal of their name and kind on it.
-    void CheckBroadcasters(IWorkspaceQueries* node);
-    void CheckReceivers(IWorkspaceQueries* node);
+    void CheckBroadcasters(IWorkspaceQueries* node, const NetworkOperatorList& broadcasters);
+    void CheckReceivers(IWorkspaceQueries* node, const NetworkOperatorList& receivers);
     void CheckWires();
     void CheckAlgebraicLoops();
     void PrepareSimMemory();
