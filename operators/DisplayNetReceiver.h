@@ -135,11 +135,10 @@ public:
 
 // Follows an A/M button of another station and adjusts it. Initial output 0 is the value,
 // initial output 1 the state.
-class CDisplayRemoteAMButton final : public CDisplayNetReceiver
+class CDisplayRemoteAMButton final : public CDisplayNetReceiver, public CAMStationPart
 {
 public:
     static constexpr int kTypeCode = 8340;
-    static constexpr int32_t kMaxDigits = 20;
 
     struct Fields
     {
@@ -187,14 +186,7 @@ public:
     const IOperatorProperties& Properties() const override;
     std::unique_ptr<CExecBlock> CreateSimObject() override;
 
-    float GetIncrement() const { return m_increment; }
-    bool IsBumpless() const { return m_bumpless; }
-    uint8_t GetProfile() const { return m_profile; }
-    float GetRate() const { return m_rate; }
-    int32_t GetDigits() const { return m_digits; }
-    bool IsLocked() const { return m_lock; }
     bool IsFaceplateDisabled() const { return m_disableFaceplate; }
-    uint32_t GetActivationTime() const { return m_activationTime; }
     uint32_t GetDeviationTime() const { return m_deviationTime; }
 
     Fields CurrentFields() const;
@@ -205,23 +197,14 @@ protected:
     int ListingLines(bool hmi) const override { return hmi ? 21 : 20; }
 
 private:
-    float m_increment = 0.1f;
-    bool m_alphanumerics = true;
-    int32_t m_digits = 2;
-    bool m_bumpless = true;
-    uint8_t m_profile = 1;
-    bool m_lock = false;
     bool m_disableFaceplate = false;
-    float m_rate = 60.0f;
-    float m_threshold = 0.1f;
-    uint32_t m_activationTime = 500;
     uint32_t m_deviationTime = 2500;
     Fields m_typed;
 };
 
 // Follows a constant of another station and adjusts it from this station's SET menu. The
 // constant value is initial output 0; output 1 is the signal-lost flag.
-class CDisplayRemoteConstant : public CDisplayNetReceiver
+class CDisplayRemoteConstant : public CDisplayNetReceiver, public CSetMenuConstantPart
 {
 public:
     struct Fields
@@ -241,9 +224,6 @@ public:
         bool disableFaceplate = false;
         uint8_t simulationMode = 0;
     };
-    static constexpr int32_t kEngineerLevel = 2;
-    static constexpr int32_t kMaxDigits = 20;
-
     using CDisplayNetReceiver::CopyFrom;
     CDisplayNetReceiver& CopyFrom(const CDisplayNetReceiver& other) override;
 
@@ -266,11 +246,6 @@ public:
 
     bool IsDigital() const { return m_signalKind == static_cast<uint8_t>(NetSignalKind::DigitalConstant); }
     float GetValue() const;
-    int32_t GetAccess() const { return m_access; }
-    float GetIncrement() const { return m_increment; }
-    int32_t GetDigits() const { return m_digits; }
-    const std::string& GetLowLabel() const { return m_lowLabel; }
-    const std::string& GetHighLabel() const { return m_highLabel; }
     uint32_t GetDeviationTime() const { return m_deviationTime; }
     bool IsFaceplateDisabled() const { return m_disableFaceplate; }
 
@@ -285,11 +260,6 @@ protected:
                            NetSignalKind kind, float maximum, const char* lowLabel, const char* highLabel);
     int ListingLines(bool hmi) const override;
 
-    int32_t m_access = 0;
-    float m_increment = 1.0f;
-    int32_t m_digits = 2;
-    std::string m_lowLabel;
-    std::string m_highLabel;
     uint32_t m_deviationTime = 2500;
     bool m_disableFaceplate = false;
 
