@@ -87,6 +87,17 @@ private:
     // need the network and a signal of their name and kind on it.
     void CheckBroadcasters(IWorkspaceQueries* node, const NetworkOperatorList& broadcasters);
     void CheckReceivers(IWorkspaceQueries* node, const NetworkOperatorList& receivers);
+    // What both checks do first: an operator on neither network is passed over; once the message
+    // limit is reached the check ends; an operator whose node lacks the network of its medium is
+    // reported (withoutRS232 or withoutRS485) and passed over.
+    enum class NetworkGate
+    {
+        check,
+        skip,
+        stop,
+    };
+    NetworkGate GateOnNetwork(IWorkspaceQueries* node, const NetworkOperatorRef& ref, int withoutRS232,
+                              int withoutRS485);
     void CheckWires();
     void CheckAlgebraicLoops();
     void PrepareSimMemory();
