@@ -4,7 +4,6 @@
 #include "platform/StringTable.h"
 #include "schema/DisplayObject.h"
 #include "schema/DisplayOperation.h"
-#include "schema/NetworkOperator.h"
 #include "schema/SchemaDoc.h"
 #include "simulation/ExecSchema.h"
 
@@ -40,17 +39,12 @@ bool CSchemaProcessing::Process(IWorkspaceQueries* node)
     m_errorCount = 0;
     m_warningCount = 0;
     m_messageLimitShown = false;
+    for (const auto& object : m_doc.Objects())
+        object->SetVisited(false);
+
     NetworkOperatorList broadcasters;
     NetworkOperatorList receivers;
-    for (const auto& object : m_doc.Objects()) {
-        object->SetVisited(false);
-        CDisplayOperation* op = object->ToDisplayOperation();
-        if (INetworkOperator* net = op ? op->GetNetworkOperator() : nullptr)
-            (net->GetNetworkRole() == INetworkOperator::Role::broadcaster ? broadcasters : receivers)
-                .push_back({op, net});
-    }
-
-    CheckOperatorConnections();
+    CheckOperatorConnections(broadcasters, receivers);
     CheckBroadcasters(node, broadcasters);
     CheckReceivers(node, receivers);
     CheckWires();

@@ -74,15 +74,16 @@ public:
 private:
     void ReportFinding(int stringId, const std::vector<const CDisplayObject*>& objects);
     void ReportFinding(int stringId, std::vector<std::pair<int, int>> objects);
-    void CheckOperatorConnections();
-    // The network operators of one role in the document's order, gathered in the pass that
-    // clears the visited marks, so that their checks need no walk of their own over every object.
+    // The network operators of one role in the document's order.
     struct NetworkOperatorRef
     {
         CDisplayOperation* op;
         INetworkOperator* net;
     };
     using NetworkOperatorList = std::vector<NetworkOperatorRef>;
+    // Also gathers the network operators by role, so that their checks need no walk of their own
+    // over every object.
+    void CheckOperatorConnections(NetworkOperatorList& broadcasters, NetworkOperatorList& receivers);
     // Publishers need the network of their medium and their signal registered on it; receivers
     // need the network and a signal of their name and kind on it.
     void CheckBroadcasters(IWorkspaceQueries* node, const NetworkOperatorList& broadcasters);
