@@ -316,22 +316,38 @@ const IOperatorProperties& CDisplayNetReceiver::Properties() const
     return table;
 }
 
+// Remote operators
+
+CDisplayNetReceiver& CDisplayRemoteOperator::CopyFrom(const CDisplayNetReceiver& other)
+{
+    CDisplayNetReceiver::CopyFrom(other);
+    if (const auto* same = dynamic_cast<const CDisplayRemoteOperator*>(&other); same != nullptr && same != this) {
+        m_deviationTime = same->m_deviationTime;
+        m_disableFaceplate = same->m_disableFaceplate;
+    }
+    return *this;
+}
+
+void CDisplayRemoteOperator::SerializeRemotePart(CArchive& ar, const char* what)
+{
+    if (!ar.IsStoring())
+        RefuseOldRemote(ar.GetObjectSchema(), what);
+    SerializeReceiverPart(ar);
+}
+
 // Remote A/M button
 
 CDisplayRemoteAMButton::CDisplayRemoteAMButton(const DisplayObjectCreateArgs& args)
-    : CDisplayNetReceiver(NetworkRow(kTypeCode), args, NetSignalKind::AutoManualButton, 100.0f)
+    : CDisplayRemoteOperator(NetworkRow(kTypeCode), args, NetSignalKind::AutoManualButton, 100.0f)
 {
     m_initialValues.assign(3, 0.0f);
 }
 
 CDisplayNetReceiver& CDisplayRemoteAMButton::CopyFrom(const CDisplayNetReceiver& other)
 {
-    CDisplayNetReceiver::CopyFrom(other);
-    if (const auto* same = dynamic_cast<const CDisplayRemoteAMButton*>(&other); same != nullptr && same != this) {
+    CDisplayRemoteOperator::CopyFrom(other);
+    if (const auto* same = dynamic_cast<const CDisplayRemoteAMButton*>(&other); same != nullptr && same != this)
         CopyStationFrom(*same);
-        m_disableFaceplate = same->m_disableFaceplate;
-        m_deviationTime = same->m_deviationTime;
-    }
     return *this;
 }
 
@@ -359,9 +375,7 @@ int CDisplayRemoteAMButton::LayOutOutputPins(uint16_t side)
 
 void CDisplayRemoteAMButton::Serialize(CArchive& ar)
 {
-    if (!ar.IsStoring())
-        RefuseOldRemote(ar.GetObjectSchema(), "remote A/M button");
-    SerializeReceiverPart(ar);
+    SerializeRemotePart(ar, "remote A/M button");
     if (ar.IsStoring()) {
         WriteStationPart(ar, m_disableFaceplate);
         ar.WriteU32(m_deviationTime);
@@ -473,7 +487,7 @@ const IOperatorProperties& CDisplayRemoteAMButton::Properties() const
 CDisplayRemoteConstant::CDisplayRemoteConstant(const OperatorDescriptor& descriptor,
                                                const DisplayObjectCreateArgs& args, NetSignalKind kind, float maximum,
                                                const char* lowLabel, const char* highLabel)
-    : CDisplayNetReceiver(descriptor, args, kind, maximum), CSetMenuConstantPart(lowLabel, highLabel)
+    : CDisplayRemoteOperator(descriptor, args, kind, maximum), CSetMenuConstantPart(lowLabel, highLabel)
 {
     m_initialValues.assign(2, 0.0f);
     m_initialValues[0] = 1.0f;
@@ -502,12 +516,9 @@ float CDisplayRemoteConstant::GetValue() const
 
 CDisplayNetReceiver& CDisplayRemoteConstant::CopyFrom(const CDisplayNetReceiver& other)
 {
-    CDisplayNetReceiver::CopyFrom(other);
-    if (const auto* same = dynamic_cast<const CDisplayRemoteConstant*>(&other); same != nullptr && same != this) {
+    CDisplayRemoteOperator::CopyFrom(other);
+    if (const auto* same = dynamic_cast<const CDisplayRemoteConstant*>(&other); same != nullptr && same != this)
         CopyConstantFrom(*same);
-        m_deviationTime = same->m_deviationTime;
-        m_disableFaceplate = same->m_disableFaceplate;
-    }
     return *this;
 }
 
@@ -527,9 +538,7 @@ int CDisplayRemoteConstant::LayOutOutputPins(uint16_t side)
 
 void CDisplayRemoteConstant::Serialize(CArchive& ar)
 {
-    if (!ar.IsStoring())
-        RefuseOldRemote(ar.GetObjectSchema(), "remote constant");
-    SerializeReceiverPart(ar);
+    SerializeRemotePart(ar, "remote constant");
     if (ar.IsStoring()) {
         WriteConstantPart(ar);
         ar.WriteU32(m_deviationTime);
@@ -690,8 +699,7 @@ std::unique_ptr<CExecBlock> CDisplayRemoteAMButton::CreateSimObject()
     block->SetName(m_name);
     block->SetRange(m_map0, m_map100);
     FillStationBlock(*block);
-    block->SetDeviationTimeMs(static_cast<int32_t>(m_deviationTime));
-    block->SetDeadTimeMs(static_cast<int32_t>(m_deadTime));
+    FillRemoteTimes(*block);
     m_execBlock = block.get();
     return block;
 }
@@ -706,8 +714,7 @@ std::unique_ptr<CExecBlock> CDisplayRemoteConstant::CreateSimObject()
     block->SetRange(m_map0, m_map100);
     block->SetDigital(IsDigital());
     FillConstantBlock(*block);
-    block->SetDeviationTimeMs(static_cast<int32_t>(m_deviationTime));
-    block->SetDeadTimeMs(static_cast<int32_t>(m_deadTime));
+    FillRemoteTimes(*block);
     m_execBlock = block.get();
     return block;
 }

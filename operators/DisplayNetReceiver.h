@@ -133,9 +133,45 @@ public:
     explicit CDisplayMixedReceiver(const DisplayObjectCreateArgs& args);
 };
 
+// What a remote A/M button and a remote constant add to a receiver: they send adjustments back
+// to the station that owns the signal and wait at most the deviation time for its echo, and their
+// faceplate adjustment may be disabled. Their stored forms come only from files with three-pin
+// receivers.
+class CDisplayRemoteOperator : public CDisplayNetReceiver
+{
+public:
+    using CDisplayNetReceiver::CopyFrom;
+    CDisplayNetReceiver& CopyFrom(const CDisplayNetReceiver& other) override;
+
+    bool IsNetworkSender() const override { return true; }
+    int ReadPins(CArchive& ar, const ObjectIndexTable& table) override
+    {
+        return CDisplayOperation::ReadPins(ar, table);
+    }
+    int FixUpAfterLoad(uint32_t fileVersion) override { return CDisplayOperation::FixUpAfterLoad(fileVersion); }
+
+    uint32_t GetDeviationTime() const { return m_deviationTime; }
+    bool IsFaceplateDisabled() const { return m_disableFaceplate; }
+
+protected:
+    using CDisplayNetReceiver::CDisplayNetReceiver;
+    // The deviation and dead times into the remote block CreateSimObject made.
+    template <class Block> void FillRemoteTimes(Block& block) const
+    {
+        block.SetDeviationTimeMs(static_cast<int32_t>(m_deviationTime));
+        block.SetDeadTimeMs(static_cast<int32_t>(m_deadTime));
+    }
+    // Refuses the stored form of a file from before the three-pin receivers (what names the
+    // operator), then reads or writes the receiver's part.
+    void SerializeRemotePart(CArchive& ar, const char* what);
+
+    uint32_t m_deviationTime = 2500;
+    bool m_disableFaceplate = false;
+};
+
 // Follows an A/M button of another station and adjusts it. Initial output 0 is the value,
 // initial output 1 the state.
-class CDisplayRemoteAMButton final : public CDisplayNetReceiver, public CAMStationPart
+class CDisplayRemoteAMButton final : public CDisplayRemoteOperator, public CAMStationPart
 {
 public:
     static constexpr int kTypeCode = 8340;
@@ -167,27 +203,18 @@ public:
 
     explicit CDisplayRemoteAMButton(const DisplayObjectCreateArgs& args);
 
-    using CDisplayNetReceiver::CopyFrom;
+    using CDisplayRemoteOperator::CopyFrom;
     CDisplayNetReceiver& CopyFrom(const CDisplayNetReceiver& other) override;
 
-    bool IsNetworkSender() const override { return true; }
     void Serialize(CArchive& ar) override;
     int GetMemorySize() const override { return kReceiverMemory; }
     int CheckConnections() const override;
     bool IsAMMenuCandidate() const override { return !m_disableFaceplate; }
     int LayOutInputPins(uint16_t side) override;
     int LayOutOutputPins(uint16_t side) override;
-    int ReadPins(CArchive& ar, const ObjectIndexTable& table) override
-    {
-        return CDisplayOperation::ReadPins(ar, table);
-    }
-    int FixUpAfterLoad(uint32_t fileVersion) override { return CDisplayOperation::FixUpAfterLoad(fileVersion); }
     void DrawExtras(DrawContext& dc, CPoint scrollOrigin) override;
     const IOperatorProperties& Properties() const override;
     std::unique_ptr<CExecBlock> CreateSimObject() override;
-
-    bool IsFaceplateDisabled() const { return m_disableFaceplate; }
-    uint32_t GetDeviationTime() const { return m_deviationTime; }
 
     Fields CurrentFields() const;
     Fields& TypedFields() { return m_typed; }
@@ -197,14 +224,12 @@ protected:
     int ListingLines(bool hmi) const override { return hmi ? 21 : 20; }
 
 private:
-    bool m_disableFaceplate = false;
-    uint32_t m_deviationTime = 2500;
     Fields m_typed;
 };
 
 // Follows a constant of another station and adjusts it from this station's SET menu. The
 // constant value is initial output 0; output 1 is the signal-lost flag.
-class CDisplayRemoteConstant : public CDisplayNetReceiver, public CSetMenuConstantPart
+class CDisplayRemoteConstant : public CDisplayRemoteOperator, public CSetMenuConstantPart
 {
 public:
     struct Fields
@@ -224,10 +249,9 @@ public:
         bool disableFaceplate = false;
         uint8_t simulationMode = 0;
     };
-    using CDisplayNetReceiver::CopyFrom;
+    using CDisplayRemoteOperator::CopyFrom;
     CDisplayNetReceiver& CopyFrom(const CDisplayNetReceiver& other) override;
 
-    bool IsNetworkSender() const override { return true; }
     void Serialize(CArchive& ar) override;
     int GetMemorySize() const override { return kRemoteConstantMemory; }
     bool IsSignalSource() const override { return true; }
@@ -235,19 +259,12 @@ public:
     bool IsSetMenuCandidate() const override { return m_access > 0 && !m_disableFaceplate; }
     void ReadBackSimValue() override;
     int LayOutOutputPins(uint16_t side) override;
-    int ReadPins(CArchive& ar, const ObjectIndexTable& table) override
-    {
-        return CDisplayOperation::ReadPins(ar, table);
-    }
-    int FixUpAfterLoad(uint32_t fileVersion) override { return CDisplayOperation::FixUpAfterLoad(fileVersion); }
     void DrawExtras(DrawContext& dc, CPoint scrollOrigin) override;
     const IOperatorProperties& Properties() const override;
     std::unique_ptr<CExecBlock> CreateSimObject() override;
 
     bool IsDigital() const { return m_signalKind == static_cast<uint8_t>(NetSignalKind::DigitalConstant); }
     float GetValue() const;
-    uint32_t GetDeviationTime() const { return m_deviationTime; }
-    bool IsFaceplateDisabled() const { return m_disableFaceplate; }
 
     Fields CurrentFields() const;
     Fields& TypedFields() { return m_typed; }
@@ -259,9 +276,6 @@ protected:
     CDisplayRemoteConstant(const OperatorDescriptor& descriptor, const DisplayObjectCreateArgs& args,
                            NetSignalKind kind, float maximum, const char* lowLabel, const char* highLabel);
     int ListingLines(bool hmi) const override;
-
-    uint32_t m_deviationTime = 2500;
-    bool m_disableFaceplate = false;
 
 private:
     Fields m_typed;
