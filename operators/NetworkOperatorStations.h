@@ -71,7 +71,8 @@ public:
     const std::string& GetHighLabel() const { return m_highLabel; }
 
 protected:
-    CSetMenuConstantPart(const char* lowLabel, const char* highLabel) : m_lowLabel(lowLabel), m_highLabel(highLabel)
+    CSetMenuConstantPart(const char* lowLabel, const char* highLabel)
+        : m_lowLabel(lowLabel), m_highLabel(highLabel)
     {
     }
     void CopyConstantFrom(const CSetMenuConstantPart& other) { *this = other; }

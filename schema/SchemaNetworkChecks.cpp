@@ -24,8 +24,9 @@ bool HasNetworkOfMedium(const IWorkspaceQueries* node, uint8_t medium)
 
 } // namespace
 
-CSchemaProcessing::NetworkGate CSchemaProcessing::GateOnNetwork(IWorkspaceQueries* node, const NetworkOperatorRef& ref,
-                                                                int withoutRS232, int withoutRS485)
+CSchemaProcessing::NetworkGate CSchemaProcessing::GateOnNetwork(IWorkspaceQueries* node,
+                                                                const NetworkOperatorRef& ref, int withoutRS232,
+                                                                int withoutRS485)
 {
     const uint8_t medium = ref.net->GetCommMedium();
     if (medium != INetworkOperator::kMediumRS232 && medium != INetworkOperator::kMediumRS485)

@@ -4,8 +4,7 @@
 
 using namespace exec_network_stream;
 
-template <class StationBase>
-void CExecOptionalPublisher<StationBase>::WritePublishing(CArchive& ar) const
+template <class StationBase> void CExecOptionalPublisher<StationBase>::WritePublishing(CArchive& ar) const
 {
     ar.WriteU16(m_networkEnabled ? 1 : 0);
     ar.WriteU16(this->m_medium);
@@ -13,8 +12,7 @@ void CExecOptionalPublisher<StationBase>::WritePublishing(CArchive& ar) const
     WriteTimeMs(ar, m_latencyMs);
 }
 
-template <class StationBase>
-void CExecOptionalPublisher<StationBase>::ReadPublishing(CArchive& ar)
+template <class StationBase> void CExecOptionalPublisher<StationBase>::ReadPublishing(CArchive& ar)
 {
     m_networkEnabled = ReadFlag(ar);
     this->m_medium = ReadLowByte(ar);
@@ -22,8 +20,7 @@ void CExecOptionalPublisher<StationBase>::ReadPublishing(CArchive& ar)
     m_latencyMs = ReadTimeMs(ar, "broadcast latency");
 }
 
-template <class StationBase>
-void CExecRemoteMirror<StationBase>::WriteMirrorLink(CArchive& ar) const
+template <class StationBase> void CExecRemoteMirror<StationBase>::WriteMirrorLink(CArchive& ar) const
 {
     WriteTimeMs(ar, m_deviationTimeMs);
     ar.WriteU16(this->m_medium);
@@ -32,8 +29,7 @@ void CExecRemoteMirror<StationBase>::WriteMirrorLink(CArchive& ar) const
     ar.WriteU16(this->m_critical ? 1 : 0);
 }
 
-template <class StationBase>
-void CExecRemoteMirror<StationBase>::ReadMirrorLink(CArchive& ar)
+template <class StationBase> void CExecRemoteMirror<StationBase>::ReadMirrorLink(CArchive& ar)
 {
     m_deviationTimeMs = ReadTimeMs(ar, "deviation time");
     this->m_medium = ReadLowByte(ar);
