@@ -201,13 +201,53 @@ int CControllerCommands::ExportSchema(bool enableImport, const ExportSource& sou
         return kStopped;
     if (m_wiring.m_singleThreadMode && m_wiring.m_singleThreadMode())
         return m_wiring.m_singleThreadExport ? m_wiring.m_singleThreadExport(*job) : 0;
-    if (source.m_beforePost && !source.m_beforePost())
-        return kStopped;
+    // The request first: without a default channel nothing goes out, so nothing may be recorded
+    // as downloaded either.
     auto request = NewCommThreadRequest();
     if (!request)
         return kNoChannel;
+    if (source.m_beforePost && !source.m_beforePost())
+        return kStopped;
     job->m_handedOver = 1;
     request->m_export = std::move(job);
     Post(CommOperation::ExportSchema, std::move(request));
     return 0;
+}
+
+void CControllerCommands::RecordDownloadDate(const HiddenDocument& hidden)
+{
+    const int rule = m_wiring.m_promptSchemaSave ? m_wiring.m_promptSchemaSave() : kAskToRecordDownloadDate;
+    bool save = rule == kAlwaysRecordDownloadDate;
+    if (rule == kAskToRecordDownloadDate && m_wiring.m_askRecordDownloadDate) {
+        const IUserPrompts::DownloadDateAnswer answer = m_wiring.m_askRecordDownloadDate();
+        // No leaves the setting as it was, whatever the list shows.
+        save = answer.m_yes;
+        const bool knownChoice =
+            answer.m_choice >= kAskToRecordDownloadDate && answer.m_choice <= kNeverRecordDownloadDate;
+        if (answer.m_yes && knownChoice && answer.m_choice != rule && m_wiring.m_storePromptSchemaSave)
+            m_wiring.m_storePromptSchemaSave(answer.m_choice);
+    }
+    if (save && hidden.m_save)
+        hidden.m_save();
+}
+
+int CControllerCommands::ExportStation(bool enableImport, ExportSource source, const HiddenDocument* hidden)
+{
+    if (!hidden)
+        return ExportSchema(enableImport, source);
+    source.m_beforePost = [this, hidden, next = std::move(source.m_beforePost)] {
+        RecordDownloadDate(*hidden);
+        return !next || next();
+    };
+    // Closed on every way out, a throwing hook's too.
+    struct CloseOnExit
+    {
+        const HiddenDocument& m_document;
+        ~CloseOnExit()
+        {
+            if (m_document.m_close)
+                m_document.m_close();
+        }
+    } closeOnExit{*hidden};
+    return ExportSchema(enableImport, source);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UserPrompts.h"
 #include "comm/CommThreadRequest.h"
 
 #include <functional>
@@ -52,6 +53,11 @@ public:
         // reported id; and where a completed import goes (on the user-interface thread).
         std::function<int(std::vector<uint8_t>& schemaFile)> m_singleThreadImport;
         std::function<void(std::unique_ptr<SchemaImportResult>)> m_importComplete;
+        // nPromptSchemaSave, and its store, which also writes the preferences.
+        std::function<int()> m_promptSchemaSave;
+        std::function<void(int rule)> m_storePromptSchemaSave;
+        // Dialog 239, asked before a station export records the download date.
+        std::function<IUserPrompts::DownloadDateAnswer()> m_askRecordDownloadDate;
     };
 
     // The schema an export takes and what the user interface does for it, in the order the
@@ -69,10 +75,25 @@ public:
         std::function<void(CNodeItem& node)> m_refreshNetworks;
         // Processes the schema and fills the job (reported failures give false).
         std::function<bool(CNodeItem* node, SchemaExportJob& job)> m_prepare;
-        // After a prepared job in multi-thread mode, before it is posted (the download date of a
-        // document opened hidden); false drops the job.
+        // After a prepared job in multi-thread mode, once it has a request, before it is posted;
+        // false drops the job.
         std::function<bool()> m_beforePost;
     };
+
+    // A schema document that a station export opened out of sight for itself.
+    struct HiddenDocument
+    {
+        // Saves it to its path (a failure is reported by the save).
+        std::function<void()> m_save;
+        // Closes it, dropping what was not saved.
+        std::function<void()> m_close;
+    };
+
+    // nPromptSchemaSave: whether a station export records the download date in a document it
+    // opened hidden.
+    static constexpr int kAskToRecordDownloadDate = 0;
+    static constexpr int kAlwaysRecordDownloadDate = 1;
+    static constexpr int kNeverRecordDownloadDate = 2;
 
     static constexpr int kSimulationActive = 28734;
     static constexpr int kHasGenerators = 28689;
@@ -93,6 +114,10 @@ public:
     // Export Schema (673/674 on the active view, 961/962 on a schema node). 0 when the export was
     // posted or done, otherwise the reported id or 1 for a silent stop.
     int ExportSchema(bool enableImport, const ExportSource& source);
+    // Export Schema from a schema node (961/962). With a hidden document, a multi-thread export
+    // records the download date as nPromptSchemaSave says before it is posted, and the document
+    // is closed again however the export ends.
+    int ExportStation(bool enableImport, ExportSource source, const HiddenDocument* hidden);
     // Posts a prepared request (the OPC server's programming, a network analysis).
     void Post(CommOperation operation, std::unique_ptr<CommThreadRequest> request);
 
@@ -100,6 +125,7 @@ private:
     int Report(int id);
     int DownloadExecutionCode();
     int ImportSchema();
+    void RecordDownloadDate(const HiddenDocument& hidden);
 
     Wiring m_wiring;
 };

@@ -13,6 +13,13 @@ enum class SaveAnswer
     Cancel,
 };
 
+// The two buttons of dialog 223: the controller's current constant values, or the file's.
+enum class ImportConstantsAnswer
+{
+    Current,
+    Original,
+};
+
 class IUserPrompts
 {
 public:
@@ -46,4 +53,15 @@ public:
     virtual std::optional<std::string> ChooseExecutionCodeFile(const std::string&) { return std::nullopt; }
     // A box captioned "Quillstone" with OK and no icon.
     virtual void ShowPlain(const std::string& text) { ShowInformation(text); }
+    // Dialog 223 "Schema Import Warnings": the imported schema's constants have changed in the
+    // controller. Closing it without a button keeps the file's values.
+    virtual ImportConstantsAnswer AskImportConstants() { return ImportConstantsAnswer::Original; }
+    // Dialog 239 "Record download date?" with its "In the future:" list set to 0: Yes or No, and
+    // the list's choice as the user left it (0 ask, 1 save without asking, 2 neither).
+    struct DownloadDateAnswer
+    {
+        bool m_yes = false;
+        int m_choice = 0;
+    };
+    virtual DownloadDateAnswer AskRecordDownloadDate() { return {}; }
 };

@@ -55,6 +55,9 @@ public:
     // compare says they differ, and load copies nothing and returns false.
     bool CompareSimMemory(const CExecSchema& other);
     bool LoadSimMemory(const CExecSchema& other);
+    // Whether the other compiled schema's SET-menu list pairs with the own one, entry by entry
+    // (prepared as above), so that its values can be taken.
+    bool MatchesSetList(const CExecSchema& other);
 
     // Selects the objects a message line names (those whose index still holds an object of the
     // recorded type) and returns the union of their bounds; reports 29459 and returns nothing

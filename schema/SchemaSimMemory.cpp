@@ -16,12 +16,17 @@ void CSchemaProcessing::PrepareSimMemory()
     m_doc.SetProcessed(true);
 }
 
-bool CSchemaProcessing::CompareSimMemory(const CExecSchema& other)
+bool CSchemaProcessing::MatchesSetList(const CExecSchema& other)
 {
     PrepareSimMemory();
-    CExecSchema& schema = *m_doc.GetExecSchema();
-    if (other.GetConstantCount() != schema.GetConstantCount())
+    return other.GetConstantCount() == m_doc.GetExecSchema()->GetConstantCount();
+}
+
+bool CSchemaProcessing::CompareSimMemory(const CExecSchema& other)
+{
+    if (!MatchesSetList(other))
         return false;
+    CExecSchema& schema = *m_doc.GetExecSchema();
     for (uint32_t i = 0; i < schema.GetConstantCount(); ++i)
         if (schema.GetConstantValue(i) != other.GetConstantValue(i))
             return false;
@@ -30,12 +35,11 @@ bool CSchemaProcessing::CompareSimMemory(const CExecSchema& other)
 
 bool CSchemaProcessing::LoadSimMemory(const CExecSchema& other)
 {
-    PrepareSimMemory();
-    CExecSchema& schema = *m_doc.GetExecSchema();
     // An image of another schema has another SET list: its values belong to other constants, and
     // a constant it lacks would read as 0. Nothing is copied then.
-    if (other.GetConstantCount() != schema.GetConstantCount())
+    if (!MatchesSetList(other))
         return false;
+    CExecSchema& schema = *m_doc.GetExecSchema();
     for (uint32_t i = 0; i < schema.GetConstantCount(); ++i) {
         const float value = other.GetConstantValue(i);
         if (schema.GetConstantValue(i) != value)

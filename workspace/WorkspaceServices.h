@@ -38,7 +38,8 @@ public:
     // Opens the document of path without showing it when it is not open yet; path takes the
     // place the user located the file at. Null when there is no document.
     virtual INodeDocument* OpenNodeDocument(std::string& path, bool& wasOpen) = 0;
-    // Closes the document of path again when its window is not visible.
+    // Closes the document of path again when the host opened it out of sight and nobody has
+    // shown it since.
     virtual void CloseHiddenDocument(const std::string& path) = 0;
 };
 

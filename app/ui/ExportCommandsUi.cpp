@@ -9,8 +9,6 @@
 #include "app/ui/SchemaView.h"
 #include "app/ui/WorkspaceHostUi.h"
 #include "app/ui/WorkspaceWindowCommands.h"
-#include "app/PreferencesData.h"
-#include "app/UserPrompts.h"
 #include "platform/Reporting.h"
 #include "platform/ui/SmallDialogs.h"
 #include "platform/ui/WxCommandIds.h"
@@ -28,9 +26,6 @@
 namespace {
 
 constexpr int kInvalidPassword = 28685;
-// nPromptSchemaSave: ask, always record, never record the download date.
-constexpr int kAskToRecord = 0;
-constexpr int kAlwaysRecord = 1;
 
 CSchemaView* ActiveSchemaView(wxDocManager* manager)
 {
@@ -94,7 +89,6 @@ void ExportNode(CQuillstoneApp& app, CNodeItem& node, bool enableImport)
         return;
     if (path != *nodePath)
         node.SetDocumentPath(path);
-    const bool hidden = !wasOpen;
     CControllerCommands::ExportSource source = SourceFor(app, *document);
     source.m_isSimulating = [document] {
         auto* view = dynamic_cast<CSchemaView*>(document->GetFirstView());
@@ -104,23 +98,15 @@ void ExportNode(CQuillstoneApp& app, CNodeItem& node, bool enableImport)
         chosen = &node;
         return true;
     };
-    source.m_beforePost = [&app, document, hidden] {
-        if (!hidden)
-            return true;
-        const int rule = app.Preferences().m_promptSchemaSave;
-        const bool record = rule == kAlwaysRecord ||
-                            (rule == kAskToRecord && app.Prompts().AskYesNo("Record download date?"));
-        if (record)
-            document->Save();
-        return true;
-    };
-    app.ControllerCommands().ExportSchema(enableImport, source);
     // A document opened only for the export goes again, whatever became of it; what was not
-    // saved above is dropped.
-    if (hidden) {
+    // saved is dropped.
+    CControllerCommands::HiddenDocument opened;
+    opened.m_save = [document] { document->Save(); };
+    opened.m_close = [&app, document, path] {
         document->Modify(false);
         app.WorkspaceHost().CloseHiddenDocument(path);
-    }
+    };
+    app.ControllerCommands().ExportStation(enableImport, std::move(source), wasOpen ? nullptr : &opened);
 }
 
 } // namespace

@@ -240,6 +240,7 @@ void CQuillstoneApp::OnImportComplete(std::unique_ptr<SchemaImportResult> result
         return;
     CSchemaImport::Load(result->m_schemaFile, document->Model());
     document->Modify(true);
+    CSchemaImport::CompareConstants(*result, document->Model(), Prompts());
     document->UpdateAllViews();
 }
 
@@ -439,6 +440,12 @@ void CQuillstoneApp::CreateSingleThreadLink()
     wiring.m_importComplete = [this](std::unique_ptr<SchemaImportResult> result) {
         OnImportComplete(std::move(result));
     };
+    wiring.m_promptSchemaSave = [this] { return static_cast<int>(m_preferences->m_promptSchemaSave); };
+    wiring.m_storePromptSchemaSave = [this](int rule) {
+        m_preferences->m_promptSchemaSave = rule;
+        SavePreferences();
+    };
+    wiring.m_askRecordDownloadDate = [this] { return m_prompts->AskRecordDownloadDate(); };
     m_controllerCommands = std::make_unique<CControllerCommands>(std::move(wiring));
     CSingleThreadCommands::Install(*m_mainFrame, [this](int id) { return m_controllerCommands->Run(id); });
 }

@@ -85,9 +85,12 @@ wxDocument* CWorkspaceHostUi::OpenWorkspaceDocument(std::string& path, bool hidd
             wxFrame* frame = document && document->GetFirstView()
                                  ? dynamic_cast<wxFrame*>(document->GetFirstView()->GetFrame())
                                  : nullptr;
-            if (frame && hidden && !wasOpen)
+            if (frame && hidden && !wasOpen) {
                 frame->Hide(); // opened for the workspace only: its window stays out of sight
+                m_openedHidden.insert(PathFromWx(document->GetFilename()));
+            }
             if (frame && !hidden) {
+                m_openedHidden.erase(PathFromWx(document->GetFilename()));
                 // A document the workspace had opened out of sight is shown now.
                 frame->Show();
                 document->Activate();
@@ -111,10 +114,8 @@ void CWorkspaceHostUi::CloseHiddenDocument(const std::string& path)
 {
     wxDocument* document = m_docManager.FindDocumentByPath(PathToWx(path));
     m_adapters.erase(path);
-    if (!document)
+    if (!document || m_openedHidden.erase(PathFromWx(document->GetFilename())) == 0)
         return;
-    wxView* view = document->GetFirstView();
-    if (view && view->GetFrame() && !view->GetFrame()->IsShown())
-        if (document->Close())
-            document->DeleteAllViews();
+    if (document->Close())
+        document->DeleteAllViews();
 }

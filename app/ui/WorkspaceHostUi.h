@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class IUserPrompts;
@@ -31,4 +32,7 @@ private:
     wxDocManager& m_docManager;
     IUserPrompts& m_prompts;
     std::map<std::string, std::unique_ptr<Adapter>> m_adapters;
+    // Files of the documents opened out of sight and not shown since. A tab of the MDI frame
+    // cannot be hidden, so its window's visibility cannot tell.
+    std::set<std::string> m_openedHidden;
 };

@@ -1,6 +1,7 @@
 #include "app/ui/WxUserPrompts.h"
 
 #include "app/ui/LoopTimeWarningDialog.h"
+#include "app/ui/SchemaImportWarningsDialog.h"
 
 #include "platform/ui/SmallDialogs.h"
 #include "platform/ui/WxText.h"
@@ -142,4 +143,20 @@ std::optional<std::string> CWxUserPrompts::ChooseExecutionCodeFile(const std::st
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     return PathFromWx(dialog.GetPath());
+}
+
+ImportConstantsAnswer CWxUserPrompts::AskImportConstants()
+{
+    CSchemaImportWarningsDialog dialog(Owner());
+    return dialog.ShowModal() == CSchemaImportWarningsDialog::kCurrentId ? ImportConstantsAnswer::Current
+                                                                         : ImportConstantsAnswer::Original;
+}
+
+IUserPrompts::DownloadDateAnswer CWxUserPrompts::AskRecordDownloadDate()
+{
+    CDownloadDateDialog dialog(Owner(), 0);
+    DownloadDateAnswer answer;
+    answer.m_yes = dialog.ShowModal() == wxID_OK;
+    answer.m_choice = dialog.GetChoice();
+    return answer;
 }

@@ -23,4 +23,6 @@ public:
     void ShowPlain(const std::string& text) override;
     bool ConfirmCodeDownload() override;
     std::optional<std::string> ChooseExecutionCodeFile(const std::string& folder) override;
+    ImportConstantsAnswer AskImportConstants() override;
+    DownloadDateAnswer AskRecordDownloadDate() override;
 };

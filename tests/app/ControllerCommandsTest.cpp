@@ -7,6 +7,10 @@
 #include "workspace/NetworkTypes.h"
 #include "workspace/SchemaNodeItem.h"
 #include "app/ControllerCommands.h"
+#include "app/ExportPreparation.h"
+#include "simulation/ExecBlockFactory.h"
+#include "simulation/RegisterExecBlocks.h"
+#include "support/ProcessingFixtures.h"
 #include "app/ProgressService.h"
 #include "app/WorkerThreads.h"
 #include "comm/CommThread.h"
@@ -22,6 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
 
 namespace {
 
@@ -85,6 +92,15 @@ protected:
             m_events.push_back(job.m_enableImport ? "link export, import" : "link export");
             return 0;
         };
+        wiring.m_promptSchemaSave = [this] { return m_promptSchemaSave; };
+        wiring.m_storePromptSchemaSave = [this](int rule) {
+            m_promptSchemaSave = rule;
+            m_events.push_back("preferences written");
+        };
+        wiring.m_askRecordDownloadDate = [this] {
+            m_events.push_back("dialog 239");
+            return m_prompts.AskRecordDownloadDate();
+        };
         return CControllerCommands(std::move(wiring));
     }
 
@@ -130,6 +146,7 @@ protected:
     std::vector<std::string> m_events;
     int m_linkImportResult = 0;
     std::vector<std::unique_ptr<SchemaImportResult>> m_imported;
+    int m_promptSchemaSave = 0;
 };
 
 // Every command in every mode: posted, handed to the framed link, or refused.
@@ -215,8 +232,9 @@ TEST_F(ControllerCommandsTest, ProgressCancelAbortsTheOperationSilently)
     EXPECT_TRUE(m_prompts.m_shown.empty());
 }
 
-// A ".$cc" file as its producer makes it: 25 check words, whole pairs exchanged under one key
-// each, the short tail as it is, and the trailer's 25 check words.
+// A ".$cc" file as its producer makes it: per block of up to 1,024 code bytes 25 check words,
+// whole pairs exchanged under one key each, the short tail as it is; then the trailer's 25 check
+// words.
 std::string ScrambledFile(const Bytes& code, int32_t seed)
 {
     auto keys = ExecutionCodeFile::UniformKeyStream(seed, 0.0, 4294967295.0);
@@ -228,15 +246,18 @@ std::string ScrambledFile(const Bytes& code, int32_t seed)
     const auto word = [&](size_t at) {
         return code[at] | (code[at + 1] << 8) | (code[at + 2] << 16) | (static_cast<uint32_t>(code[at + 3]) << 24);
     };
-    for (int i = 0; i < 25; ++i)
-        put(keys());
-    size_t at = 0;
-    for (; at + 8 <= code.size(); at += 8) {
-        const uint32_t mask = keys(), a = word(at), b = word(at + 4);
-        put((mask & a) | (~mask & b));
-        put((mask & b) | (~mask & a));
+    for (size_t at = 0; at < code.size();) {
+        for (int i = 0; i < 25; ++i)
+            put(keys());
+        const size_t end = std::min(at + 1024, code.size());
+        for (; at + 8 <= end; at += 8) {
+            const uint32_t mask = keys(), a = word(at), b = word(at + 4);
+            put((mask & a) | (~mask & b));
+            put((mask & b) | (~mask & a));
+        }
+        file.append(code.begin() + static_cast<std::ptrdiff_t>(at), code.begin() + static_cast<std::ptrdiff_t>(end));
+        at = end;
     }
-    file.append(code.begin() + static_cast<std::ptrdiff_t>(at), code.end());
     for (int i = 0; i < 25; ++i)
         put(keys());
     return file;
@@ -279,10 +300,27 @@ TEST_F(ControllerCommandsTest, CodeDownloadSendsTheUnscrambledCodeOnlyWithTheKey
     EXPECT_EQ(messages[1].m_id, 15);
     EXPECT_EQ(m_reporter.ids, std::vector<int>{29456}) << "the restart warning, waited for";
 
-    TempFolder::Write(m_folder.Path("Ctrlv212.$cc"), ScrambledFile(code, 4712));
-    m_reporter.ids.clear();
+    // A wrong key shows in the first check words; damage in the second block's check words is
+    // found there. Neither sends anything.
+    Bytes twoBlocks(1500);
+    for (size_t i = 0; i < twoBlocks.size(); ++i)
+        twoBlocks[i] = static_cast<uint8_t>(i * 7 + 3);
+    std::string damaged = ScrambledFile(twoBlocks, 4711);
+    damaged[1124 + 40] ^= 0x01;
+    const std::pair<std::string, int> refused[] = {{ScrambledFile(code, 4712), 28680}, {damaged, 28682}};
+    m_singleThread = true;
+    for (const auto& [file, id] : refused) {
+        TempFolder::Write(m_folder.Path("Ctrlv212.$cc"), file);
+        m_reporter.ids.clear();
+        m_downloaded.clear();
+        Commands().Run(cmd::DownloadCode);
+        EXPECT_EQ(m_reporter.ids, std::vector<int>{id});
+        EXPECT_TRUE(m_downloaded.empty());
+    }
+    // The same two-block file undamaged goes out whole.
+    TempFolder::Write(m_folder.Path("Ctrlv212.$cc"), ScrambledFile(twoBlocks, 4711));
     Commands().Run(cmd::DownloadCode);
-    EXPECT_EQ(m_reporter.ids, std::vector<int>{28680});
+    EXPECT_EQ(m_downloaded, twoBlocks);
 }
 
 // The OPC server is programmed over its own channel, with or without a default channel.
@@ -454,6 +492,177 @@ TEST_F(ControllerCommandsTest, ImportCompletesFromTheLinkOrThroughTheCommunicati
     ASSERT_TRUE(RunUntilIdle());
     ASSERT_EQ(m_imported.size(), 1u);
     EXPECT_EQ(m_imported[0]->m_schemaFile, (Bytes{'s', 'c', 'm'}));
+}
+
+
+// A station export opened its document hidden: nPromptSchemaSave and the answer to dialog 239
+// decide whether the download date is saved and the choice remembered; the document is closed
+// whatever happens, and the job is posted in each case.
+TEST_F(ControllerCommandsTest, StationExportRecordsTheDownloadDateAsTheUserChose)
+{
+    using Answer = IUserPrompts::DownloadDateAnswer;
+    struct Case
+    {
+        const char* m_name;
+        int m_rule;
+        Answer m_answer;
+        bool m_singleThread;
+        bool m_hidden;
+        std::vector<std::string> m_events;
+        int m_ruleAfter;
+    };
+    const Case cases[] = {
+        {"ask, Yes, choice kept", 0, {true, 0}, false, true, {"prepare", "dialog 239", "save", "close"}, 0},
+        {"ask, Yes, save from now on", 0, {true, 1}, false, true,
+         {"prepare", "dialog 239", "preferences written", "save", "close"}, 1},
+        {"ask, Yes, never save from now on", 0, {true, 2}, false, true,
+         {"prepare", "dialog 239", "preferences written", "save", "close"}, 2},
+        {"ask, No, choice changed", 0, {false, 2}, false, true, {"prepare", "dialog 239", "close"}, 0},
+        {"ask, No", 0, {false, 0}, false, true, {"prepare", "dialog 239", "close"}, 0},
+        {"always save", 1, {true, 2}, false, true, {"prepare", "save", "close"}, 1},
+        {"never save", 2, {true, 1}, false, true, {"prepare", "close"}, 2},
+        {"document was open", 0, {true, 1}, false, false, {"prepare"}, 0},
+        {"single-thread", 0, {true, 1}, true, true, {"prepare", "link export", "close"}, 0},
+    };
+    m_peer.m_peer.SetVersion(100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        m_promptSchemaSave = c.m_rule;
+        m_prompts.m_downloadDateAnswer = c.m_answer;
+        m_singleThread = c.m_singleThread;
+        m_events.clear();
+        m_reporter.ids.clear();
+        CControllerCommands::ExportSource source;
+        source.m_prepare = [this](CNodeItem*, SchemaExportJob& job) {
+            m_events.push_back("prepare");
+            // Older than the controller: the posted export stops at the version check.
+            job.m_requiredVersion = 210;
+            return true;
+        };
+        CControllerCommands::HiddenDocument hidden;
+        hidden.m_save = [this] { m_events.push_back("save"); };
+        hidden.m_close = [this] { m_events.push_back("close"); };
+        EXPECT_EQ(Commands().ExportStation(false, source, c.m_hidden ? &hidden : nullptr), 0);
+        ASSERT_TRUE(RunUntilIdle());
+        EXPECT_EQ(m_events, c.m_events);
+        EXPECT_EQ(m_promptSchemaSave, c.m_ruleAfter);
+        EXPECT_EQ(m_reporter.ids, c.m_singleThread ? std::vector<int>{} : std::vector<int>{28738}) << "posted";
+    }
+    EXPECT_TRUE(m_peer.m_peer.Messages().empty());
+}
+
+// Every stop before the post closes the hidden document, asks nothing and saves nothing; without
+// a default channel nothing is recorded as downloaded.
+TEST_F(ControllerCommandsTest, StationExportStoppedEarlyClosesTheHiddenDocument)
+{
+    struct Case
+    {
+        const char* m_name;
+        bool m_simulating;
+        bool m_unlocked;
+        bool m_generators;
+        bool m_prepared;
+        bool m_hasChannel;
+        std::vector<int> m_reported;
+    };
+    const Case cases[] = {
+        {"simulating", true, true, false, true, true, {28734}},
+        {"password cancelled", false, false, false, true, true, {}},
+        {"generators", false, true, true, true, true, {28689}},
+        {"processing failed", false, true, false, false, true, {}},
+        {"no default channel", false, true, false, true, false, {28765}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        m_hasChannel = c.m_hasChannel;
+        m_events.clear();
+        m_reporter.ids.clear();
+        CControllerCommands::ExportSource source;
+        source.m_isSimulating = [&] { return c.m_simulating; };
+        source.m_unlock = [&] { return c.m_unlocked; };
+        source.m_hasGenerators = [&] { return c.m_generators; };
+        source.m_prepare = [&](CNodeItem*, SchemaExportJob&) { return c.m_prepared; };
+        CControllerCommands::HiddenDocument hidden;
+        hidden.m_save = [this] { m_events.push_back("save"); };
+        hidden.m_close = [this] { m_events.push_back("close"); };
+        EXPECT_NE(Commands().ExportStation(true, source, &hidden), 0);
+        EXPECT_EQ(m_events, std::vector<std::string>{"close"});
+        EXPECT_EQ(m_reporter.ids, c.m_reported);
+        EXPECT_TRUE(m_prompts.m_shown.empty());
+    }
+    EXPECT_FALSE(m_started);
+}
+
+
+// While it lives, no regular file of this process can grow: a write fails as on a full disk, for
+// root too.
+class NoFileGrowth
+{
+public:
+    NoFileGrowth()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, m_saved.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoFileGrowth()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = SIG_DFL;
+};
+
+// The network tables of a real preparation cannot be written: 28675, once, and nothing goes to
+// the controller or stays behind in the private folder.
+TEST_F(ControllerCommandsTest, AnExportTableThatCannotBeWrittenStopsTheExport)
+{
+    static const bool registered = [] {
+        RegisterAllExecBlocks(TheExecBlockFactory());
+        return true;
+    }();
+    (void)registered;
+    CRecordingMessageSink sink;
+    CSchemaDoc doc;
+    doc.SetPathName("/plant/boiler.scm");
+    BuildDelayRingSchema(doc, 3);
+    CBroadcastNetwork network("Plant");
+    network.m_type = static_cast<uint8_t>(NetworkType::PointToPoint);
+    CSchemaNodeItem station("/plant/boiler.scm");
+    station.JoinNetwork(&network);
+    network.AddMember(&station);
+
+    CControllerCommands::ExportSource source;
+    source.m_chooseStation = [&](CNodeItem*& node) {
+        node = &station;
+        return true;
+    };
+    source.m_prepare = [&](CNodeItem* node, SchemaExportJob& job) {
+        const NoFileGrowth full;
+        return CExportPreparation::PrepareExport(doc, doc.GetPathName(), node, job, 1'700'000'000);
+    };
+    EXPECT_NE(Commands().ExportSchema(false, source), 0);
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{CExportPreparation::kFileCreationError});
+    EXPECT_FALSE(m_started);
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(PrivateTempFolder()))
+        EXPECT_NE(entry.path().filename().string().rfind("job-", 0), 0u) << entry.path();
+
+    // With room again the same export is posted (and refused by this old controller).
+    m_peer.m_peer.SetVersion(1);
+    source.m_prepare = [&](CNodeItem* node, SchemaExportJob& job) {
+        return CExportPreparation::PrepareExport(doc, doc.GetPathName(), node, job, 1'700'000'000);
+    };
+    m_reporter.ids.clear();
+    EXPECT_EQ(Commands().ExportSchema(false, source), 0);
+    EXPECT_TRUE(m_started);
+    network.RemoveMember(&station);
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{28738});
 }
 
 } // namespace

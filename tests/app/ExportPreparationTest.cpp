@@ -123,57 +123,85 @@ TEST_F(ExportPreparationTest, WithoutNodeOrImportTheJobCarriesTheImageCopyAndNoF
     EXPECT_NE(job.m_schema.get(), &own);
 }
 
-TEST_F(ExportPreparationTest, AStationOnOnePointToPointNetworkGetsSixFilesAndImportTheSchemaFile)
+// A station on one network gets all six network files: its network's, and an empty network (id 0,
+// version 0) for the other kind. The schema file is written only with import enabled.
+TEST_F(ExportPreparationTest, AStationOnOneNetworkGetsSixFilesAndTheSchemaFileOnlyWithImport)
 {
-    CBroadcastNetwork serial("Serial");
-    serial.m_type = static_cast<uint8_t>(NetworkType::PointToPoint);
-    serial.m_networkId = 0x21;
-    serial.m_version = 3;
-    CSchemaNodeItem node("/plant/boiler.scm");
-    Join(node, serial, 5, kStationTypeMaster);
-
-    // A schema of stored operators only, so that it can be written whole.
-    CSchemaDoc doc;
-    doc.SetPathName("/plant/empty.scm");
-    std::string folder;
+    struct Case
     {
-        SchemaExportJob job;
-        job.m_enableImport = true;
-        ASSERT_TRUE(CExportPreparation::PrepareExport(doc, doc.GetPathName(), &node, job, kNow));
-        folder = job.m_files.Folder();
-        EXPECT_EQ(job.m_pointToPointNetworkId, 0x21u);
-        EXPECT_FALSE(job.m_multiDropNetworkId);
-        const std::string paths[] = {job.m_pointToPointBroadcastPath, job.m_pointToPointCriticalPath,
-                                     job.m_pointToPointConfigPath,    job.m_multiDropBroadcastPath,
-                                     job.m_multiDropCriticalPath,     job.m_multiDropConfigPath};
-        const char* names[] = {"PTBroadcast.tmp", "PTCriticalBroadcast.tmp", "PTNetConfig.tmp",
-                               "MDBroadcast.tmp", "MDCriticalBroadcast.tmp", "MDNetConfig.tmp"};
-        for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(fs::path(paths[i]), fs::path(folder) / names[i]);
-            EXPECT_TRUE(fs::exists(paths[i])) << paths[i];
-        }
-        CNetworkConfig pointToPoint;
-        ASSERT_EQ(pointToPoint.ReadFile(job.m_pointToPointConfigPath), 0);
-        EXPECT_EQ(pointToPoint.GetNetworkId(), 0x21u);
-        EXPECT_EQ(pointToPoint.GetNetworkVersion(), serial.m_version);
-        // No multi-drop network: the empty default one, version 0 and id 0.
-        CNetworkConfig multiDrop;
-        ASSERT_EQ(multiDrop.ReadFile(job.m_multiDropConfigPath), 0);
-        EXPECT_EQ(multiDrop.GetNetworkId(), 0u);
-        EXPECT_EQ(multiDrop.GetNetworkVersion(), 0);
-        CBroadcastTable table;
-        EXPECT_EQ(table.ReadFile(job.m_multiDropCriticalPath), 0);
+        const char* m_name;
+        NetworkType m_type;
+        bool m_enableImport;
+    };
+    const Case cases[] = {
+        {"point-to-point, import", NetworkType::PointToPoint, true},
+        {"multi-drop, no import", NetworkType::MultiDrop, false},
+    };
+    const char* names[] = {"PTBroadcast.tmp", "PTCriticalBroadcast.tmp", "PTNetConfig.tmp",
+                           "MDBroadcast.tmp", "MDCriticalBroadcast.tmp", "MDNetConfig.tmp"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        const bool multiDrop = c.m_type == NetworkType::MultiDrop;
+        CBroadcastNetwork network("Line");
+        network.m_type = static_cast<uint8_t>(c.m_type);
+        network.m_networkId = 0x21;
+        network.m_version = 3;
+        CSchemaNodeItem node("/plant/boiler.scm");
+        Join(node, network, 5, kStationTypeMaster);
+        // A schema of stored operators only, so that it can be written whole.
+        CSchemaDoc doc;
+        doc.SetPathName("/plant/empty.scm");
+        std::string folder;
+        {
+            SchemaExportJob job;
+            job.m_enableImport = c.m_enableImport;
+            ASSERT_TRUE(CExportPreparation::PrepareExport(doc, doc.GetPathName(), &node, job, kNow));
+            folder = job.m_files.Folder();
+            EXPECT_EQ(multiDrop ? job.m_multiDropNetworkId : job.m_pointToPointNetworkId, 0x21u);
+            EXPECT_FALSE(multiDrop ? job.m_pointToPointNetworkId : job.m_multiDropNetworkId);
+            const std::string paths[] = {job.m_pointToPointBroadcastPath, job.m_pointToPointCriticalPath,
+                                         job.m_pointToPointConfigPath,    job.m_multiDropBroadcastPath,
+                                         job.m_multiDropCriticalPath,     job.m_multiDropConfigPath};
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(fs::path(paths[i]), fs::path(folder) / names[i]);
 
-        // The schema file reads back as the document.
-        EXPECT_EQ(fs::path(job.m_schemaFilePath), fs::path(folder) / "qst_11.tmp");
-        CSchemaDoc imported;
-        imported.LoadFromFile(job.m_schemaFilePath);
-        EXPECT_EQ(imported.GetObjectCount(), doc.GetObjectCount());
-        EXPECT_EQ(imported.GetProperties().GetDownloadDate(), kNow);
+            // The station's network, and the empty default network for the other kind.
+            const int own = multiDrop ? 3 : 0;
+            const int other = multiDrop ? 0 : 3;
+            CNetworkConfig config;
+            ASSERT_EQ(config.ReadFile(paths[own + 2]), 0);
+            EXPECT_EQ(config.GetNetworkId(), 0x21u);
+            EXPECT_EQ(config.GetNetworkVersion(), network.m_version);
+            EXPECT_EQ(config.GetNodeCount(), 1);
+
+            // The schema broadcasts nothing: four readable, empty tables.
+            for (int i : {own, own + 1, other, other + 1}) {
+                CBroadcastTable table;
+                ASSERT_EQ(table.ReadFile(paths[i]), 0) << names[i];
+                EXPECT_EQ(table.GetCount(), 0) << names[i];
+            }
+            CNetworkConfig emptyConfig;
+            ASSERT_EQ(emptyConfig.ReadFile(paths[other + 2]), 0);
+            EXPECT_EQ(emptyConfig.GetNetworkId(), 0u);
+            EXPECT_EQ(emptyConfig.GetNetworkVersion(), 0);
+            EXPECT_EQ(emptyConfig.GetNodeCount(), 0);
+
+            if (c.m_enableImport) {
+                // The schema file reads back as the document.
+                EXPECT_EQ(fs::path(job.m_schemaFilePath), fs::path(folder) / "qst_11.tmp");
+                CSchemaDoc imported;
+                imported.LoadFromFile(job.m_schemaFilePath);
+                EXPECT_EQ(imported.GetObjectCount(), doc.GetObjectCount());
+                EXPECT_EQ(imported.GetProperties().GetDownloadDate(), kNow);
+            } else {
+                EXPECT_TRUE(job.m_schemaFilePath.empty());
+                EXPECT_FALSE(fs::exists(fs::path(folder) / "qst_11.tmp"));
+            }
+        }
+        // The files go with the job.
+        EXPECT_FALSE(fs::exists(folder));
+        network.RemoveMember(&node);
     }
-    // The files go with the job.
-    EXPECT_FALSE(fs::exists(folder));
-    serial.RemoveMember(&node);
 }
 
 TEST_F(ExportPreparationTest, SchemaErrorsStopBeforeAnythingIsStamped)

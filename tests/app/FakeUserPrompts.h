@@ -63,6 +63,17 @@ public:
         m_shown.push_back("open?:" + folder);
         return m_codeFile;
     }
+    DownloadDateAnswer AskRecordDownloadDate() override
+    {
+        m_shown.push_back("dialog:239");
+        return m_downloadDateAnswer;
+    }
+
+    ImportConstantsAnswer AskImportConstants() override
+    {
+        m_shown.push_back("dialog:223");
+        return m_importConstantsAnswer;
+    }
 
     std::optional<std::string> NextText()
     {
@@ -81,4 +92,6 @@ public:
     std::deque<std::optional<std::string>> m_texts;
     bool m_confirmCodeDownload = true;
     std::optional<std::string> m_codeFile;
+    ImportConstantsAnswer m_importConstantsAnswer = ImportConstantsAnswer::Original;
+    DownloadDateAnswer m_downloadDateAnswer;
 };

@@ -1,6 +1,9 @@
+#include "DriveDialog.h"
+#include "ScreenCapture.h"
 #include "UiTestEnvironment.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QuillstoneApp.h"
+#include "app/ui/WxUserPrompts.h"
 #include "platform/ui/SmallDialogs.h"
 #include "platform/ui/WindowIcons.h"
 
@@ -11,6 +14,7 @@
 #include <wx/choice.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 namespace {
 TEST(SmallDialogs, AboutShowsTheVersionLine)
@@ -55,6 +59,43 @@ TEST(SmallDialogs, DownloadDateChoiceAndTextInput)
     CTextInputDialog input(CQuillstoneApp::Get().MainFrame(), "Rename", "New name:", "Folder 1");
     EXPECT_EQ(input.GetTitle(), "Rename");
     EXPECT_EQ(input.GetText(), "Folder 1");
+}
+
+// Dialog 239 as the station export shows it, answered with the pointer and the keyboard: the list
+// starts at "Continue prompting", and the choice the user leaves in it comes back with the answer.
+TEST(SmallDialogs, DownloadDateQuestionReturnsTheFutureChoiceWithTheAnswer)
+{
+    wxUIActionSimulator sim;
+    const auto click = [&sim](wxWindow* window) {
+        sim.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
+        UiTestEnvironment::Pump(80);
+        sim.MouseClick();
+        UiTestEnvironment::Pump(300);
+    };
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        int initialChoice = -1;
+        DriveDialog drive("Record download date?", [&](wxDialog& dialog) {
+            auto* choice = dynamic_cast<wxChoice*>(dialog.FindWindow(339));
+            ASSERT_NE(choice, nullptr);
+            initialChoice = choice->GetSelection();
+            // Open the list and take the entry below the current one.
+            click(choice);
+            sim.Char(WXK_DOWN);
+            UiTestEnvironment::Pump(150);
+            sim.Char(WXK_RETURN);
+            UiTestEnvironment::Pump(300);
+            if (yes)
+                ScreenCapture::SaveScreen("download_date_question");
+            click(dialog.FindWindow(yes ? wxID_OK : wxID_CANCEL));
+        });
+        CWxUserPrompts prompts;
+        const IUserPrompts::DownloadDateAnswer given = prompts.AskRecordDownloadDate();
+        EXPECT_EQ(drive.m_driven, 1);
+        EXPECT_EQ(initialChoice, 0);
+        EXPECT_EQ(given.m_yes, yes);
+        EXPECT_EQ(given.m_choice, 1);
+    }
 }
 } // namespace
 
