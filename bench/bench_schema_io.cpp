@@ -52,11 +52,18 @@ namespace {
 constexpr int kOperators = 10000;
 constexpr int kObjects = 2 * kOperators;
 
-// A ring of absolute-value operators on a grid, each output wired through one bend to the next
-// operator's input. With joinedBends the bend of each row's last wire falls on the end of another
-// wire, so that loading merges those wires (the clean-up's slower path).
-std::unique_ptr<CSchemaDoc> BuildSchema(bool joinedBends = false)
+enum class Faults
 {
+    none,
+    joinedBends, // the bend of each row's last wire falls on the end of another wire, which merges them
+    endsOffPins, // every tenth wire's ends are stored a pixel or two off their pins, which snap them back
+};
+
+// A ring of absolute-value operators on a grid, each output wired through one bend to the next
+// operator's input, with the faults that make the clean-up after loading do more than look.
+std::unique_ptr<CSchemaDoc> BuildSchema(Faults faults = Faults::none)
+{
+    const bool joinedBends = faults == Faults::joinedBends;
     RegisterAllOperators();
     auto doc = std::make_unique<CSchemaDoc>();
     std::vector<CDisplayOperation*> ops;
@@ -73,6 +80,10 @@ std::unique_ptr<CSchemaDoc> BuildSchema(bool joinedBends = false)
         CDisplayOperation& to = *ops[static_cast<size_t>((i + 1) % kOperators)];
         PinRecord a = from.Pins()[1];
         PinRecord c = to.Pins()[0];
+        if (faults == Faults::endsOffPins && i % 10 == 0) {
+            a.m_x += 2;
+            c.m_y -= 1;
+        }
         auto wire = std::make_unique<CDisplaySignal>(a.Point());
         a.m_link = &from;
         c.m_link = &to;
@@ -109,10 +120,10 @@ void BM_WriteSchema(benchmark::State& state)
 }
 BENCHMARK(BM_WriteSchema)->Unit(benchmark::kMillisecond);
 
-void BM_ReadSchema(benchmark::State& state)
+void ReadSchema(benchmark::State& state, Faults faults)
 {
     KeepLargeAllocationsInProcess(); // as the workbench does at start-up
-    const std::vector<uint8_t> bytes = BuildSchema(state.range(0) != 0)->SaveToBytes();
+    const std::vector<uint8_t> bytes = BuildSchema(faults)->SaveToBytes();
     double bytesPerObject = 0;
     double allocationsPerObject = 0;
     for (auto _ : state) {
@@ -132,5 +143,17 @@ void BM_ReadSchema(benchmark::State& state)
     state.counters["heap_bytes_per_object"] = bytesPerObject;
     state.counters["allocations_per_object"] = allocationsPerObject;
 }
+
+void BM_ReadSchema(benchmark::State& state)
+{
+    ReadSchema(state, state.range(0) != 0 ? Faults::joinedBends : Faults::none);
+}
 BENCHMARK(BM_ReadSchema)->ArgName("joinedBends")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Ends that snap back take a second pass of the clean-up, over the wires the first one moved.
+void BM_ReadSchemaEndsOffPins(benchmark::State& state)
+{
+    ReadSchema(state, Faults::endsOffPins);
+}
+BENCHMARK(BM_ReadSchemaEndsOffPins)->Unit(benchmark::kMillisecond);
 } // namespace

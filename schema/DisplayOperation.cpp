@@ -4,10 +4,13 @@
 #include "platform/Reporting.h"
 #include "res/ArtworkTable.h"
 #include "schema/DisplaySignal.h"
+#include "schema/PropertyLimits.h"
 #include "simulation/ExecBlock.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
+#include <span>
 #include <unordered_set>
 
 namespace {
@@ -176,12 +179,16 @@ void CDisplayOperation::Serialize(CArchive& ar)
     }
     const uint32_t version = ar.GetObjectSchema();
     ar.RequireItems(m_outputCount, 4);
-    std::vector<float> values(m_outputCount);
+    // Nothing changes until every field is read; operators have a few outputs, which need no heap.
+    std::array<float, 8> few;
+    std::vector<float> many(m_outputCount > few.size() ? m_outputCount : 0);
+    const std::span<float> values =
+        many.empty() ? std::span<float>(few).first(m_outputCount) : std::span<float>(many);
     for (float& v : values)
         v = ar.ReadFloat();
     std::string name = ar.ReadCountedU32();
     const uint8_t flipped = version >= kFirstFlippedFieldVersion ? (ar.ReadU32() != 0 ? 1 : 0) : 0;
-    m_initialValues = std::move(values);
+    m_initialValues.assign(values.begin(), values.end());
     m_name = std::move(name);
     m_flipped = flipped;
     ar.SetObjectSchema(version);
@@ -241,7 +248,7 @@ int64_t CeilDiv(int64_t a, int64_t b)
 // The shortest side length for which the layout rule puts a group of pins where they stand.
 // along[i] is pin i's offset from the side's start; inputs spread from six pins on and place
 // two pins at a quarter and three quarters.
-int64_t SideLengthForLayout(const std::vector<int64_t>& along, bool inputs)
+int64_t SideLengthForLayout(std::span<const int64_t> along, bool inputs)
 {
     const auto n = static_cast<int64_t>(along.size());
     int64_t length = 0;
@@ -290,7 +297,13 @@ bool CDisplayOperation::FitBodyToPins()
         if (!alongY && side != SIDE_TOP && side != SIDE_BOTTOM)
             return;
         const int64_t start = alongY ? int64_t{origin.y} - topMargin : int64_t{origin.x} - leftMargin;
-        std::vector<int64_t> along(count);
+        // Operators have a handful of pins a side; only a damaged file needs the heap here.
+        std::array<int64_t, 32> nearby;
+        std::vector<int64_t> far;
+        if (count > nearby.size())
+            far.resize(count);
+        const std::span<int64_t> along =
+            far.empty() ? std::span<int64_t>(nearby).first(count) : std::span<int64_t>(far);
         for (size_t i = 0; i < count; ++i) {
             const PinRecord& pin = m_pins[first + i];
             if (pin.m_side != side)
@@ -609,7 +622,7 @@ PropertyApplyResult CDisplayOperation::ApplyInputCountValue(double value)
     if (!AreInputsEditable())
         return PropertyApplyResult::unchanged;
     // Checked on the number itself, so that the truncating conversion below is always defined.
-    if (!(value >= 2.0 && value < 7.0)) {
+    if (!kInputCountLimits.Admits(value)) {
         ReportErrorById(kPinCountRangeMessage);
         return PropertyApplyResult::invalid;
     }

@@ -4,6 +4,7 @@
 #include "schema/IntArray.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <deque>
 #include <queue>
@@ -826,11 +827,62 @@ bool CDisplaySignal::MergeJoinedWire(CDisplaySignal& other)
     return false;
 }
 
+void CDisplaySignal::MergeFewCoincidentVertices()
+{
+    // The same rule as for many vertices, pair by pair and without the heap: most wires have a
+    // handful of vertices, and a schema being read has thousands of them.
+    const size_t n = m_pins.size();
+    std::array<uint32_t, kFewVertices> target;
+    bool any = false;
+    for (uint32_t v = 0; v < n; ++v) {
+        target[v] = v;
+        for (uint32_t u = 0; u < v; ++u) {
+            if (m_pins[u].IsAt(m_pins[v].Point())) {
+                target[v] = u;
+                any = true;
+                break;
+            }
+        }
+    }
+    if (!any)
+        return;
+    for (size_t v = n; v-- > 0;) {
+        PinRecord& keep = m_pins[target[v]];
+        const PinRecord& gone = m_pins[v];
+        if (target[v] != v && keep.m_link == nullptr && gone.m_link != nullptr) {
+            keep.m_link = gone.m_link;
+            keep.m_pinIndex = gone.m_pinIndex;
+            keep.m_direction = gone.m_direction;
+            keep.m_signalType = gone.m_signalType;
+            keep.m_side = gone.m_side;
+        }
+    }
+    std::array<uint32_t, kFewVertices> newIndex;
+    uint32_t kept = 0;
+    for (uint32_t v = 0; v < n; ++v) {
+        if (target[v] == v) {
+            newIndex[v] = kept;
+            m_pins[kept++] = m_pins[v];
+        }
+    }
+    m_pins.resize(kept);
+    for (WireSegment& s : m_segments) {
+        if (s.m_first < n)
+            s.m_first = newIndex[target[s.m_first]];
+        if (s.m_second < n)
+            s.m_second = newIndex[target[s.m_second]];
+    }
+}
+
 void CDisplaySignal::MergeCoincidentVertices()
 {
     const size_t n = m_pins.size();
     if (n < 2)
         return;
+    if (n <= kFewVertices) {
+        MergeFewCoincidentVertices();
+        return;
+    }
     // Every vertex folds into the first vertex at its point; going from the last one down, the
     // first linked duplicate met hands its link to an unlinked first vertex.
     std::vector<std::pair<uint64_t, uint32_t>> byPoint(n);

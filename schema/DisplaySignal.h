@@ -108,6 +108,9 @@ private:
     void RemoveVertex(uint32_t v);
     void RemoveDegenerateSegments();
     int SegmentUseCount(uint32_t vertex) const;
+    // MergeCoincidentVertices for a wire of at most kFewVertices vertices.
+    static constexpr size_t kFewVertices = 32;
+    void MergeFewCoincidentVertices();
 
     const ExecValueCell* m_valueCell = nullptr;
     std::vector<WireSegment> m_segments;

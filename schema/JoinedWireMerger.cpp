@@ -4,6 +4,7 @@
 #include "schema/DisplaySignal.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory_resource>
@@ -32,6 +33,39 @@ constexpr int64_t kWorkAtLeast = 100000;
 uint64_t PointKey(CPoint p)
 {
     return (static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32) | static_cast<uint32_t>(p.y);
+}
+
+// Sorts records made in ascending (wire, vertex) order by their point key, equal keys keeping
+// that order, so that they end ordered by key, wire and vertex. A radix sort: linear whatever
+// the points, and it skips the bytes in which all keys agree (the high bytes of small
+// coordinates), which makes it several times faster than comparing.
+template <typename Record> void SortByKey(std::vector<Record>& records)
+{
+    constexpr int kDigits = 8;
+    uint64_t any = 0;
+    uint64_t all = ~uint64_t{0};
+    std::vector<std::array<uint32_t, 257>> counts(kDigits);
+    for (auto& c : counts)
+        c.fill(0);
+    for (const Record& r : records) {
+        any |= r.key;
+        all &= r.key;
+        for (int d = 0; d < kDigits; ++d)
+            ++counts[static_cast<size_t>(d)][((r.key >> (8 * d)) & 0xFF) + 1];
+    }
+    const uint64_t varying = any ^ all;
+    std::vector<Record> buffer;
+    for (int d = 0; d < kDigits; ++d) {
+        if (((varying >> (8 * d)) & 0xFF) == 0)
+            continue;
+        std::array<uint32_t, 257>& start = counts[static_cast<size_t>(d)];
+        for (size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        buffer.resize(records.size());
+        for (const Record& r : records)
+            buffer[start[(r.key >> (8 * d)) & 0xFF]++] = r;
+        records.swap(buffer);
+    }
 }
 
 // Where a junction goes when it is straightened between its neighbours (in segment order): for
@@ -133,7 +167,7 @@ public:
         std::vector<int> resume;
         int current = LivingAtOrBelow(count - 1);
         while (current >= 0) {
-            const int higher = MergeInto(current);
+            const int higher = MayHavePartner(current) ? MergeInto(current) : PassOver(current);
             if (higher >= 0) {
                 resume.push_back(current);
                 current = higher;
@@ -189,12 +223,12 @@ private:
             uint64_t key;
             uint32_t wire;
             uint32_t vertex;
-            bool operator<(const Vertex& o) const
-            {
-                return key != o.key ? key < o.key : wire != o.wire ? wire < o.wire : vertex < o.vertex;
-            }
         };
+        size_t vertices = 0;
+        for (const CDisplaySignal* w : m_wires)
+            vertices += w->Pins().size();
         std::vector<Vertex> all;
+        all.reserve(vertices);
         m_pointStart.reserve(m_wires.size() + 1);
         for (const CDisplaySignal* w : m_wires) {
             m_pointStart.push_back(static_cast<uint32_t>(all.size()));
@@ -204,7 +238,7 @@ private:
                 all.push_back(Vertex{PointKey(pins[v].Point()), wire, v});
         }
         m_pointStart.push_back(static_cast<uint32_t>(all.size()));
-        std::sort(all.begin(), all.end());
+        SortByKey(all);
         bool shared = false;
         for (size_t i = 1; i < all.size() && !shared; ++i)
             shared = all[i].key == all[i - 1].key && all[i].wire != all[i - 1].wire;
@@ -682,6 +716,29 @@ private:
         return best;
     }
 
+    // False when no other wire has ever stood on a point of the wire (most wires of a file): then
+    // it has no partner to merge.
+    bool MayHavePartner(int wire) const
+    {
+        for (const uint32_t point : WirePoints(wire)) {
+            if (m_extraHead[point] != kNone)
+                return true;
+            if (point < m_staticPoints && m_listStart[point + 1] - m_listStart[point] > 1)
+                return true;
+        }
+        return false;
+    }
+
+    // What merging into a wire without partners does: it only costs the work of loading it again.
+    int PassOver(int wire)
+    {
+        const auto w = static_cast<size_t>(wire);
+        if (m_loaded[w])
+            m_budget -= static_cast<int64_t>(m_wires[w]->Pins().size() + m_wires[w]->Segments().size());
+        m_loaded[w] = 1;
+        return -1;
+    }
+
     // Merges every partner into the wire; returns a later wire that must merge it first, or -1.
     int MergeInto(int wire)
     {
@@ -778,12 +835,18 @@ void CJoinedWireMerger::DropLinksToRemoved(const std::vector<std::unique_ptr<CDi
                                            const std::vector<std::unique_ptr<CDisplayObject>>& removed)
 {
     std::vector<const CDisplayObject*> dead;
-    for (const auto& r : removed)
+    bool deadAreEmpty = true;
+    for (const auto& r : removed) {
         dead.push_back(r.get());
+        deadAreEmpty = deadAreEmpty && r->Pins().empty();
+    }
     std::sort(dead.begin(), dead.end());
+    // Removed wires (merged away or without vertices) hold no vertices: a link to an object that
+    // holds some needs no search.
     for (const auto& o : objects) {
         for (PinRecord& p : o->Pins()) {
-            if (p.m_link != nullptr && std::binary_search(dead.begin(), dead.end(), p.m_link))
+            if (p.m_link != nullptr && (!deadAreEmpty || p.m_link->Pins().empty()) &&
+                std::binary_search(dead.begin(), dead.end(), p.m_link))
                 p.m_link = nullptr;
         }
     }

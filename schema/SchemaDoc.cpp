@@ -8,6 +8,7 @@
 #include "simulation/ExecSchema.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_set>
 
 CSchemaDoc::CSchemaDoc() = default;
@@ -43,8 +44,19 @@ void CSchemaDoc::ReplaceObjects(std::vector<std::unique_ptr<CDisplayObject>> obj
     DeleteAllObjects();
     m_objects = std::move(objects);
     m_hardwareSlots = HardwareSlotTable();
+    // Whether an object can hold a slot depends on its class alone: asking each class once spares
+    // a cross-cast per object of a large schema.
+    std::vector<std::pair<const std::type_info*, bool>> holders;
     for (const auto& o : m_objects) {
-        MarkHardwareSlot(*o, true);
+        const CDisplayObject& object = *o;
+        const std::type_info* type = &typeid(object);
+        auto known =
+            std::find_if(holders.begin(), holders.end(), [&](const auto& h) { return h.first == type; });
+        if (known == holders.end())
+            known = holders.insert(holders.end(),
+                                   {type, dynamic_cast<const IHardwareSlotUser*>(&object) != nullptr});
+        if (known->second)
+            MarkHardwareSlot(object, true);
         m_linksMayBeBroken = m_linksMayBeBroken || !o->AreLinksMutual();
     }
     m_processed = false;

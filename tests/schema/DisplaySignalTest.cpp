@@ -473,6 +473,72 @@ TEST(WireMerge, CoincidentVerticesFoldIntoTheFirstWhichTakesTheLastLinkedDuplica
     EXPECT_EQ(w->Segments(), (std::vector<WireSegment>{{0, 1, 0}, {2, 1, 0}, {1, 3, 0}, {1, 0, 6}}));
 }
 
+// The rule one vertex at a time: from the last vertex down, one at the point of an earlier vertex
+// goes into the first of them, which takes its link data while it has none of its own.
+void FoldCoincidentLiterally(CDisplaySignal& w)
+{
+    std::vector<PinRecord>& pins = w.Pins();
+    for (size_t v = pins.size(); v-- > 1;) {
+        size_t u = 0;
+        while (u < v && !pins[u].IsAt(pins[v].Point()))
+            ++u;
+        if (u == v)
+            continue;
+        if (pins[u].m_link == nullptr && pins[v].m_link != nullptr) {
+            const uint8_t mark = pins[u].m_mark;
+            const uint8_t visible = pins[u].m_visible;
+            const CPoint at = pins[u].Point();
+            pins[u] = pins[v];
+            pins[u].m_mark = mark;
+            pins[u].m_visible = visible;
+            pins[u].SetPoint(at);
+        }
+        pins.erase(pins.begin() + static_cast<std::ptrdiff_t>(v));
+        for (WireSegment& s : w.Segments()) {
+            for (uint32_t* end : {&s.m_first, &s.m_second}) {
+                if (*end == v)
+                    *end = static_cast<uint32_t>(u);
+                else if (*end > v && *end < pins.size() + 1)
+                    --*end;
+            }
+        }
+    }
+}
+
+TEST(WireMerge, CoincidentVerticesFoldAsTheRuleOneVertexAtATimeOnShortAndLongWires)
+{
+    std::mt19937 rng(7);
+    CDisplaySignal x({0, 0}), y({0, 0});
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const size_t n = 2 + rng() % (round % 2 ? 60 : 31);
+        std::vector<CPoint> points;
+        for (size_t v = 0; v < n; ++v)
+            points.push_back({static_cast<int32_t>(rng() % 4) * 10, static_cast<int32_t>(rng() % 3) * 10});
+        std::vector<WireSegment> segments;
+        for (size_t k = 0; k < n; ++k)
+            segments.push_back({static_cast<uint32_t>(rng() % (n + 2)), static_cast<uint32_t>(rng() % n), 5});
+        auto fast = MakeWire(points, segments);
+        for (PinRecord& p : fast->Pins()) {
+            if (rng() % 3 == 0) {
+                p.m_link = rng() % 2 ? &x : &y;
+                p.m_pinIndex = rng() % 4;
+                p.m_direction = rng() % 2 ? PIN_INPUT : PIN_OUTPUT;
+                p.m_signalType = SIGNAL_ANALOG;
+                p.m_side = SIDE_LEFT;
+            }
+            p.m_mark = static_cast<uint8_t>(rng() % 2);
+        }
+        CDisplaySignal literal({0, 0});
+        literal.Pins() = fast->Pins();
+        literal.Segments() = fast->Segments();
+        fast->MergeCoincidentVertices();
+        FoldCoincidentLiterally(literal);
+        ASSERT_EQ(fast->Pins(), literal.Pins());
+        ASSERT_EQ(fast->Segments(), literal.Segments());
+    }
+}
+
 TEST(WirePrune, DanglingEndsArePeeledInTheOrderOfRepeatedPassesFromTheLastVertex)
 {
     CDisplaySignal op({0, 0});
