@@ -5,6 +5,7 @@
 #include "schema/OperatorProperties.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -238,6 +239,71 @@ template <class Op, auto member> OperatorProperty<Op> TypedFlagUpper(const char*
     OperatorProperty<Op> row = CheckedFlag<Op, member>(label, listing);
     row.listText = [](const Op& op) { return std::string((op.CurrentFields().*member) ? "YES" : "NO"); };
     return row;
+}
+
+template <class Op> using PropertyRows = std::vector<OperatorProperty<Op>>;
+
+// One list of rows from groups in order.
+template <class Op> PropertyRows<Op> JoinRows(std::initializer_list<PropertyRows<Op>> groups)
+{
+    PropertyRows<Op> rows;
+    for (const PropertyRows<Op>& group : groups)
+        rows.insert(rows.end(), group.begin(), group.end());
+    return rows;
+}
+
+// The settings an A/M station and a remote A/M button list alike, from the initial state to the
+// lock.
+template <class Op> PropertyRows<Op> StationSettingRows()
+{
+    using Fields = typename Op::Fields;
+    return {
+        AutoManualRow<Op, &Fields::initialState>(),
+        TypedNumber<Op, &Fields::initialValue>("Initial value", "Initial value:  "),
+        TypedNumber<Op, &Fields::minimum>("Minimum value", "Minimum value:  "),
+        TypedNumber<Op, &Fields::maximum>("Maximum value", "Maximum value:  "),
+        TypedNumber<Op, &Fields::increment>("Increment magnitude", "Increment magnitude:  "),
+        TypedFlag<Op, &Fields::bumpless>("Bumpless transfer", "Bumpless transfer enabled:  "),
+        ProfileRow<Op>(),
+        TypedNumber<Op, &Fields::rate>("Transfer rate", "Transfer rate:  "),
+        TypedFlag<Op, &Fields::alphanumerics>("Use alphanumerics", "Use alphanumerics:  "),
+        TypedNumber<Op, &Fields::digits>("# sig. digits to display", "Significant digits to display:  ", nullptr,
+                                         0),
+        TypedFlag<Op, &Fields::lock>("Lock in manual state", "Lock in manual state:  "),
+    };
+}
+
+// The two station inputs and the manual input's activation; the state input's listing text is
+// the station's own.
+template <class Op> PropertyRows<Op> StationInputRows(const char* stateListing)
+{
+    using Fields = typename Op::Fields;
+    return {
+        TypedFlag<Op, &Fields::stateShown>("Display A/M state input", stateListing),
+        TypedFlag<Op, &Fields::manualShown>("Display manual input", "Display A/M increment input:  "),
+        TypedNumber<Op, &Fields::threshold>("Manual input activation threshold",
+                                            "Manual input activation threshold:  "),
+        TypedTime<Op, &Fields::activationTime>("Manual input activation time (msec)",
+                                               "Manual input activation time (msec):  "),
+    };
+}
+
+// The SET-menu settings a constant and a remote constant list alike, from the digital value to
+// the labels.
+template <class Op> PropertyRows<Op> ConstantSettingRows()
+{
+    using Fields = typename Op::Fields;
+    return {
+        LowHighRow<Op, &Fields::value>("Constant value", "Constant value: ", DigitalOnly<Op>),
+        AccessRow<Op>(),
+        TypedNumber<Op, &Fields::minimum>("Minimum value", "Minimum value: ", AnalogOnly<Op>),
+        TypedNumber<Op, &Fields::maximum>("Maximum value", "Maximum value: ", AnalogOnly<Op>),
+        TypedNumber<Op, &Fields::increment>("Increment magnitude", "Increment magnitude: ", AnalogOnly<Op>),
+        TypedNumber<Op, &Fields::digits>("# sig. digits to display", "Significant digits to display: ",
+                                         AnalogOnly<Op>, 0),
+        TypedText<Op, &Fields::lowLabel>("Low state label", "Low state label: ", DigitalOnly<Op>),
+        TypedText<Op, &Fields::highLabel>("High state label", "High state label: ", DigitalOnly<Op>),
+    };
 }
 
 } // namespace network_fields
