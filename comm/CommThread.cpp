@@ -190,20 +190,37 @@ int CCommThread::WaitFor(const Step& step, CTransferCompletion& completion, Wait
     for (;;) {
         const bool reached = end == WaitEnd::finished ? completion.WaitFinished(kWaitSlice)
                                                       : completion.WaitConfirmation(kWaitSlice);
-        if (reached) {
-            if (end == WaitEnd::confirmed)
-                return completion.ConfirmationState() == kConfirmed ? 0 : CommError::kSendFailed;
-            if (completion.Outcome() == TransferOutcome::done)
-                return 0;
-            failure->Reset();
-            return CommError::kSendFailed;
-        }
+        if (reached)
+            return Reached(completion, end, *failure);
         if (m_userAbort.TryWait() || step.m_stop.stop_requested())
             return kUserTerminated;
-        if (failure->TryWait())
+        if (failure->TryWait()) {
+            // The channel finishes the transfer before it signals the failure: the transfer's own
+            // end says what went wrong.
+            if (end == WaitEnd::finished && completion.IsFinished())
+                return Reached(completion, end, *failure);
             return CommError::kSendFailed;
+        }
         if (limitMs != 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(limitMs))
             return kTimedOut;
+    }
+}
+
+int CCommThread::Reached(const CTransferCompletion& completion, WaitEnd end, CEvent& failure)
+{
+    if (end == WaitEnd::confirmed)
+        return completion.ConfirmationState() == kConfirmed ? 0 : CommError::kSendFailed;
+    if (completion.Outcome() == TransferOutcome::done)
+        return 0;
+    failure.Reset();
+    switch (completion.Result()) {
+    // A serial port that would not open has shown why: one failure, one box.
+    case CommError::kInvalidPort:
+    case CommError::kPointToPointInit:
+    case CommError::kMultiDropInit:
+        return kSilentFailure;
+    default:
+        return CommError::kSendFailed;
     }
 }
 

@@ -106,7 +106,8 @@ private:
 // The communication thread running on its own thread against the simulated controller.
 struct CommThreadRig
 {
-    CommThreadRig()
+    // pacedBaud: the controller reads and answers at that line speed (0: as fast as it can).
+    explicit CommThreadRig(uint32_t pacedBaud = 0) : m_peer(pacedBaud)
     {
         m_thread.SetSleep([](uint32_t, std::stop_token) {});
         m_runner = std::jthread([this](std::stop_token stop) { m_thread.Run(stop); });
