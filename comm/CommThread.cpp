@@ -146,11 +146,15 @@ int CCommThread::EndOperation(const Step& step, int result)
 {
     // An HMI simulation sharing the default channel keeps it running.
     const uint8_t status = m_channels.ReleaseChannel(step.m_request.m_channel);
+    // The probe opens the device itself: only while the channel is paused and stays so. A channel
+    // that another user keeps running has the port in use, and nobody may resume it under the
+    // probe (the probe would find the port held, or take it from the channel).
     if (status != 0 && result != kUserTerminated && step.m_request.m_mayProbeSingleThread &&
-        !step.m_stop.stop_requested()) {
+        !step.m_stop.stop_requested() && m_probeSingleThread && m_channels.LendPort(step.m_request.m_channel)) {
         Sleep(kProbeSettleMs, step.m_stop);
-        if (m_probeSingleThread && !step.m_stop.stop_requested() && m_probeSingleThread(step.m_request))
+        if (!step.m_stop.stop_requested() && m_probeSingleThread(step.m_request))
             result = kSingleThreadController;
+        m_channels.ReturnPort(step.m_request.m_channel);
     }
     m_host.OnOperationEnd();
     return result;
