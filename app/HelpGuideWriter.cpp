@@ -2,11 +2,15 @@
 
 #include "platform/HelpGuide.h"
 #include "platform/StringTable.h"
+#include "platform/SvgDrawContext.h"
+#include "platform/Windows1252.h"
 #include "schema/DisplayObjectFactory.h"
 #include "schema/DisplayOperation.h"
 #include "schema/ObjectProperty.h"
 #include "schema/PinRecord.h"
+#include "schema/PropertyLimits.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -17,10 +21,11 @@ namespace {
 constexpr int kFirstTypeCode = 8192;
 constexpr int kLastTypeCode = 8704;
 
+// Texts are Windows-1252 bytes; the pages are UTF-8.
 std::string Escape(const std::string& text)
 {
     std::string out;
-    for (char c : text) {
+    for (char c : Utf8FromWindows1252(text)) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -66,7 +71,7 @@ std::string StatusText(int id)
     return text;
 }
 
-std::string PropertyRow(CObjectProperty& p)
+std::string PropertyRow(CObjectProperty& p, const PropertyLimits* limits)
 {
     std::string kind, value;
     if (auto* edit = p.ToObjPropEditStr()) {
@@ -92,14 +97,34 @@ std::string PropertyRow(CObjectProperty& p)
         kind = "shown only";
         value = shown->GetText();
     }
-    return "<tr><td>" + Escape(p.GetLabel()) + "</td><td>" + Escape(kind) + "</td><td>" + Escape(value) +
-           "</td></tr>\n";
+    const std::string allowed = limits ? DescribeLimits(*limits) : std::string();
+    return "<tr><td>" + Escape(p.GetLabel()) + "</td><td>" + Escape(kind) + "</td><td>" + Escape(allowed) +
+           "</td><td>" + Escape(value) + "</td></tr>\n";
+}
+
+// The operator as a new one stands on the schema: its pins with their hot spots, its picture and
+// its own texts, drawn by the same code as the canvas.
+std::string OperatorPicture(CDisplayOperation& op)
+{
+    constexpr int kPadding = 4;
+    constexpr int kShownScale = 2;
+    op.PlaceAt(CPoint{kPinMargin + kPadding, kPinMargin + kPadding});
+    CSvgDrawContext svg;
+    op.Draw(svg, CPoint{0, 0}, true, 0);
+    const CRect bounds = op.GetBoundingRect();
+    const CRect drawn = svg.DrawnExtent();
+    CRect view{std::min(bounds.left, drawn.left) - kPadding, std::min(bounds.top, drawn.top) - kPadding,
+               std::max(bounds.right, drawn.right) + kPadding,
+               std::max(bounds.bottom, drawn.bottom) + kPadding};
+    return svg.Document(view, kShownScale);
 }
 
 std::string OperatorPage(const CDisplayOperation& op, int typeCode)
 {
     const OperatorDescriptor& d = op.Descriptor();
     std::string body;
+    body += "<p><img src=\"" + OperatorPictureFile(typeCode) + "\" alt=\"The " + Escape(d.typeName) +
+            " as the schema shows it\"></p>\n";
     const std::string status = StatusText(d.statusTextId);
     if (!status.empty())
         body += "<p>" + Escape(status) + "</p>\n";
@@ -131,9 +156,11 @@ std::string OperatorPage(const CDisplayOperation& op, int typeCode)
     } else {
         body += "<p>Double-click the operator (or choose Properties) to set them; OK checks each value "
                 "against its limits and names the first one out of range.</p>\n"
-                "<table border=\"1\"><tr><th>Property</th><th>Kind</th><th>New operator's value</th></tr>\n";
-        for (auto& p : props)
-            body += PropertyRow(*p);
+                "<table border=\"1\"><tr><th>Property</th><th>Kind</th><th>Allowed values</th>"
+                "<th>New operator's value</th></tr>\n";
+        const std::vector<const PropertyLimits*> limits = op.Properties().ControlLimits(op);
+        for (size_t i = 0; i < props.size(); ++i)
+            body += PropertyRow(*props[i], i < limits.size() ? limits[i] : nullptr);
         body += "</table>\n";
     }
     const std::vector<std::string> listing = op.GetPropertyListing();
@@ -194,11 +221,12 @@ std::map<std::string, std::string> BuildHelpGuide()
         if (!IsRegisteredTypeCode(code))
             continue;
         std::unique_ptr<CDisplayObject> object = CreateDisplayObject(code, DisplayObjectCreateArgs{});
-        const auto* op = dynamic_cast<const CDisplayOperation*>(object.get());
+        auto* op = dynamic_cast<CDisplayOperation*>(object.get());
         if (!op)
             continue;
         const std::string page = OperatorHelpPage(code);
         pages[page] = OperatorPage(*op, code);
+        pages[OperatorPictureFile(code)] = OperatorPicture(*op);
         contents += "<li><a href=\"" + page + "\">" + Escape(op->Descriptor().typeName) + "</a></li>\n";
     }
     contents += "</ul>\n";

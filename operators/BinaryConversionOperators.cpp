@@ -61,7 +61,9 @@ const IOperatorProperties& CDisplayBitRangeOperation::Properties() const
             .upperListing = "Maximum (255) value:  ",
             .getNumber = [](const Op& op) { return static_cast<double>(op.m_minimum); },
             .getUpper = [](const Op& op) { return static_cast<double>(op.m_maximum); },
-            .setRange = [](Op& op, double lower, double upper) { return op.ApplyRange(lower, upper); }},
+            .setRange = [](Op& op, double lower, double upper) { return op.ApplyRange(lower, upper); },
+            .limits = &kRangeMinimumLimits,
+            .upperLimits = &kRangeMaximumLimits},
     };
     return table;
 }

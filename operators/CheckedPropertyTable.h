@@ -26,6 +26,11 @@ public:
         return m_table.Listing(op);
     }
 
+    std::vector<const PropertyLimits*> ControlLimits(const CDisplayOperation& op) const override
+    {
+        return m_table.ControlLimits(op);
+    }
+
     PropertyApplyResult Apply(CDisplayOperation& base, PropertyList& list) const override
     {
         Op& op = static_cast<Op&>(base);
@@ -97,12 +102,17 @@ inline bool CommitRange(float& minimum, float& maximum, float typedMin, float ty
     return true;
 }
 
+// The significant digits a controller block shows.
+inline constexpr PropertyLimits kDigitsLimits = property_limits::WholeBetween(0, 20);
+
+// The derivative filter's alpha of the PID blocks.
+inline constexpr PropertyLimits kAlphaLimits = property_limits::AtLeast(0.0);
+
 // Stores typed display digits within 0 to 20; outside reports 28714 ("Number of significant digits
 // must be in range: 0-20") and returns false: the classes end their checks there.
 inline bool CommitDigits(int32_t& digits, int32_t typed, PropertyApplyResult& result)
 {
-    constexpr int32_t kMaxDigits = 20;
-    if (typed < 0 || typed > kMaxDigits) {
+    if (!kDigitsLimits.Admits(typed)) {
         ReportErrorById(control_messages::kDigitsOutOfRange);
         return false;
     }

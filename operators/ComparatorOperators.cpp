@@ -72,6 +72,12 @@ const OperatorDescriptor& ComparatorRowOf(int typeCode)
     return *FindDescriptor(kComparatorOperators, typeCode);
 }
 
+constexpr PropertyLimits kUnlimitedDelayLimits = property_limits::AtLeast(0.0, "s");
+constexpr PropertyLimits kLowAlarmLimits = property_limits::AnyNumber("", "not above the high alarm");
+constexpr PropertyLimits kHighAlarmLimits = property_limits::AnyNumber("", "not below the low alarm");
+constexpr PropertyLimits kLowThresholdLimits = property_limits::AnyNumber("", "not above the high threshold");
+constexpr PropertyLimits kHighThresholdLimits = property_limits::AnyNumber("", "not below the low threshold");
+
 PropertyApplyResult StoreHysteresis(float& field, double value)
 {
     return StoreTimeSec(field, value, kHysteresisNegativeMessage);
@@ -84,6 +90,8 @@ PropertyApplyResult StoreDelay(float& field, double value)
 
 PropertyApplyResult StoreUnlimitedDelay(float& field, double value)
 {
+    // The same lower limit as every time; no upper one.
+    static_assert(kUnlimitedDelayLimits.lower == kNonNegativeLimits.lower);
     return StoreNonNegative(field, value, kTimeNegativeMessage);
 }
 
@@ -150,9 +158,12 @@ const IOperatorProperties& CDisplayHighLowAlarm::Properties() const
     static const OperatorPropertyTable<Op> table{
         NameProperty<Op>(),
         InitialStateProperty<Op>(),
-        OrderedPairProperty<Op, &Op::m_lowAlarm, &Op::m_highAlarm>("Low alarm", "Low alarm:  ", "High alarm",
-                                                                   "High alarm:  "),
-        FloatProperty<Op, &Op::m_hysteresisSec, &StoreHysteresis>("Hysteresis (sec)", "Hysteresis (sec):  "),
+        Limited(OrderedPairProperty<Op, &Op::m_lowAlarm, &Op::m_highAlarm>(
+                    "Low alarm", "Low alarm:  ", "High alarm", "High alarm:  "),
+                kLowAlarmLimits, &kHighAlarmLimits),
+        Limited(FloatProperty<Op, &Op::m_hysteresisSec, &StoreHysteresis>("Hysteresis (sec)",
+                                                                          "Hysteresis (sec):  "),
+                kTimeSecLimits),
     };
     return table;
 }
@@ -203,11 +214,15 @@ const IOperatorProperties& CDisplayThreshold::Properties() const
     static const OperatorPropertyTable<Op> table{
         NameProperty<Op>(),
         InitialStateProperty<Op>(),
-        OrderedPairProperty<Op, &Op::m_lowThreshold, &Op::m_highThreshold>(
-            "Low threshold", "Low threshold:  ", "High threshold", "High threshold:  "),
-        FloatProperty<Op, &Op::m_lowDelaySec, &StoreDelay>("Low delay (sec)", "Low delay (sec):  ", 3),
-        FloatProperty<Op, &Op::m_highDelaySec, &StoreUnlimitedDelay>("High delay (sec)",
-                                                                     "High delay (sec):  ", 3),
+        Limited(OrderedPairProperty<Op, &Op::m_lowThreshold, &Op::m_highThreshold>(
+                    "Low threshold", "Low threshold:  ", "High threshold", "High threshold:  "),
+                kLowThresholdLimits, &kHighThresholdLimits),
+        Limited(
+            FloatProperty<Op, &Op::m_lowDelaySec, &StoreDelay>("Low delay (sec)", "Low delay (sec):  ", 3),
+            kTimeSecLimits),
+        Limited(FloatProperty<Op, &Op::m_highDelaySec, &StoreUnlimitedDelay>("High delay (sec)",
+                                                                             "High delay (sec):  ", 3),
+                kUnlimitedDelayLimits),
     };
     return table;
 }
@@ -250,9 +265,11 @@ const IOperatorProperties& CDisplayComparator::Properties() const
     static const OperatorPropertyTable<Op> table{
         NameProperty<Op>(),
         InitialStateProperty<Op>(),
-        FloatProperty<Op, &Op::m_deadBand, &StoreDeadBand>("Dead band", "Dead band:  "),
-        FloatProperty<Op, &Op::m_switchDelaySec, &StoreDelay>("Switch delay (sec)",
-                                                              "Switch delay (sec):  ", 3),
+        Limited(FloatProperty<Op, &Op::m_deadBand, &StoreDeadBand>("Dead band", "Dead band:  "),
+                kNonNegativeLimits),
+        Limited(FloatProperty<Op, &Op::m_switchDelaySec, &StoreDelay>("Switch delay (sec)",
+                                                                      "Switch delay (sec):  ", 3),
+                kTimeSecLimits),
     };
     return table;
 }

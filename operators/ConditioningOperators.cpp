@@ -246,6 +246,11 @@ PropertyApplyResult CDisplayMovingAverage::ApplySampleCount(double value)
     return StoreIfDifferent(m_samples, static_cast<uint16_t>(samples));
 }
 
+namespace {
+constexpr PropertyLimits kSampleCountLimits =
+    property_limits::WholeBetween(CDisplayMovingAverage::kMinSamples, CDisplayMovingAverage::kMaxSamples);
+} // namespace
+
 const IOperatorProperties& CDisplayMovingAverage::Properties() const
 {
     using Op = CDisplayMovingAverage;
@@ -256,7 +261,8 @@ const IOperatorProperties& CDisplayMovingAverage::Properties() const
                              .listing = "Number of samples:  ",
                              .getNumber = [](const Op& op) { return static_cast<double>(op.m_samples); },
                              .setNumber = [](Op& op, double value) { return op.ApplySampleCount(value); },
-                             .listText = [](const Op& op) { return std::to_string(op.m_samples); }},
+                             .listText = [](const Op& op) { return std::to_string(op.m_samples); },
+                             .limits = &kSampleCountLimits},
     };
     return table;
 }

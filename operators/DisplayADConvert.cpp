@@ -43,6 +43,10 @@ CDisplayOperation& CDisplayADConvert::CopyFrom(const CDisplayOperation& other)
     return *this;
 }
 
+namespace {
+constexpr PropertyLimits kConversionLimitLimits = property_limits::AtLeast(0.0);
+} // namespace
+
 const IOperatorProperties& CDisplayADConvert::Properties() const
 {
     using Row = OperatorProperty<CDisplayADConvert>;
@@ -55,12 +59,13 @@ const IOperatorProperties& CDisplayADConvert::Properties() const
             .getNumber = [](const CDisplayADConvert& op) { return static_cast<double>(op.m_limit); },
             .setNumber =
                 [](CDisplayADConvert& op, double value) {
-                    if (value < 0.0) {
+                    if (value < kConversionLimitLimits.lower) {
                         ReportErrorById(kLimitNotPositiveMessage);
                         return PropertyApplyResult::invalid;
                     }
                     return StoreIfDifferent(op.m_limit, static_cast<float>(value));
-                }},
+                },
+            .limits = &kConversionLimitLimits},
     };
     return table;
 }

@@ -70,6 +70,15 @@ public:
         return Combine(result, ChangedIf(differs));
     }
 
+    std::vector<const PropertyLimits*> ControlLimits(const CDisplayOperation& /*op*/) const override
+    {
+        static constexpr PropertyLimits kPointLimits = property_limits::AnyNumber(
+            "", "x and y of \"x, y\" may be any numbers; x not below the previous point's x");
+        std::vector<const PropertyLimits*> limits{nullptr};
+        limits.resize(1 + CDisplayCharacterizer::kPoints, &kPointLimits);
+        return limits;
+    }
+
     std::vector<std::string> Listing(const CDisplayOperation& base) const override
     {
         const auto& op = static_cast<const CDisplayCharacterizer&>(base);

@@ -11,9 +11,14 @@ constexpr int kMinAboveMaxMessage = 28691;
 constexpr int kOutOfByteRangeMessage = 28715;
 constexpr uint32_t kFirstVersionWithoutPadding = 198;
 
+constexpr PropertyLimits kCounterMinimumLimits =
+    property_limits::Between(0.0, 255.0, "", "not above the maximum");
+constexpr PropertyLimits kCounterMaximumLimits =
+    property_limits::Between(0.0, 255.0, "", "not below the minimum");
+
 bool InByteRange(double value)
 {
-    return value >= 0.0 && value <= 255.0;
+    return kCounterMinimumLimits.Admits(value);
 }
 } // namespace
 
@@ -74,7 +79,9 @@ const IOperatorProperties& CDisplayCounter::Properties() const
             .getNumber = [](const CDisplayCounter& op) { return static_cast<double>(op.m_minimum); },
             .getUpper = [](const CDisplayCounter& op) { return static_cast<double>(op.m_maximum); },
             .setRange = [](CDisplayCounter& op, double lower,
-                           double upper) { return op.ApplyLimits(lower, upper); }},
+                           double upper) { return op.ApplyLimits(lower, upper); },
+            .limits = &kCounterMinimumLimits,
+            .upperLimits = &kCounterMaximumLimits},
     };
     return table;
 }

@@ -121,6 +121,11 @@ PropertyApplyResult CDisplayDelay::SetInitialOutput(float value)
     return PropertyApplyResult::changed;
 }
 
+namespace {
+constexpr PropertyLimits kDelayMultipleLimits =
+    property_limits::WholeBetween(CDisplayDelay::kMinMultiple, CDisplayDelay::kMaxMultiple, "scans");
+} // namespace
+
 const IOperatorProperties& CDisplayDelay::Properties() const
 {
     using Row = OperatorProperty<CDisplayDelay>;
@@ -131,7 +136,8 @@ const IOperatorProperties& CDisplayDelay::Properties() const
             .listing = "Time delay multiple:  ",
             .precision = 3,
             .getNumber = [](const CDisplayDelay& op) { return static_cast<double>(op.m_delayMultiple); },
-            .setNumber = [](CDisplayDelay& op, double value) { return op.ApplyDelayMultiple(value); }},
+            .setNumber = [](CDisplayDelay& op, double value) { return op.ApplyDelayMultiple(value); },
+            .limits = &kDelayMultipleLimits},
         // Both kinds list their initial output as the "Initial condition".
         Row{.kind = PropertyKind::choice,
             .label = "Initial state",
@@ -147,7 +153,8 @@ const IOperatorProperties& CDisplayDelay::Properties() const
             .shown = [](const CDisplayDelay& op) { return !op.IsDigital(); },
             .getNumber = [](const CDisplayDelay& op) { return static_cast<double>(op.InitialOutput()); },
             .setNumber = [](CDisplayDelay& op,
-                            double value) { return op.SetInitialOutput(static_cast<float>(value)); }},
+                            double value) { return op.SetInitialOutput(static_cast<float>(value)); },
+            .limits = &kAnyNumberLimits},
     };
     return table;
 }

@@ -80,13 +80,18 @@ std::unique_ptr<CExecBlock> CDisplayEventLogTrigger::CreateSimObject()
     return property_rules::AdoptSimBlock(*this, std::move(block));
 }
 
+namespace {
+constexpr PropertyLimits kTriggerDelayLimits =
+    property_limits::Between(0.0, CDisplayEventLogTrigger::kMaxDelayMs, "ms");
+} // namespace
+
 PropertyApplyResult CDisplayEventLogTrigger::ApplyTriggerDelay(double value)
 {
-    if (!(value >= 0.0)) {
+    if (!kTriggerDelayLimits.MeetsLower(value)) {
         ReportErrorById(property_rules::kTimeNegativeMessage);
         return PropertyApplyResult::invalid;
     }
-    if (value > kMaxDelayMs) {
+    if (!kTriggerDelayLimits.MeetsUpper(value)) {
         ReportErrorById(property_rules::kTimeTooLongMessage);
         return PropertyApplyResult::invalid;
     }
@@ -104,7 +109,8 @@ const IOperatorProperties& CDisplayEventLogTrigger::Properties() const
             .listing = "Trigger delay (msec): ",
             .getNumber = [](const Op& op) { return static_cast<double>(op.m_triggerDelayMs); },
             .setNumber = [](Op& op, double value) { return op.ApplyTriggerDelay(value); },
-            .listText = [](const Op& op) { return std::to_string(op.m_triggerDelayMs); }},
+            .listText = [](const Op& op) { return std::to_string(op.m_triggerDelayMs); },
+            .limits = &kTriggerDelayLimits},
     };
     return table;
 }

@@ -22,6 +22,9 @@ constexpr int kUnivDigInTypeCode = 8211;
 
 const std::vector<std::string> kLowHigh{"Low", "High"};
 
+constexpr PropertyLimits kHysteresisLimits =
+    property_limits::Between(0.0, CDisplayHardware::kMaxHysteresisSec, "s");
+
 // A scaling bound of the classes that offer scaling; another value is a change.
 template <float CDisplayHardware::*field>
 OperatorProperty<CDisplayHardware> ScalingProperty(const char* label, const char* listing)
@@ -37,7 +40,8 @@ OperatorProperty<CDisplayHardware> ScalingProperty(const char* label, const char
                     const bool differs = v != op.*field;
                     op.*field = v;
                     return ChangedIf(differs);
-                }};
+                },
+            .limits = &kAnyNumberLimits};
 }
 } // namespace
 
@@ -121,11 +125,11 @@ CDisplayOperation& CDisplayHardware::CopyFrom(const CDisplayOperation& other)
 
 PropertyApplyResult CDisplayHardware::ApplyHysteresis(double seconds)
 {
-    if (seconds < 0.0) {
+    if (seconds < kHysteresisLimits.lower) {
         ReportErrorById(kTimeNegativeMessage);
         return PropertyApplyResult::invalid;
     }
-    if (!(seconds <= kMaxHysteresisSec)) {
+    if (!kHysteresisLimits.MeetsUpper(seconds)) {
         ReportErrorById(kTimeTooLongMessage);
         return PropertyApplyResult::invalid;
     }
@@ -153,7 +157,8 @@ const IOperatorProperties& CDisplayHardware::Properties() const
                 [](const CDisplayHardware& op) { return op.HasInitialValue() && !op.IsDigitalTerminal(); },
             .getNumber = [](const CDisplayHardware& op) { return static_cast<double>(op.m_initialValue); },
             .setNumber = [](CDisplayHardware& op,
-                            double value) { return op.ApplyInitialValue(static_cast<float>(value)); }},
+                            double value) { return op.ApplyInitialValue(static_cast<float>(value)); },
+            .limits = &kAnyNumberLimits},
         ScalingProperty<&CDisplayHardware::m_zeroValue>("0% value", "0% value:  "),
         ScalingProperty<&CDisplayHardware::m_spanValue>("100% value", "100% value:  "),
         Row{.kind = PropertyKind::number,
@@ -161,7 +166,8 @@ const IOperatorProperties& CDisplayHardware::Properties() const
             .listing = "Hysteresis (sec):  ",
             .shown = [](const CDisplayHardware& op) { return op.HasHysteresis(); },
             .getNumber = [](const CDisplayHardware& op) { return static_cast<double>(op.m_hysteresis); },
-            .setNumber = [](CDisplayHardware& op, double value) { return op.ApplyHysteresis(value); }},
+            .setNumber = [](CDisplayHardware& op, double value) { return op.ApplyHysteresis(value); },
+            .limits = &kHysteresisLimits},
     };
     return table;
 }

@@ -34,9 +34,18 @@ const std::vector<std::string> kJustifications{"Left", "Center", "Right"};
 const std::vector<std::string> kPresentations{"Steady", "Flash", "Fade"};
 
 // The brightness rule shared by the displays: 0 to 15.
+constexpr PropertyLimits kBrightnessLimits = property_limits::WholeBetween(0, 15);
+constexpr PropertyLimits kTimeMsLimits =
+    property_limits::Between(0.0, CDisplayAlphaNumeric::kMaxTimeMs, "ms");
+constexpr PropertyLimits kSamplesLimits = property_limits::WholeBetween(1, CDisplayNumeric::kMaxSamples);
+constexpr PropertyLimits kAlphaDigitsLimits =
+    property_limits::WholeBetween(0, CDisplayAlphaNumeric::kMaxDigits);
+constexpr PropertyLimits kPriorityLimits = property_limits::WholeBetween(1, 3);
+constexpr PropertyLimits kRepeatLimits = property_limits::HeldWithin(0, 255, "", "255 repeats endlessly");
+
 template <class T> PropertyApplyResult ApplyBrightness(T& field, double value, int message)
 {
-    if (!(value >= 0.0 && value < 16.0)) {
+    if (!kBrightnessLimits.Admits(value)) {
         ReportErrorById(message);
         return PropertyApplyResult::invalid;
     }
@@ -45,11 +54,11 @@ template <class T> PropertyApplyResult ApplyBrightness(T& field, double value, i
 
 PropertyApplyResult ApplyTimeMs(uint32_t& field, double value)
 {
-    if (value < 0.0) {
+    if (value < kTimeMsLimits.lower) {
         ReportErrorById(kTimeNegativeMessage);
         return PropertyApplyResult::invalid;
     }
-    if (!(value <= CDisplayAlphaNumeric::kMaxTimeMs)) {
+    if (!kTimeMsLimits.MeetsUpper(value)) {
         ReportErrorById(kTimeTooLongMessage);
         return PropertyApplyResult::invalid;
     }
@@ -64,14 +73,15 @@ template <class Op, auto field, int message> OperatorProperty<Op> BrightnessProp
             .listing = "Brightness (0-15):  ",
             .precision = 0,
             .getNumber = [](const Op& op) { return static_cast<double>(op.*field); },
-            .setNumber = [](Op& op, double value) { return ApplyBrightness(op.*field, value, message); }};
+            .setNumber = [](Op& op, double value) { return ApplyBrightness(op.*field, value, message); },
+            .limits = &kBrightnessLimits};
 }
 
-// A whole number typed into the dialog, accepted in [minimum, limit).
+// A whole number typed into the dialog, accepted within its limits.
 template <class T>
-PropertyApplyResult ApplyCount(T& field, double value, double minimum, double limit, int message)
+PropertyApplyResult ApplyCount(T& field, double value, const PropertyLimits& limits, int message)
 {
-    if (!(value >= minimum && value < limit)) {
+    if (!limits.Admits(value)) {
         ReportErrorById(message);
         return PropertyApplyResult::invalid;
     }
@@ -214,7 +224,9 @@ const IOperatorProperties& CDisplayBargraph::Properties() const
                         return PropertyApplyResult::unchanged;
                     op.SetScaling(lo, hi);
                     return PropertyApplyResult::changed;
-                }},
+                },
+            .limits = &kRangeMinimumLimits,
+            .upperLimits = &kRangeMaximumLimits},
         BrightnessProperty<CDisplayBargraph, &CDisplayBargraph::m_brightness, kBargraphBrightnessMessage>(),
         PinShownProperty<CDisplayBargraph, 0>("Display reference input", "Display reference input:  "),
         PinShownProperty<CDisplayBargraph, 2>("Display blinking input", "Display blinking input:  "),
@@ -324,8 +336,9 @@ const IOperatorProperties& CDisplayNumeric::Properties() const
             .getNumber = [](const CDisplayNumeric& op) { return static_cast<double>(op.m_samples); },
             .setNumber =
                 [](CDisplayNumeric& op, double value) {
-                    return ApplyCount(op.m_samples, value, 1.0, kMaxSamples + 1.0, kSamplesMessage);
-                }},
+                    return ApplyCount(op.m_samples, value, kSamplesLimits, kSamplesMessage);
+                },
+            .limits = &kSamplesLimits},
         BrightnessProperty<CDisplayNumeric, &CDisplayNumeric::m_brightness, kNumericBrightnessMessage>(),
         PinShownProperty<CDisplayNumeric, 1>("Display blinking input", "Display blinking input:  "),
     };
@@ -469,8 +482,9 @@ const IOperatorProperties& CDisplayAlphaNumeric::Properties() const
             .getNumber = [](const Alpha& op) { return static_cast<double>(op.m_digits); },
             .setNumber =
                 [](Alpha& op, double value) {
-                    return ApplyCount(op.m_digits, value, 0.0, kMaxDigits + 1.0, kDigitsMessage);
-                }},
+                    return ApplyCount(op.m_digits, value, kAlphaDigitsLimits, kDigitsMessage);
+                },
+            .limits = &kAlphaDigitsLimits},
         Row{.kind = PropertyKind::choice,
             .label = "Target line",
             .listing = "Target line:  ",
@@ -504,23 +518,28 @@ const IOperatorProperties& CDisplayAlphaNumeric::Properties() const
             .setNumber =
                 [](Alpha& op, double value) {
                     // Counts beyond the byte are held at 255 (endless).
-                    const auto count = static_cast<uint8_t>(std::clamp<int32_t>(FloatToInt32(value), 0, 255));
+                    const auto count = static_cast<uint8_t>(
+                        std::clamp<int32_t>(FloatToInt32(value), static_cast<int32_t>(kRepeatLimits.lower),
+                                            static_cast<int32_t>(kRepeatLimits.upper)));
                     const bool differs = count != op.m_repeatCount;
                     op.m_repeatCount = count;
                     return ChangedIf(differs);
-                }},
+                },
+            .limits = &kRepeatLimits},
         Row{.kind = PropertyKind::number,
             .label = "Entry time (msec)",
             .listing = "Entry time (msec):  ",
             .precision = 0,
             .getNumber = [](const Alpha& op) { return static_cast<double>(op.m_entryTimeMs); },
-            .setNumber = [](Alpha& op, double value) { return ApplyTimeMs(op.m_entryTimeMs, value); }},
+            .setNumber = [](Alpha& op, double value) { return ApplyTimeMs(op.m_entryTimeMs, value); },
+            .limits = &kTimeMsLimits},
         Row{.kind = PropertyKind::number,
             .label = "Hold time (msec)",
             .listing = "Hold time (msec):  ",
             .precision = 0,
             .getNumber = [](const Alpha& op) { return static_cast<double>(op.m_holdTimeMs); },
-            .setNumber = [](Alpha& op, double value) { return ApplyTimeMs(op.m_holdTimeMs, value); }},
+            .setNumber = [](Alpha& op, double value) { return ApplyTimeMs(op.m_holdTimeMs, value); },
+            .limits = &kTimeMsLimits},
         Row{.kind = PropertyKind::number,
             .label = "Priority (1-3)",
             .listing = "Priority (1-3):  ",
@@ -528,8 +547,9 @@ const IOperatorProperties& CDisplayAlphaNumeric::Properties() const
             .getNumber = [](const Alpha& op) { return static_cast<double>(op.m_priority); },
             .setNumber =
                 [](Alpha& op, double value) {
-                    return ApplyCount(op.m_priority, value, 1.0, 4.0, kPriorityMessage);
-                }},
+                    return ApplyCount(op.m_priority, value, kPriorityLimits, kPriorityMessage);
+                },
+            .limits = &kPriorityLimits},
         BrightnessProperty<CDisplayAlphaNumeric, &CDisplayAlphaNumeric::m_brightness,
                            kAlphaBrightnessMessage>(),
         PinShownProperty<CDisplayAlphaNumeric, 0>("Display enable input", "Display message-enable input:  "),

@@ -56,8 +56,10 @@ const IOperatorProperties& CDisplayLeadLag::Properties() const
     static const CheckedPropertyTable<Op> table{
         NameProperty<Op>(),
         InitialConditionProperty<Op>("Initial condition", "Initial condition: "),
-        CheckedNumber<Op, &Fields::outMin>("Minimum output", "Minimum output: "),
-        CheckedNumber<Op, &Fields::outMax>("Maximum output", "Maximum output: "),
+        Limited(CheckedNumber<Op, &Fields::outMin>("Minimum output", "Minimum output: "),
+                kRangeMinimumLimits),
+        Limited(CheckedNumber<Op, &Fields::outMax>("Maximum output", "Maximum output: "),
+                kRangeMaximumLimits),
     };
     return table;
 }

@@ -46,6 +46,10 @@ constexpr FixedPin kPDPins[] = {
 
 const std::vector<std::string> kStateChoices{"Auto", "Manual"};
 
+constexpr PropertyLimits kManualIncrementLimits =
+    property_limits::AnyNumber("", "at most the maximum output minus the minimum output");
+constexpr PropertyLimits kManualResetTimeLimits = property_limits::Above(0.0, "min");
+
 bool ReadFlag(CArchive& ar)
 {
     return ar.ReadU32() != 0;
@@ -151,7 +155,7 @@ PropertyApplyResult CDisplayPIDBase::CommitTypedFields()
         StoreChecked(m_fields.manualIncrement, typed.manualIncrement, result);
     }
     StoreChecked(m_fields.bumpless, typed.bumpless, result);
-    if (!(typed.manualResetTime > 0.0f)) {
+    if (!kManualResetTimeLimits.Admits(typed.manualResetTime)) {
         ReportErrorById(kResetTimeNotPositive);
         result = R::invalid;
     } else {
@@ -163,7 +167,7 @@ PropertyApplyResult CDisplayPIDBase::CommitTypedFields()
     StoreChecked(m_fields.directActing, typed.directActing, result);
     if (m_hasDerivative) {
         StoreChecked(m_fields.derivOnMeasure, typed.derivOnMeasure, result);
-        if (typed.alpha < 0.0f) {
+        if (typed.alpha < kAlphaLimits.lower) {
             ReportErrorById(kAlphaNegative);
             return R::invalid;
         }
@@ -189,13 +193,20 @@ const IOperatorProperties& CDisplayPIDBase::Properties() const
                 },
             .choices = [](const Op&) { return kStateChoices; }},
         CheckedFlag<Op, &Fields::amPanelAccess>("A/M panel access", "A/M panel access: "),
-        CheckedNumber<Op, &Fields::outMin>("Minimum output", "Minimum output: "),
-        CheckedNumber<Op, &Fields::outMax>("Maximum output", "Maximum output: "),
-        CheckedNumber<Op, &Fields::manualIncrement>("Manual increment", "Manual increment magnitude: "),
+        Limited(CheckedNumber<Op, &Fields::outMin>("Minimum output", "Minimum output: "),
+                kRangeMinimumLimits),
+        Limited(CheckedNumber<Op, &Fields::outMax>("Maximum output", "Maximum output: "),
+                kRangeMaximumLimits),
+        Limited(
+            CheckedNumber<Op, &Fields::manualIncrement>("Manual increment", "Manual increment magnitude: "),
+            kManualIncrementLimits),
         CheckedFlag<Op, &Fields::bumpless>("Bumpless transfer", "Bumpless transfer enabled:  "),
-        CheckedNumber<Op, &Fields::manualResetTime>("Manual reset time", "Manual reset time: "),
+        Limited(CheckedNumber<Op, &Fields::manualResetTime>("Manual reset time", "Manual reset time: "),
+                kManualResetTimeLimits),
         CheckedFlag<Op, &Fields::useAlphanumerics>("Use alphanumerics", "Use alphanumerics:  "),
-        CheckedNumber<Op, &Fields::digits>("# sig. digits to display", "Significant digits to display: ", 0),
+        Limited(CheckedNumber<Op, &Fields::digits>("# sig. digits to display",
+                                                   "Significant digits to display: ", 0),
+                kDigitsLimits),
         CheckedFlag<Op, &Fields::directActing>("Direct acting", "Direct acting:  "),
         [] {
             Row row =
@@ -204,7 +215,7 @@ const IOperatorProperties& CDisplayPIDBase::Properties() const
             return row;
         }(),
         [] {
-            Row row = CheckedNumber<Op, &Fields::alpha>("Alpha", "Alpha: ");
+            Row row = Limited(CheckedNumber<Op, &Fields::alpha>("Alpha", "Alpha: "), kAlphaLimits);
             row.shown = [](const Op& op) { return op.HasDerivativeProperties(); };
             return row;
         }(),

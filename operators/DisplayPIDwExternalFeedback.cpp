@@ -68,7 +68,7 @@ PropertyApplyResult CDisplayPIDwExternalFeedback::CommitTypedFields()
         result = PropertyApplyResult::invalid;
     StoreChecked(m_fields.directActing, m_typed.directActing, result);
     StoreChecked(m_fields.derivOnMeasure, m_typed.derivOnMeasure, result);
-    if (m_typed.alpha < 0.0f) {
+    if (m_typed.alpha < kAlphaLimits.lower) {
         ReportErrorById(kAlphaNegative);
         return PropertyApplyResult::invalid;
     }
@@ -82,11 +82,13 @@ const IOperatorProperties& CDisplayPIDwExternalFeedback::Properties() const
     static const CheckedPropertyTable<Op> table{
         NameProperty<Op>(),
         InitialConditionProperty<Op>("Initial condition", "Initial condition: "),
-        CheckedNumber<Op, &Fields::outMin>("Minimum output", "Minimum output: "),
-        CheckedNumber<Op, &Fields::outMax>("Maximum output", "Maximum output: "),
+        Limited(CheckedNumber<Op, &Fields::outMin>("Minimum output", "Minimum output: "),
+                kRangeMinimumLimits),
+        Limited(CheckedNumber<Op, &Fields::outMax>("Maximum output", "Maximum output: "),
+                kRangeMaximumLimits),
         CheckedFlag<Op, &Fields::directActing>("Direct acting", "Direct acting:  "),
         CheckedFlag<Op, &Fields::derivOnMeasure>("Derivative on measure", "Derivative on measure:  "),
-        CheckedNumber<Op, &Fields::alpha>("Alpha", "Alpha: "),
+        Limited(CheckedNumber<Op, &Fields::alpha>("Alpha", "Alpha: "), kAlphaLimits),
     };
     return table;
 }

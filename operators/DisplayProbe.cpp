@@ -197,9 +197,16 @@ CDisplayOperation& CDisplayProbe::CopyFrom(const CDisplayOperation& other)
     return *this;
 }
 
+namespace {
+constexpr PropertyLimits kProbeInputCountLimits =
+    property_limits::WholeBetween(CDisplayProbe::kMinInputs, CDisplayProbe::kMaxInputs);
+constexpr PropertyLimits kProbeDigitsLimits =
+    property_limits::AnyNumber("", "kept as a whole number from 0 to 65535");
+} // namespace
+
 PropertyApplyResult CDisplayProbe::ApplyProbeInputCount(double value)
 {
-    if (!(value >= kMinInputs && value < kMaxInputs + 1.0)) {
+    if (!kProbeInputCountLimits.Admits(value)) {
         ReportErrorById(kProbeInputCountMessage);
         return PropertyApplyResult::invalid;
     }
@@ -231,7 +238,8 @@ const IOperatorProperties& CDisplayProbe::Properties() const
             .listing = "Number of inputs: ",
             .precision = 0,
             .getNumber = [](const CDisplayProbe& op) { return static_cast<double>(op.m_inputCount); },
-            .setNumber = [](CDisplayProbe& op, double value) { return op.ApplyProbeInputCount(value); }},
+            .setNumber = [](CDisplayProbe& op, double value) { return op.ApplyProbeInputCount(value); },
+            .limits = &kProbeInputCountLimits},
         Row{.kind = PropertyKind::number,
             .label = "No. sig. digits to display",
             .listing = "Number of sig. digits to display: ",
@@ -242,7 +250,8 @@ const IOperatorProperties& CDisplayProbe::Properties() const
                     const bool differs = FloatToUInt16(value) != op.m_digits;
                     op.m_digits = FloatToUInt16(value);
                     return ChangedIf(differs);
-                }},
+                },
+            .limits = &kProbeDigitsLimits},
         Row{.kind = PropertyKind::check,
             .label = "Stream to disk",
             .listing = "Stream to disk: ",

@@ -7,7 +7,9 @@ namespace {
 constexpr int kTimesNotSequentialMessage = 28695;
 constexpr int kTimeNegativeMessage = 28702;
 constexpr int kTimeAboveEightHoursMessage = 28723;
-constexpr float kMaxTimeSeconds = 28800.0f;
+// The limits of a point's time t, typed as "t, y"; y may be any number.
+constexpr PropertyLimits kPointTimeLimits = property_limits::Between(
+    0.0, 28800.0, "s", "for the time t of \"t, y\", not before the previous point's t; y may be any number");
 const char* const kNameLabel = "Object name";
 
 std::string PointLabel(size_t index)
@@ -22,9 +24,9 @@ int CheckTimes(const CDisplayRampProfile::Points& points)
         const float t = points[i].t;
         if (i > 0 && t < points[i - 1].t)
             return kTimesNotSequentialMessage;
-        if (t < 0.0f)
+        if (t < kPointTimeLimits.lower)
             return kTimeNegativeMessage;
-        if (t > kMaxTimeSeconds)
+        if (t > kPointTimeLimits.upper)
             return kTimeAboveEightHoursMessage;
     }
     return 0;
@@ -66,6 +68,13 @@ public:
                 entries[i] = &text->GetText();
         }
         return Combine(result, op.ApplyPoints(entries));
+    }
+
+    std::vector<const PropertyLimits*> ControlLimits(const CDisplayOperation& /*op*/) const override
+    {
+        std::vector<const PropertyLimits*> limits{nullptr};
+        limits.resize(1 + CDisplayRampProfile::kPoints, &kPointTimeLimits);
+        return limits;
     }
 
     std::vector<std::string> Listing(const CDisplayOperation& base) const override

@@ -120,13 +120,19 @@ PropertyApplyResult CDisplaySetpointTrack::CommitTypedFields()
     return result;
 }
 
+namespace {
+constexpr PropertyLimits kInitialValueLimits =
+    property_limits::AnyNumber("", "from the minimum value to the maximum value");
+} // namespace
+
 const IOperatorProperties& CDisplaySetpointTrack::Properties() const
 {
     using Op = CDisplaySetpointTrack;
     using Row = OperatorProperty<Op>;
     static const CheckedPropertyTable<Op> table{
         NameProperty<Op>(),
-        CheckedNumber<Op, &Fields::initialValue>("Initial value", "Initial value: "),
+        Limited(CheckedNumber<Op, &Fields::initialValue>("Initial value", "Initial value: "),
+                kInitialValueLimits),
         Row{.kind = PropertyKind::choice,
             .label = "Front panel access",
             .listing = "Front panel access: ",
@@ -137,10 +143,13 @@ const IOperatorProperties& CDisplaySetpointTrack::Properties() const
                     return PropertyApplyResult::unchanged;
                 },
             .choices = [](const Op&) { return kAccessChoices; }},
-        CheckedNumber<Op, &Fields::minimum>("Minimum value", "Minimum value: "),
-        CheckedNumber<Op, &Fields::maximum>("Maximum value", "Maximum value: "),
-        CheckedNumber<Op, &Fields::increment>("Increment magnitude", "Increment magnitude: "),
-        CheckedNumber<Op, &Fields::digits>("# sig. digits to display", "Significant digits to display: ", 0),
+        Limited(CheckedNumber<Op, &Fields::minimum>("Minimum value", "Minimum value: "), kRangeMinimumLimits),
+        Limited(CheckedNumber<Op, &Fields::maximum>("Maximum value", "Maximum value: "), kRangeMaximumLimits),
+        Limited(CheckedNumber<Op, &Fields::increment>("Increment magnitude", "Increment magnitude: "),
+                kAnyNumberLimits),
+        Limited(CheckedNumber<Op, &Fields::digits>("# sig. digits to display",
+                                                   "Significant digits to display: ", 0),
+                kDigitsLimits),
     };
     return table;
 }

@@ -10,6 +10,7 @@ namespace {
 constexpr int kPinCountRangeMessage = 28697;
 constexpr uint32_t kMinInputs = 2;
 constexpr uint32_t kMaxInputs = 6;
+constexpr PropertyLimits kSelectInputCountLimits = property_limits::WholeBetween(kMinInputs, kMaxInputs);
 // The system's 6-point label, raised to the 10 pixels every operator label takes for legibility.
 constexpr int kSelectLabelHeight = 10;
 
@@ -69,7 +70,8 @@ const IOperatorProperties& CDisplaySigSelect::Properties() const
             .listing = "Number of inputs:  ",
             .precision = 0,
             .getNumber = [](const CDisplaySigSelect& op) { return static_cast<double>(op.m_inputCount); },
-            .setNumber = [](CDisplaySigSelect& op, double value) { return op.ApplyInputCount(value); }},
+            .setNumber = [](CDisplaySigSelect& op, double value) { return op.ApplyInputCount(value); },
+            .limits = &kSelectInputCountLimits},
     };
     return table;
 }

@@ -54,15 +54,22 @@ const OperatorDescriptor& GeneratorRowOf(int typeCode)
     std::abort(); // only the family's classes ask, with their own codes
 }
 
+constexpr PropertyLimits kSeedLimits =
+    property_limits::AnyNumber("", "kept as a whole number; 0 seeds from the clock");
+constexpr PropertyLimits kVarianceLimits = property_limits::AtLeast(0.0);
+
 // The dialog of a generator: its name and its two parameters, and the seed of a random one.
 CheckedPropertyTable<CDisplayGenerator> ParameterTable(const char* first, const char* firstListing,
-                                                       const char* second, const char* secondListing)
+                                                       const char* second, const char* secondListing,
+                                                       const PropertyLimits& firstLimits = kAnyNumberLimits,
+                                                       const PropertyLimits& secondLimits = kAnyNumberLimits)
 {
     using Op = CDisplayGenerator;
-    auto seed = CheckedNumber<Op, &Fields::seed>("Seed (0 - use clock)", "Seed (0 - use clock):  ", 0);
+    auto seed = Limited(
+        CheckedNumber<Op, &Fields::seed>("Seed (0 - use clock)", "Seed (0 - use clock):  ", 0), kSeedLimits);
     seed.shown = [](const Op& op) { return op.HasSeed(); };
-    return {NameProperty<Op>(), CheckedNumber<Op, &Fields::first>(first, firstListing),
-            CheckedNumber<Op, &Fields::second>(second, secondListing), seed};
+    return {NameProperty<Op>(), Limited(CheckedNumber<Op, &Fields::first>(first, firstListing), firstLimits),
+            Limited(CheckedNumber<Op, &Fields::second>(second, secondListing), secondLimits), seed};
 }
 
 } // namespace
@@ -139,7 +146,7 @@ PropertyApplyResult CDisplayRndNormal::CommitParameters(float mean, float varian
 {
     PropertyApplyResult result = PropertyApplyResult::unchanged;
     StoreChecked(m_fields.first, mean, result);
-    if (variance < 0.0f) {
+    if (variance < kVarianceLimits.lower) {
         ReportErrorById(control_messages::kVarianceNegative);
         return PropertyApplyResult::invalid;
     }
@@ -177,13 +184,14 @@ const IOperatorProperties& CDisplayGenTrig::Properties() const
 
 const IOperatorProperties& CDisplayRndUniform::Properties() const
 {
-    static const auto table =
-        ParameterTable("Minimum value", "Minimum value:  ", "Maximum value", "Maximum value:  ");
+    static const auto table = ParameterTable("Minimum value", "Minimum value:  ", "Maximum value",
+                                             "Maximum value:  ", kRangeMinimumLimits, kRangeMaximumLimits);
     return table;
 }
 
 const IOperatorProperties& CDisplayRndNormal::Properties() const
 {
-    static const auto table = ParameterTable("Mean", "Mean:  ", "Variance", "Variance:  ");
+    static const auto table =
+        ParameterTable("Mean", "Mean:  ", "Variance", "Variance:  ", kAnyNumberLimits, kVarianceLimits);
     return table;
 }

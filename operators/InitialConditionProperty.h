@@ -21,5 +21,6 @@ template <class Op> OperatorProperty<Op> InitialConditionProperty(const char* la
                     if (values.empty())
                         values.push_back(0.0f);
                     return StoreIfDifferent(values[0], static_cast<float>(value));
-                }};
+                },
+            .limits = &kAnyNumberLimits};
 }

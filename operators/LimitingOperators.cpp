@@ -15,6 +15,10 @@ using namespace property_rules;
 constexpr uint32_t kOptionalInputs[] = {1, 2};
 constexpr uint32_t kOutputIndex = 3;
 
+constexpr PropertyLimits kRateLimits = property_limits::AtLeast(kNonNegativeLimits.lower, "units per second");
+constexpr PropertyLimits kLowLimitLimits = property_limits::AnyNumber("", "not above the high limit");
+constexpr PropertyLimits kHighLimitLimits = property_limits::AnyNumber("", "not below the low limit");
+
 PropertyApplyResult StoreRate(float& field, double value)
 {
     return StoreNonNegative(field, value, kRateNegativeMessage);
@@ -169,8 +173,9 @@ const IOperatorProperties& CDisplayLimiter::Properties() const
     using Op = CDisplayLimiter;
     static const OperatorPropertyTable<Op> table{
         NameProperty<Op>(),
-        OrderedPairProperty<Op, &Op::m_lowLimit, &Op::m_highLimit>("Low limit", "Low limit:  ", "High limit",
-                                                                   "High limit:  "),
+        Limited(OrderedPairProperty<Op, &Op::m_lowLimit, &Op::m_highLimit>(
+                    "Low limit", "Low limit:  ", "High limit", "High limit:  "),
+                kLowLimitLimits, &kHighLimitLimits),
         PinShownProperty<Op, 1>("Display low limit pin", "Display low-limit input:  "),
         PinShownProperty<Op, 2>("Display high limit pin", "Display high-limit input:  "),
     };
@@ -221,10 +226,12 @@ const IOperatorProperties& CDisplayRateLimit::Properties() const
     using Op = CDisplayRateLimit;
     static const OperatorPropertyTable<Op> table{
         NameProperty<Op>(),
-        FloatProperty<Op, &Op::m_riseRate, &StoreRate>("Rise rate limit (unit/sec)",
-                                                       "Rise rate limit (unit/sec):  "),
-        FloatProperty<Op, &Op::m_fallRate, &StoreRate>("Fall rate limit (unit/sec)",
-                                                       "Fall rate limit (unit/sec):  "),
+        Limited(FloatProperty<Op, &Op::m_riseRate, &StoreRate>("Rise rate limit (unit/sec)",
+                                                               "Rise rate limit (unit/sec):  "),
+                kRateLimits),
+        Limited(FloatProperty<Op, &Op::m_fallRate, &StoreRate>("Fall rate limit (unit/sec)",
+                                                               "Fall rate limit (unit/sec):  "),
+                kRateLimits),
         PinShownProperty<Op, 1>("Display rise rate pin", "Display rise-rate input:  "),
         PinShownProperty<Op, 2>("Display fall rate pin", "Display fall-rate input:  "),
     };

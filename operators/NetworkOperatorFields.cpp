@@ -122,11 +122,11 @@ bool CommitRate(float& rate, float typed, PropertyApplyResult& result)
 
 bool CommitTimeMs(uint32_t& field, double typed, PropertyApplyResult& result)
 {
-    if (!(typed >= 0.0)) {
+    if (!kTimeMsLimits.MeetsLower(typed)) {
         ReportErrorById(property_rules::kTimeNegativeMessage);
         return false;
     }
-    if (typed > kMaxTimeMs) {
+    if (!kTimeMsLimits.MeetsUpper(typed)) {
         ReportErrorById(property_rules::kTimeTooLongMessage);
         return false;
     }

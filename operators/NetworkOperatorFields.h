@@ -20,6 +20,7 @@ inline constexpr int kUnconnectedInputsError = 28931;
 inline constexpr int kUnconnectedInputsWarning = 29186;
 inline constexpr int kRateNotPositive = 28707; // "Decay rate must be positive"
 inline constexpr uint32_t kMaxTimeMs = 28'800'000;
+inline constexpr PropertyLimits kTimeMsLimits = property_limits::Between(0.0, kMaxTimeMs, "ms");
 inline constexpr uint32_t kMaxLabelLength = 255;
 inline constexpr uint32_t kMaxQualifierLength = 1024;
 
@@ -119,6 +120,7 @@ OperatorProperty<Op> TypedTime(const char* label, const char* listing, bool (*sh
     row.listText = [](const Op& op) {
         return std::to_string(static_cast<uint64_t>(op.CurrentFields().*member));
     };
+    row.limits = &kTimeMsLimits; // what CommitTimeMs accepts
     return row;
 }
 

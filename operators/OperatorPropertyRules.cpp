@@ -12,7 +12,7 @@ PropertyApplyResult StoreFloat(float& field, double value)
 
 PropertyApplyResult StoreNonNegative(float& field, double value, int negativeMessage)
 {
-    if (!(value >= 0.0)) {
+    if (!kNonNegativeLimits.MeetsLower(value)) {
         ReportErrorById(negativeMessage);
         return PropertyApplyResult::invalid;
     }
@@ -21,11 +21,11 @@ PropertyApplyResult StoreNonNegative(float& field, double value, int negativeMes
 
 PropertyApplyResult StoreTimeSec(float& field, double value, int negativeMessage)
 {
-    if (!(value >= 0.0)) {
+    if (!kTimeSecLimits.MeetsLower(value)) {
         ReportErrorById(negativeMessage);
         return PropertyApplyResult::invalid;
     }
-    if (value > kMaxTimeSec) {
+    if (!kTimeSecLimits.MeetsUpper(value)) {
         ReportErrorById(kTimeTooLongMessage);
         return PropertyApplyResult::invalid;
     }

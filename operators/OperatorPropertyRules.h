@@ -21,12 +21,14 @@ inline constexpr int kTimeTooLongMessage = 28723;
 inline constexpr int kConnectedPinHiddenMessage = 28725;
 // Time properties in seconds stop at 8 hours.
 inline constexpr double kMaxTimeSec = 28'800.0;
+inline constexpr PropertyLimits kTimeSecLimits = property_limits::Between(0.0, kMaxTimeSec, "s");
+inline constexpr PropertyLimits kNonNegativeLimits = property_limits::AtLeast(0.0);
 
 // Stores the value as a single; another value is a change.
 PropertyApplyResult StoreFloat(float& field, double value);
-// Not >= 0 (NaN included) reports the message and leaves the field.
+// Not >= 0 (NaN included) reports the message and leaves the field (kNonNegativeLimits).
 PropertyApplyResult StoreNonNegative(float& field, double value, int negativeMessage);
-// As above, and above 8 hours reports 28723.
+// As above, and above 8 hours reports 28723 (kTimeSecLimits).
 PropertyApplyResult StoreTimeSec(float& field, double value, int negativeMessage);
 // high must be >= low, else 28691 and neither changes.
 PropertyApplyResult StoreOrderedPair(float& low, float& high, double lowValue, double highValue);
@@ -51,7 +53,9 @@ OperatorProperty<Op> FloatProperty(const char* label, const char* listing, int p
             .listing = listing,
             .precision = precision,
             .getNumber = [](const Op& op) { return static_cast<double>(op.*field); },
-            .setNumber = [](Op& op, double value) { return apply(op.*field, value); }};
+            .setNumber = [](Op& op, double value) { return apply(op.*field, value); },
+            // A plain store takes any number; a checking rule's row names its limits (Limited).
+            .limits = apply == &property_rules::StoreFloat ? &kAnyNumberLimits : nullptr};
 }
 
 // Two float fields applied together as a lower and an upper bound (28691 when reversed).
@@ -69,7 +73,9 @@ OperatorProperty<Op> OrderedPairProperty(const char* lowLabel, const char* lowLi
             .setRange =
                 [](Op& op, double lower, double upper) {
                     return property_rules::StoreOrderedPair(op.*low, op.*high, lower, upper);
-                }};
+                },
+            .limits = &kRangeMinimumLimits,
+            .upperLimits = &kRangeMaximumLimits};
 }
 
 // "Initial state": the first output's initial value as the drop list "Low" (0.0) or "High" (1.0).

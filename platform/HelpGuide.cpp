@@ -41,6 +41,11 @@ std::string OperatorHelpPage(int typeCode)
     return "operator-" + std::to_string(typeCode) + ".html";
 }
 
+std::string OperatorPictureFile(int typeCode)
+{
+    return "operator-" + std::to_string(typeCode) + ".svg";
+}
+
 std::string FindHelpGuide(const std::string& executablePath)
 {
     std::error_code ec;

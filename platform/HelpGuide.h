@@ -12,6 +12,8 @@ inline constexpr const char* kHelpContentsPage = "index.html";
 // The page of an operator type. Page names come only from here and from the fixed topic pages,
 // never from a document, so nothing a file holds can choose what the browser is given.
 std::string OperatorHelpPage(int typeCode);
+// The SVG picture file an operator type's page shows.
+std::string OperatorPictureFile(int typeCode);
 
 // The guide's folder for a program at executablePath: "<dir>/help" in the build tree, else
 // "<dir>/../share/quillstone/help" of an installed program; empty when neither holds the

@@ -4,6 +4,7 @@
 #include "platform/Reporting.h"
 #include "res/ArtworkTable.h"
 #include "schema/DisplaySignal.h"
+#include "schema/PropertyLimits.h"
 #include "simulation/ExecBlock.h"
 
 #include <algorithm>
@@ -609,7 +610,7 @@ PropertyApplyResult CDisplayOperation::ApplyInputCountValue(double value)
     if (!AreInputsEditable())
         return PropertyApplyResult::unchanged;
     // Checked on the number itself, so that the truncating conversion below is always defined.
-    if (!(value >= 2.0 && value < 7.0)) {
+    if (!kInputCountLimits.Admits(value)) {
         ReportErrorById(kPinCountRangeMessage);
         return PropertyApplyResult::invalid;
     }

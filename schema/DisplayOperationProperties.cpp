@@ -9,6 +9,7 @@
 namespace {
 constexpr int kPinCountRangeMessage = 28697;
 constexpr uint32_t kMaxEditableOutputs = 6;
+constexpr PropertyLimits kOutputCountLimits = property_limits::WholeBetween(1, kMaxEditableOutputs);
 
 std::function<void(CSchemaDoc&)>& ViewUpdateHook()
 {
@@ -29,7 +30,8 @@ const IOperatorProperties& CDisplayOperation::Properties() const
             .precision = 0,
             .shown = [](const CDisplayOperation& op) { return op.AreInputsEditable(); },
             .getNumber = [](const CDisplayOperation& op) { return static_cast<double>(op.m_inputCount); },
-            .setNumber = [](CDisplayOperation& op, double value) { return op.ApplyInputCountValue(value); }},
+            .setNumber = [](CDisplayOperation& op, double value) { return op.ApplyInputCountValue(value); },
+            .limits = &kInputCountLimits},
         Row{.kind = PropertyKind::number,
             .label = "Number of outputs",
             .listing = "Number of outputs: ",
@@ -39,12 +41,13 @@ const IOperatorProperties& CDisplayOperation::Properties() const
             .setNumber =
                 [](CDisplayOperation& op, double value) {
                     // No operator edits its outputs yet; the count still must not size a huge pin array.
-                    if (!(value >= 1.0 && value < kMaxEditableOutputs + 1.0)) {
+                    if (!kOutputCountLimits.Admits(value)) {
                         ReportErrorById(kPinCountRangeMessage);
                         return R::invalid;
                     }
                     return op.SetOutputCount(FloatToInt<uint32_t>(value)) ? R::changed : R::invalid;
-                }},
+                },
+            .limits = &kOutputCountLimits},
     };
     return table;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CDisplayOperation;
+struct PropertyLimits;
 
 using PropertyList = std::vector<std::unique_ptr<CObjectProperty>>;
 
@@ -35,6 +36,12 @@ public:
     // Applies every applied control of a list that Build made.
     virtual PropertyApplyResult Apply(CDisplayOperation& op, PropertyList& list) const = 0;
     virtual std::vector<std::string> Listing(const CDisplayOperation& op) const = 0;
+    // The declared limits of each control of the list Build makes, in its order (null where a
+    // control has none); empty when the class declares none.
+    virtual std::vector<const PropertyLimits*> ControlLimits(const CDisplayOperation& /*op*/) const
+    {
+        return {};
+    }
 };
 
 // An open property dialog as the operator sees it. Destroying the handle closes the window; the

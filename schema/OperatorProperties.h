@@ -2,6 +2,7 @@
 
 #include "schema/DisplayOperation.h"
 #include "schema/ObjectPropertySet.h"
+#include "schema/PropertyLimits.h"
 
 #include <initializer_list>
 #include <string>
@@ -67,7 +68,21 @@ template <class Op> struct OperatorProperty
     PropertyApplyResult (*setRange)(Op&, double lower, double upper) = nullptr;
     // The listing's value text where it differs from what the dialog shows.
     std::string (*listText)(const Op&) = nullptr;
+    // number and range: what the apply step accepts (the lower bound's for a range).
+    const PropertyLimits* limits = nullptr;
+    // range: what the upper bound accepts.
+    const PropertyLimits* upperLimits = nullptr;
 };
+
+// The row with the limits its apply step checks (and, for a range, those of its upper bound).
+template <class Op>
+OperatorProperty<Op> Limited(OperatorProperty<Op> row, const PropertyLimits& limits,
+                             const PropertyLimits* upperLimits = nullptr)
+{
+    row.limits = &limits;
+    row.upperLimits = upperLimits;
+    return row;
+}
 
 // How an applied name counts.
 enum class NameChange
@@ -216,6 +231,20 @@ public:
             }
         }
         return result;
+    }
+
+    std::vector<const PropertyLimits*> ControlLimits(const CDisplayOperation& base) const override
+    {
+        const Op& op = static_cast<const Op&>(base);
+        std::vector<const PropertyLimits*> limits;
+        for (const OperatorProperty<Op>& row : m_rows) {
+            if ((row.shown != nullptr && !row.shown(op)) || row.kind == PropertyKind::listingOnly)
+                continue;
+            limits.push_back(row.limits);
+            if (row.kind == PropertyKind::range)
+                limits.push_back(row.upperLimits);
+        }
+        return limits;
     }
 
     std::vector<std::string> Listing(const CDisplayOperation& base) const override
