@@ -144,19 +144,26 @@ int CCommThread::AlignIrda(const Step& step)
 
 int CCommThread::EndOperation(const Step& step, int result)
 {
+    // The user who cancelled sees the dialog close at once: the pause below waits for the
+    // transfer on the wire to end (seconds on a slow line), which the controller must still
+    // receive whole, and no probe follows a cancel.
+    const bool cancelled = result == kUserTerminated;
+    if (cancelled)
+        m_host.OnOperationEnd();
     // An HMI simulation sharing the default channel keeps it running.
     const uint8_t status = m_channels.ReleaseChannel(step.m_request.m_channel);
     // The probe opens the device itself: only while the channel is paused and stays so. A channel
     // that another user keeps running has the port in use, and nobody may resume it under the
     // probe (the probe would find the port held, or take it from the channel).
-    if (status != 0 && result != kUserTerminated && step.m_request.m_mayProbeSingleThread &&
+    if (status != 0 && !cancelled && step.m_request.m_mayProbeSingleThread &&
         !step.m_stop.stop_requested() && m_probeSingleThread && m_channels.LendPort(step.m_request.m_channel)) {
         Sleep(kProbeSettleMs, step.m_stop);
         if (!step.m_stop.stop_requested() && m_probeSingleThread(step.m_request))
             result = kSingleThreadController;
         m_channels.ReturnPort(step.m_request.m_channel);
     }
-    m_host.OnOperationEnd();
+    if (!cancelled)
+        m_host.OnOperationEnd();
     return result;
 }
 
