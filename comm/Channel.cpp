@@ -60,6 +60,8 @@ void CChannel::Pause()
 {
     constexpr auto kStopCheck = std::chrono::milliseconds(20);
     std::unique_lock lock(m_pauseLock);
+    // A resume waiting for a lent port is taken back: the channel stays paused.
+    m_resumeAfterLend = false;
     if (m_paused || !m_running)
         return;
     m_pauseWanted = true;

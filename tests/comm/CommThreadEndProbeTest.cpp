@@ -85,3 +85,40 @@ TEST(CommThreadEndProbe, RunsOnlyOnAPausedChannelThatStaysPausedUntilTheDeviceIs
 }
 
 } // namespace
+
+namespace {
+
+// The port lent to the probe at the manager: refused while a user keeps the channel running; a
+// user that comes and goes meanwhile leaves it paused, one that stays has it resumed on return.
+TEST(ChannelPortLending, OnlyAPausedChannelLendsItsPortAndResumesForUsersStillThere)
+{
+    ChannelOnPeer line;
+    CChannelManager& manager = line.m_manager;
+    const ChannelHandle channel = line.m_channel;
+    manager.PauseChannel(channel);
+    ASSERT_EQ(manager.HoldChannel(channel), 0);
+    EXPECT_FALSE(manager.LendPort(channel)) << "the channel runs for its user";
+    manager.ReleaseChannel(channel);
+    EXPECT_FALSE(manager.LendPort(channel + 0x100)) << "a stale handle";
+
+    ASSERT_TRUE(manager.LendPort(channel));
+    manager.HoldChannel(channel);
+    manager.ReleaseChannel(channel);
+    manager.ReturnPort(channel);
+    auto unheld = line.Submit(3, 127, 126);
+    EXPECT_FALSE(unheld->WaitFinished(300ms)) << "resumed with nobody holding it";
+    manager.HoldChannel(channel);
+    EXPECT_TRUE(unheld->WaitFinished(5s));
+    manager.ReleaseChannel(channel);
+
+    ASSERT_TRUE(manager.LendPort(channel));
+    manager.HoldChannel(channel);
+    auto held = line.Submit(3, 127, 126);
+    EXPECT_FALSE(held->WaitFinished(300ms)) << "resumed under the borrower";
+    manager.ReturnPort(channel);
+    EXPECT_TRUE(held->WaitFinished(5s));
+    EXPECT_EQ(held->Outcome(), TransferOutcome::done);
+    manager.ReleaseChannel(channel);
+}
+
+} // namespace
