@@ -294,20 +294,22 @@ const IOperatorProperties& CDisplayNetBroadcast::Properties() const
 {
     using Op = CDisplayNetBroadcast;
     using Row = OperatorProperty<Op>;
-    static const CheckedPropertyTable<Op> table{
-        TypedText<Op, &Fields::name>("Signal name", "Signal name: "),
-        Row{.kind = PropertyKind::listingOnly,
-            .listing = "Broadcast signal type: ",
-            .listText = [](const Op& op) { return std::string(BroadcastTypeText(op.GetSignalKind())); }},
-        TypedNumber<Op, &Fields::initialValue>("Initial broadcast value", "Initial broadcast value: ",
-                                               AnalogPins<Op>),
-        DigitalInitialValueRow(),
-        MediumRow<Op>(),
-        PriorityRow<Op>(),
-        TypedNumber<Op, &Fields::map0>("0% Mapping", "0% Mapping: ", AnalogPins<Op>),
-        TypedNumber<Op, &Fields::map100>("100% Mapping", "100% Mapping: ", AnalogPins<Op>),
-        TypedFlag<Op, &Fields::enableShown>("Display enable input", "Display enable input:  "),
-    };
+    static const CheckedPropertyTable<Op> table(JoinRows<Op>({
+        {
+            TypedText<Op, &Fields::name>("Signal name", "Signal name: "),
+            Row{.kind = PropertyKind::listingOnly,
+                .listing = "Broadcast signal type: ",
+                .listText = [](const Op& op) { return std::string(BroadcastTypeText(op.GetSignalKind())); }},
+            Limited(TypedNumber<Op, &Fields::initialValue>("Initial broadcast value", "Initial broadcast value: ",
+                                                           AnalogPins<Op>),
+                    kAnyNumberLimits),
+            DigitalInitialValueRow(),
+            MediumRow<Op>(),
+            PriorityRow<Op>(),
+        },
+        MappingRows<Op>(AnalogPins<Op>),
+        {TypedFlag<Op, &Fields::enableShown>("Display enable input", "Display enable input:  ")},
+    }));
     return table;
 }
 
@@ -484,16 +486,17 @@ const IOperatorProperties& CDisplayConstant::Properties() const
     static const CheckedPropertyTable<Op> table(JoinRows<Op>({
         {
             TypedText<Op, &Fields::name>("Signal name", "Signal name: "),
-            Row{.kind = PropertyKind::number,
-                .label = "Constant value",
-                .listing = "Constant value: ",
-                .shown = [](const Op& op) { return !op.IsDigital(); },
-                .getNumber = [](const Op& op) { return static_cast<double>(op.GetValue()); },
-                .setNumber =
-                    [](Op& op, double value) {
-                        op.TypedFields().value = static_cast<float>(value);
-                        return PropertyApplyResult::unchanged;
-                    }},
+            Limited(Row{.kind = PropertyKind::number,
+                        .label = "Constant value",
+                        .listing = "Constant value: ",
+                        .shown = [](const Op& op) { return !op.IsDigital(); },
+                        .getNumber = [](const Op& op) { return static_cast<double>(op.GetValue()); },
+                        .setNumber =
+                            [](Op& op, double value) {
+                                op.TypedFields().value = static_cast<float>(value);
+                                return PropertyApplyResult::unchanged;
+                            }},
+                    kConstantValueLimits),
         },
         ConstantSettingRows<Op>(),
         {

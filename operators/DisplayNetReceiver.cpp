@@ -302,17 +302,18 @@ const IOperatorProperties& CDisplayNetReceiver::Properties() const
 {
     using Op = CDisplayNetReceiver;
     using Row = OperatorProperty<Op>;
-    static const CheckedPropertyTable<Op> table{
-        SignalNameRow<Op>("Signal name"),
-        Row{.kind = PropertyKind::listingOnly,
-            .listing = "Broadcast signal type: ",
-            .listText = [](const Op& op) { return std::string(ReceiverTypeText(op.GetSignalKind())); }},
-        MediumRow<Op>(),
-        DeadTimeRow<Op>(),
-        TypedNumber<Op, &Fields::map0>("0% Mapping", "0% Mapping: ", AnalogPins<Op>),
-        TypedNumber<Op, &Fields::map100>("100% Mapping", "100% Mapping: ", AnalogPins<Op>),
-        SimulationModeRow<Op>(),
-    };
+    static const CheckedPropertyTable<Op> table(JoinRows<Op>({
+        {
+            SignalNameRow<Op>("Signal name"),
+            Row{.kind = PropertyKind::listingOnly,
+                .listing = "Broadcast signal type: ",
+                .listText = [](const Op& op) { return std::string(ReceiverTypeText(op.GetSignalKind())); }},
+            MediumRow<Op>(),
+            DeadTimeRow<Op>(),
+        },
+        MappingRows<Op>(AnalogPins<Op>),
+        {SimulationModeRow<Op>()},
+    }));
     return table;
 }
 
@@ -634,7 +635,8 @@ const IOperatorProperties& CDisplayRemoteConstant::Properties() const
     static const CheckedPropertyTable<Op> table(JoinRows<Op>({
         {
             SignalNameRow<Op>("Signal Name"),
-            TypedNumber<Op, &Fields::value>("Constant value", "Constant value: ", AnalogOnly<Op>),
+            Limited(TypedNumber<Op, &Fields::value>("Constant value", "Constant value: ", AnalogOnly<Op>),
+                    kConstantValueLimits),
         },
         ConstantSettingRows<Op>(),
         {

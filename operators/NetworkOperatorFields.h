@@ -22,6 +22,14 @@ inline constexpr int kUnconnectedInputsWarning = 29186;
 inline constexpr int kRateNotPositive = 28707; // "Decay rate must be positive"
 inline constexpr uint32_t kMaxTimeMs = 28'800'000;
 inline constexpr PropertyLimits kTimeMsLimits = property_limits::Between(0.0, kMaxTimeMs, "ms");
+// A transfer rate must be positive; 0 is refused.
+inline constexpr PropertyLimits kRateLimits = property_limits::Above(0.0);
+// A constant's value must lie within its minimum and maximum as they stand after the same OK.
+inline constexpr PropertyLimits kConstantValueLimits =
+    property_limits::AnyNumber("", "from the minimum value to the maximum value");
+// The mappings are taken as typed: a 0% mapping above the 100% one sends the signal upside down.
+inline constexpr PropertyLimits kMappingLimits =
+    property_limits::AnyNumber("", "any number; either mapping may be the larger");
 inline constexpr uint32_t kMaxLabelLength = 255;
 inline constexpr uint32_t kMaxQualifierLength = 1024;
 
@@ -243,6 +251,16 @@ template <class Op, auto member> OperatorProperty<Op> TypedFlagUpper(const char*
 
 template <class Op> using PropertyRows = std::vector<OperatorProperty<Op>>;
 
+// "0% Mapping" and "100% Mapping", shown for the analog pin type.
+template <class Op> PropertyRows<Op> MappingRows(bool (*shown)(const Op&))
+{
+    using Fields = typename Op::Fields;
+    return {
+        Limited(TypedNumber<Op, &Fields::map0>("0% Mapping", "0% Mapping: ", shown), kMappingLimits),
+        Limited(TypedNumber<Op, &Fields::map100>("100% Mapping", "100% Mapping: ", shown), kMappingLimits),
+    };
+}
+
 // One list of rows from groups in order.
 template <class Op> PropertyRows<Op> JoinRows(std::initializer_list<PropertyRows<Op>> groups)
 {
@@ -259,16 +277,19 @@ template <class Op> PropertyRows<Op> StationSettingRows()
     using Fields = typename Op::Fields;
     return {
         AutoManualRow<Op, &Fields::initialState>(),
-        TypedNumber<Op, &Fields::initialValue>("Initial value", "Initial value:  "),
-        TypedNumber<Op, &Fields::minimum>("Minimum value", "Minimum value:  "),
-        TypedNumber<Op, &Fields::maximum>("Maximum value", "Maximum value:  "),
-        TypedNumber<Op, &Fields::increment>("Increment magnitude", "Increment magnitude:  "),
+        // The initial value is taken as typed, not tested against the range.
+        Limited(TypedNumber<Op, &Fields::initialValue>("Initial value", "Initial value:  "), kAnyNumberLimits),
+        Limited(TypedNumber<Op, &Fields::minimum>("Minimum value", "Minimum value:  "), kRangeMinimumLimits),
+        Limited(TypedNumber<Op, &Fields::maximum>("Maximum value", "Maximum value:  "), kRangeMaximumLimits),
+        Limited(TypedNumber<Op, &Fields::increment>("Increment magnitude", "Increment magnitude:  "),
+                kAnyNumberLimits),
         TypedFlag<Op, &Fields::bumpless>("Bumpless transfer", "Bumpless transfer enabled:  "),
         ProfileRow<Op>(),
-        TypedNumber<Op, &Fields::rate>("Transfer rate", "Transfer rate:  "),
+        Limited(TypedNumber<Op, &Fields::rate>("Transfer rate", "Transfer rate:  "), kRateLimits),
         TypedFlag<Op, &Fields::alphanumerics>("Use alphanumerics", "Use alphanumerics:  "),
-        TypedNumber<Op, &Fields::digits>("# sig. digits to display", "Significant digits to display:  ", nullptr,
-                                         0),
+        Limited(TypedNumber<Op, &Fields::digits>("# sig. digits to display", "Significant digits to display:  ",
+                                                 nullptr, 0),
+                kDigitsLimits),
         TypedFlag<Op, &Fields::lock>("Lock in manual state", "Lock in manual state:  "),
     };
 }
@@ -281,8 +302,9 @@ template <class Op> PropertyRows<Op> StationInputRows(const char* stateListing)
     return {
         TypedFlag<Op, &Fields::stateShown>("Display A/M state input", stateListing),
         TypedFlag<Op, &Fields::manualShown>("Display manual input", "Display A/M increment input:  "),
-        TypedNumber<Op, &Fields::threshold>("Manual input activation threshold",
-                                            "Manual input activation threshold:  "),
+        Limited(TypedNumber<Op, &Fields::threshold>("Manual input activation threshold",
+                                                    "Manual input activation threshold:  "),
+                kAnyNumberLimits),
         TypedTime<Op, &Fields::activationTime>("Manual input activation time (msec)",
                                                "Manual input activation time (msec):  "),
     };
@@ -296,11 +318,15 @@ template <class Op> PropertyRows<Op> ConstantSettingRows()
     return {
         LowHighRow<Op, &Fields::value>("Constant value", "Constant value: ", DigitalOnly<Op>),
         AccessRow<Op>(),
-        TypedNumber<Op, &Fields::minimum>("Minimum value", "Minimum value: ", AnalogOnly<Op>),
-        TypedNumber<Op, &Fields::maximum>("Maximum value", "Maximum value: ", AnalogOnly<Op>),
-        TypedNumber<Op, &Fields::increment>("Increment magnitude", "Increment magnitude: ", AnalogOnly<Op>),
-        TypedNumber<Op, &Fields::digits>("# sig. digits to display", "Significant digits to display: ",
-                                         AnalogOnly<Op>, 0),
+        Limited(TypedNumber<Op, &Fields::minimum>("Minimum value", "Minimum value: ", AnalogOnly<Op>),
+                kRangeMinimumLimits),
+        Limited(TypedNumber<Op, &Fields::maximum>("Maximum value", "Maximum value: ", AnalogOnly<Op>),
+                kRangeMaximumLimits),
+        Limited(TypedNumber<Op, &Fields::increment>("Increment magnitude", "Increment magnitude: ", AnalogOnly<Op>),
+                kAnyNumberLimits),
+        Limited(TypedNumber<Op, &Fields::digits>("# sig. digits to display", "Significant digits to display: ",
+                                                 AnalogOnly<Op>, 0),
+                kDigitsLimits),
         TypedText<Op, &Fields::lowLabel>("Low state label", "Low state label: ", DigitalOnly<Op>),
         TypedText<Op, &Fields::highLabel>("High state label", "High state label: ", DigitalOnly<Op>),
     };
