@@ -10,7 +10,8 @@ bool ProbeMultiThreadProtocol(CChannelManager& channels, ChannelHandle channel,
     constexpr uint8_t kVersionId = 3;
     constexpr auto kSlice = std::chrono::milliseconds(20);
     channels.ResetFailureSignal(channel);
-    if (channels.ResumeChannel(channel) != 0)
+    // Held, not resumed: an HMI simulation that shares the channel keeps it running afterwards.
+    if (channels.HoldChannel(channel) != 0)
         return false;
     TransferRequest request;
     request.m_channel = channel;
@@ -27,6 +28,6 @@ bool ProbeMultiThreadProtocol(CChannelManager& channels, ChannelHandle channel,
                 waitHook();
         answered = request.m_completion->Outcome() == TransferOutcome::done && !request.m_completion->Reply().empty();
     }
-    channels.PauseChannel(channel);
+    channels.ReleaseChannel(channel);
     return answered;
 }

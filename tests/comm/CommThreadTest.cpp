@@ -387,6 +387,19 @@ TEST(MultiThreadProbe, AnswersWhetherTheControllerSpeaksThePacketProtocol)
     EXPECT_FALSE(ProbeMultiThreadProtocol(silent.m_manager, silent.m_channel + 0x100, nullptr));
 }
 
+// A simulation sharing the default channel keeps it running through a probe; once the last user
+// lets go the channel pauses, so that the probe never stops a channel someone else still holds.
+TEST(MultiThreadProbe, LeavesAChannelAnotherUserHoldsRunning)
+{
+    ChannelOnPeer peer;
+    ASSERT_EQ(peer.m_manager.HoldChannel(peer.m_channel), 0);
+    EXPECT_TRUE(ProbeMultiThreadProtocol(peer.m_manager, peer.m_channel, nullptr));
+    EXPECT_FALSE(peer.m_manager.LendPort(peer.m_channel)) << "the probe paused a channel still held";
+    peer.m_manager.ReleaseChannel(peer.m_channel);
+    EXPECT_TRUE(peer.m_manager.LendPort(peer.m_channel));
+    peer.m_manager.ReturnPort(peer.m_channel);
+}
+
 } // namespace
 
 #include "comm/IOPCServerProcess.h"
