@@ -72,7 +72,8 @@ TEST(CommProgressDialog, TheLongestLinesShowWholeAndTheDialogKeepsItsSize)
     progress.SetProgressText(1, "Transferred 32768 of 196202 bytes (16.7% complete)");
     ASSERT_TRUE(UiTestEnvironment::PumpUntil([] { return Shown(wxID_CANCEL); }));
     UiTestEnvironment::Pump(100);
-    const wxSize opened = ProgressDialog()->GetSize();
+    // The client area: the frame around it may still settle once the window is mapped.
+    const wxSize opened = ProgressDialog()->GetClientSize();
 
     // '#' stands for each digit in turn: a byte count prints as up to ten digits.
     const std::string longest[] = {
@@ -97,7 +98,7 @@ TEST(CommProgressDialog, TheLongestLinesShowWholeAndTheDialogKeepsItsSize)
                 EXPECT_GE(line->GetSize().y, line->GetBestSize().y) << text;
                 EXPECT_GE(ProgressDialog()->GetClientSize().x, line->GetPosition().x + line->GetSize().x) << text;
             }
-            EXPECT_EQ(ProgressDialog()->GetSize(), opened) << text;
+            EXPECT_EQ(ProgressDialog()->GetClientSize(), opened) << text;
         }
     }
     progress.SetProgressText(0, "Exporting point-to-point network configuration file...");
@@ -110,7 +111,7 @@ TEST(CommProgressDialog, TheLongestLinesShowWholeAndTheDialogKeepsItsSize)
     for (int i = 0; i < 3; ++i)
         progress.SetProgressText(i, "");
     ASSERT_TRUE(UiTestEnvironment::PumpUntil([&] { return lineAt(0)->GetLabel().empty(); }));
-    EXPECT_EQ(ProgressDialog()->GetSize(), opened);
+    EXPECT_EQ(ProgressDialog()->GetClientSize(), opened);
 
     progress.OnCommOperationEnd();
     EXPECT_TRUE(UiTestEnvironment::PumpUntil([] { return ProgressDialog() == nullptr; }));
