@@ -3,51 +3,18 @@
 // math schema of the execution-core benchmark in the same run, so that the two per-block figures
 // compare. The clock is injected and moves 100 ms per scan, so the timed blocks run their time
 // paths without waiting. Allocations made while scanning are counted: a scan must make none.
-#include "BenchStatistics.h"
-#include "LogicMathScanPlan.h"
-#include "platform/AllocatorTuning.h"
-#include "platform/ManualClockSource.h"
+#include "BlockScanBench.h"
 #include "simulation/ExecDelay.h"
 #include "simulation/ExecGeneralBlocks.h"
 #include "simulation/ExecSchema.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<uint64_t> g_allocations{0};
-} // namespace
-
-// Every allocation of the program passes here; only those made while counting are counted.
-void* operator new(std::size_t size)
-{
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-// The block handed out by operator new above came from malloc.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+using namespace block_scan_bench;
 
 namespace {
 enum class GeneralKind
@@ -137,25 +104,6 @@ std::unique_ptr<CExecSchema> BuildGeneralSchema(int count)
     return schema;
 }
 
-void RunScans(benchmark::State& state, CExecSchema& schema, CManualClockSource& clock)
-{
-    schema.Start();
-    schema.Step(); // the first scan builds the step plan once; the scans measured follow it
-    const uint64_t before = g_allocations.load();
-    for (auto _ : state) {
-        clock.AdvanceMs(100);
-        g_counting.store(true, std::memory_order_relaxed);
-        schema.Step();
-        g_counting.store(false, std::memory_order_relaxed);
-        benchmark::ClobberMemory();
-    }
-    state.counters["per_block"] =
-        benchmark::Counter(static_cast<double>(state.range(0)),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    // All allocations made inside the scans of the run: the goal is none.
-    state.counters["allocs_in_steps"] = static_cast<double>(g_allocations.load() - before);
-}
-
 void ScanGeneralBlocks(benchmark::State& state)
 {
     KeepLargeAllocationsInProcess(); // as the workbench does at start-up
@@ -165,14 +113,6 @@ void ScanGeneralBlocks(benchmark::State& state)
     RunScans(state, *schema, clock);
 }
 
-void ScanLogicMathBlocks(benchmark::State& state)
-{
-    KeepLargeAllocationsInProcess();
-    CManualClockSource clock(1000);
-    CScopedClockSource scoped(clock);
-    auto schema = logic_math_scan::BuildSchema(logic_math_scan::MakePlan(static_cast<int>(state.range(0))));
-    RunScans(state, *schema, clock);
-}
 } // namespace
 
 BENCHMARK(ScanGeneralBlocks)->Arg(10000)->Apply(AddMinimum);

@@ -4,10 +4,7 @@
 // run, so that the per-block figures compare. And the delivery of a remote change to eight
 // running simulations. The clock is injected and moves 100 ms per scan. Allocations made while
 // scanning or delivering are counted: there must be none.
-#include "BenchStatistics.h"
-#include "LogicMathScanPlan.h"
-#include "platform/AllocatorTuning.h"
-#include "platform/ManualClockSource.h"
+#include "BlockScanBench.h"
 #include "simulation/ExecNetworkBlocks.h"
 #include "simulation/ExecSchema.h"
 #include "simulation/RunningSimulations.h"
@@ -15,41 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<uint64_t> g_allocations{0};
-} // namespace
-
-// Every allocation of the program passes here; only those made while counting are counted.
-void* operator new(std::size_t size)
-{
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+using namespace block_scan_bench;
 
 namespace {
 
@@ -129,24 +97,6 @@ std::unique_ptr<CExecSchema> BuildNetworkSchema(int count, int names)
     return schema;
 }
 
-void RunScans(benchmark::State& state, CExecSchema& schema, CManualClockSource& clock)
-{
-    schema.Start();
-    schema.Step();
-    const uint64_t before = g_allocations.load();
-    for (auto _ : state) {
-        clock.AdvanceMs(100);
-        g_counting.store(true, std::memory_order_relaxed);
-        schema.Step();
-        g_counting.store(false, std::memory_order_relaxed);
-        benchmark::ClobberMemory();
-    }
-    state.counters["per_block"] =
-        benchmark::Counter(static_cast<double>(state.range(0)),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["allocs_in_steps"] = static_cast<double>(g_allocations.load() - before);
-}
-
 // range(0) blocks over range(1) signal names, every name listed as the views list them.
 void ScanNetworkBlocks(benchmark::State& state)
 {
@@ -166,15 +116,6 @@ void ScanNetworkBlocks(benchmark::State& state)
     for (int i = 0; i < names; ++i)
         for (const char* suffix : {"", "K", "AM"})
             table.Remove(SignalName(i, names) + suffix);
-}
-
-void ScanLogicMathBlocks(benchmark::State& state)
-{
-    KeepLargeAllocationsInProcess();
-    CManualClockSource clock(1000);
-    CScopedClockSource scoped(clock);
-    auto schema = logic_math_scan::BuildSchema(logic_math_scan::MakePlan(static_cast<int>(state.range(0))));
-    RunScans(state, *schema, clock);
 }
 
 // One remote change queued with eight running simulations, each holding a constant of the
@@ -212,9 +153,7 @@ void DeliverToRunningSimulations(benchmark::State& state)
     const uint64_t before = g_allocations.load();
     uint16_t value = 0;
     for (auto _ : state) {
-        g_counting.store(true, std::memory_order_relaxed);
-        TheRunningSimulations().DeliverRemoteSync(kRemoteSyncConstant, kId, value++);
-        g_counting.store(false, std::memory_order_relaxed);
+        Counted([&] { TheRunningSimulations().DeliverRemoteSync(kRemoteSyncConstant, kId, value++); });
     }
     state.counters["allocs_in_deliveries"] = static_cast<double>(g_allocations.load() - before);
     for (auto& schema : schemas)

@@ -6,6 +6,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <utility>
 
 CChannel::CChannel(CChannelManager& manager, const CommPortConfig& config, const CommPortOptions& options)
     : m_manager(manager), m_port(std::make_unique<CCommPort>(*this, m_stop, config, options))
@@ -59,6 +60,8 @@ void CChannel::Pause()
 {
     constexpr auto kStopCheck = std::chrono::milliseconds(20);
     std::unique_lock lock(m_pauseLock);
+    // A resume waiting for a lent port is taken back: the channel stays paused.
+    m_resumeAfterLend = false;
     if (m_paused || !m_running)
         return;
     m_pauseWanted = true;
@@ -72,10 +75,38 @@ void CChannel::Resume()
 {
     {
         std::lock_guard lock(m_pauseLock);
+        if (m_lent) {
+            m_resumeAfterLend = true;
+            return;
+        }
         m_pauseWanted = false;
         m_paused = false;
     }
     m_pauseChanged.notify_all();
+}
+
+bool CChannel::LendPort()
+{
+    std::lock_guard lock(m_pauseLock);
+    if (!m_paused || m_lent)
+        return false;
+    m_lent = true;
+    m_resumeAfterLend = false;
+    return true;
+}
+
+void CChannel::ReturnPort()
+{
+    bool resume = false;
+    {
+        std::lock_guard lock(m_pauseLock);
+        if (!m_lent)
+            return;
+        m_lent = false;
+        resume = std::exchange(m_resumeAfterLend, false);
+    }
+    if (resume)
+        Resume();
 }
 
 bool CChannel::IsPaused() const

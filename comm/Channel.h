@@ -33,9 +33,15 @@ public:
     // already paused, stopped, or called from the channel's own thread), so that whoever pauses
     // may open the device itself.
     void Pause();
-    // Cancels a pause not yet acted on; a resume of a running channel leaves nothing behind.
+    // Cancels a pause not yet acted on; a resume of a running channel leaves nothing behind. While
+    // the port is lent the resume waits for its return.
     void Resume();
     bool IsPaused() const;
+    // Lends the closed port of a paused channel to someone who opens the device himself (the
+    // single-thread probe): false when the channel runs. Until ReturnPort the channel stays
+    // paused, whoever asks to resume it meanwhile.
+    bool LendPort();
+    void ReturnPort();
     // The count of users sharing the channel after this one came or went (never below 0).
     int AddHolder() { return ++m_holders; }
     int RemoveHolder()
@@ -80,6 +86,8 @@ private:
     bool m_pauseWanted = false;
     bool m_paused = false;
     bool m_running = false;
+    bool m_lent = false;
+    bool m_resumeAfterLend = false;
     CEvent m_failure{EventReset::automatic};
     std::unique_ptr<CCommPort> m_port;
     CRequestQueue m_queue;

@@ -165,6 +165,18 @@ uint8_t CChannelManager::ReleaseChannel(ChannelHandle channel)
     return open->Port().Status();
 }
 
+bool CChannelManager::LendPort(ChannelHandle channel)
+{
+    auto open = Find(channel);
+    return open && open->LendPort();
+}
+
+void CChannelManager::ReturnPort(ChannelHandle channel)
+{
+    if (auto open = Find(channel))
+        open->ReturnPort();
+}
+
 int CChannelManager::SetChannelRole(ChannelHandle channel, uint8_t role)
 {
     auto open = Find(channel);

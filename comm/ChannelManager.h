@@ -59,6 +59,11 @@ public:
     // go. Release returns the port's status byte, as a pause does.
     int HoldChannel(ChannelHandle channel);
     uint8_t ReleaseChannel(ChannelHandle channel);
+    // The closed port of a paused channel for someone who opens the device himself: false when
+    // the channel runs (another user holds it). Until ReturnPort nobody resumes the channel; a
+    // hold or resume asked meanwhile takes effect then.
+    bool LendPort(ChannelHandle channel);
+    void ReturnPort(ChannelHandle channel);
     int SetChannelRole(ChannelHandle channel, uint8_t role);
     int SubmitTransfer(const TransferRequest& request);
     // Shares the channel's life: valid after a close until released.

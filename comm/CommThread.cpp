@@ -144,15 +144,26 @@ int CCommThread::AlignIrda(const Step& step)
 
 int CCommThread::EndOperation(const Step& step, int result)
 {
+    // The user who cancelled sees the dialog close at once: the pause below waits for the
+    // transfer on the wire to end (seconds on a slow line), which the controller must still
+    // receive whole, and no probe follows a cancel.
+    const bool cancelled = result == kUserTerminated;
+    if (cancelled)
+        m_host.OnOperationEnd();
     // An HMI simulation sharing the default channel keeps it running.
     const uint8_t status = m_channels.ReleaseChannel(step.m_request.m_channel);
-    if (status != 0 && result != kUserTerminated && step.m_request.m_mayProbeSingleThread &&
-        !step.m_stop.stop_requested()) {
+    // The probe opens the device itself: only while the channel is paused and stays so. A channel
+    // that another user keeps running has the port in use, and nobody may resume it under the
+    // probe (the probe would find the port held, or take it from the channel).
+    if (status != 0 && !cancelled && step.m_request.m_mayProbeSingleThread &&
+        !step.m_stop.stop_requested() && m_probeSingleThread && m_channels.LendPort(step.m_request.m_channel)) {
         Sleep(kProbeSettleMs, step.m_stop);
-        if (m_probeSingleThread && !step.m_stop.stop_requested() && m_probeSingleThread(step.m_request))
+        if (!step.m_stop.stop_requested() && m_probeSingleThread(step.m_request))
             result = kSingleThreadController;
+        m_channels.ReturnPort(step.m_request.m_channel);
     }
-    m_host.OnOperationEnd();
+    if (!cancelled)
+        m_host.OnOperationEnd();
     return result;
 }
 
@@ -190,20 +201,37 @@ int CCommThread::WaitFor(const Step& step, CTransferCompletion& completion, Wait
     for (;;) {
         const bool reached = end == WaitEnd::finished ? completion.WaitFinished(kWaitSlice)
                                                       : completion.WaitConfirmation(kWaitSlice);
-        if (reached) {
-            if (end == WaitEnd::confirmed)
-                return completion.ConfirmationState() == kConfirmed ? 0 : CommError::kSendFailed;
-            if (completion.Outcome() == TransferOutcome::done)
-                return 0;
-            failure->Reset();
-            return CommError::kSendFailed;
-        }
+        if (reached)
+            return Reached(completion, end, *failure);
         if (m_userAbort.TryWait() || step.m_stop.stop_requested())
             return kUserTerminated;
-        if (failure->TryWait())
+        if (failure->TryWait()) {
+            // The channel finishes the transfer before it signals the failure: the transfer's own
+            // end says what went wrong.
+            if (end == WaitEnd::finished && completion.IsFinished())
+                return Reached(completion, end, *failure);
             return CommError::kSendFailed;
+        }
         if (limitMs != 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(limitMs))
             return kTimedOut;
+    }
+}
+
+int CCommThread::Reached(const CTransferCompletion& completion, WaitEnd end, CEvent& failure)
+{
+    if (end == WaitEnd::confirmed)
+        return completion.ConfirmationState() == kConfirmed ? 0 : CommError::kSendFailed;
+    if (completion.Outcome() == TransferOutcome::done)
+        return 0;
+    failure.Reset();
+    switch (completion.Result()) {
+    // A serial port that would not open has shown why: one failure, one box.
+    case CommError::kInvalidPort:
+    case CommError::kPointToPointInit:
+    case CommError::kMultiDropInit:
+        return kSilentFailure;
+    default:
+        return CommError::kSendFailed;
     }
 }
 

@@ -127,6 +127,8 @@ private:
                std::vector<uint8_t> data, const std::shared_ptr<CTransferCompletion>& completion,
                bool waitRetiring = true);
     int WaitFor(const Step& step, CTransferCompletion& completion, WaitEnd end, uint32_t limitMs = 0);
+    // The result of a wait whose transfer (or confirmation) came to its end.
+    static int Reached(const CTransferCompletion& completion, WaitEnd end, CEvent& failure);
     int RunQuery(const Step& step, CommOperation operation);
     int RunSetSerialNumber(const Step& step);
     int RunExportControlCode(const Step& step);

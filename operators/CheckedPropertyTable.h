@@ -7,6 +7,8 @@
 
 #include <initializer_list>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 // The properties of a class whose apply step checks several values together and in a fixed
 // order (a range before the increment that must fit in it, an early end on some refusals). The
@@ -19,6 +21,8 @@ template <class Op> class CheckedPropertyTable final : public IOperatorPropertie
 {
 public:
     CheckedPropertyTable(std::initializer_list<OperatorProperty<Op>> rows) : m_table(rows) {}
+    // Rows joined from groups that several classes share.
+    explicit CheckedPropertyTable(std::vector<OperatorProperty<Op>> rows) : m_table(std::move(rows)) {}
 
     PropertyList Build(const CDisplayOperation& op) const override { return m_table.Build(op); }
     std::vector<std::string> Listing(const CDisplayOperation& op) const override

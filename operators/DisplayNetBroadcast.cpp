@@ -294,20 +294,22 @@ const IOperatorProperties& CDisplayNetBroadcast::Properties() const
 {
     using Op = CDisplayNetBroadcast;
     using Row = OperatorProperty<Op>;
-    static const CheckedPropertyTable<Op> table{
-        TypedText<Op, &Fields::name>("Signal name", "Signal name: "),
-        Row{.kind = PropertyKind::listingOnly,
-            .listing = "Broadcast signal type: ",
-            .listText = [](const Op& op) { return std::string(BroadcastTypeText(op.GetSignalKind())); }},
-        TypedNumber<Op, &Fields::initialValue>("Initial broadcast value", "Initial broadcast value: ",
-                                               AnalogPins<Op>),
-        DigitalInitialValueRow(),
-        MediumRow<Op>(),
-        PriorityRow<Op>(),
-        TypedNumber<Op, &Fields::map0>("0% Mapping", "0% Mapping: ", AnalogPins<Op>),
-        TypedNumber<Op, &Fields::map100>("100% Mapping", "100% Mapping: ", AnalogPins<Op>),
-        TypedFlag<Op, &Fields::enableShown>("Display enable input", "Display enable input:  "),
-    };
+    static const CheckedPropertyTable<Op> table(JoinRows<Op>({
+        {
+            TypedText<Op, &Fields::name>("Signal name", "Signal name: "),
+            Row{.kind = PropertyKind::listingOnly,
+                .listing = "Broadcast signal type: ",
+                .listText = [](const Op& op) { return std::string(BroadcastTypeText(op.GetSignalKind())); }},
+            Limited(TypedNumber<Op, &Fields::initialValue>("Initial broadcast value", "Initial broadcast value: ",
+                                                           AnalogPins<Op>),
+                    kAnyNumberLimits),
+            DigitalInitialValueRow(),
+            MediumRow<Op>(),
+            PriorityRow<Op>(),
+        },
+        MappingRows<Op>(AnalogPins<Op>),
+        {TypedFlag<Op, &Fields::enableShown>("Display enable input", "Display enable input:  ")},
+    }));
     return table;
 }
 
@@ -316,7 +318,7 @@ const IOperatorProperties& CDisplayNetBroadcast::Properties() const
 CDisplayConstant::CDisplayConstant(const OperatorDescriptor& descriptor, const DisplayObjectCreateArgs& args,
                                    NetSignalKind kind, float maximum, float initialBroadcast, const char* lowLabel,
                                    const char* highLabel)
-    : CDisplayNetBroadcast(descriptor, args, kind, 0.0f, maximum), m_lowLabel(lowLabel), m_highLabel(highLabel)
+    : CDisplayNetBroadcast(descriptor, args, kind, 0.0f, maximum), CSetMenuConstantPart(lowLabel, highLabel)
 {
     SetName("Constant");
     m_initialValues.assign(1, 1.0f);
@@ -348,12 +350,8 @@ CDisplayNetBroadcast& CDisplayConstant::CopyFrom(const CDisplayNetBroadcast& oth
 {
     CDisplayNetBroadcast::CopyFrom(other);
     if (const auto* same = dynamic_cast<const CDisplayConstant*>(&other); same != nullptr && same != this) {
-        m_access = same->m_access;
-        m_increment = same->m_increment;
-        m_digits = same->m_digits;
+        CopyConstantFrom(*same);
         m_networkAccess = same->m_networkAccess;
-        m_lowLabel = same->m_lowLabel;
-        m_highLabel = same->m_highLabel;
     }
     return *this;
 }
@@ -376,11 +374,7 @@ void CDisplayConstant::Serialize(CArchive& ar)
     if (ar.IsStoring() || version >= kFirstThreeInputVersion)
         SerializeBroadcastPart(ar);
     if (ar.IsStoring()) {
-        ar.WriteI32(m_access);
-        ar.WriteCountedU32(m_lowLabel);
-        ar.WriteCountedU32(m_highLabel);
-        ar.WriteFloat(m_increment);
-        ar.WriteI32(m_digits);
+        WriteConstantPart(ar);
         ar.WriteU32(m_networkAccess ? 1 : 0);
         return;
     }
@@ -434,16 +428,12 @@ CDisplayConstant::Fields CDisplayConstant::CurrentFields() const
     Fields f;
     f.name = m_name;
     f.value = GetValue();
-    f.access = m_access;
+    ConstantFields(f);
     f.minimum = m_map0;
     f.maximum = m_map100;
-    f.increment = m_increment;
-    f.digits = m_digits;
     f.network = m_networkAccess;
     f.medium = m_medium;
     f.priority = m_priority;
-    f.lowLabel = m_lowLabel;
-    f.highLabel = m_highLabel;
     return f;
 }
 
@@ -493,32 +483,28 @@ const IOperatorProperties& CDisplayConstant::Properties() const
 {
     using Op = CDisplayConstant;
     using Row = OperatorProperty<Op>;
-    static const CheckedPropertyTable<Op> table{
-        TypedText<Op, &Fields::name>("Signal name", "Signal name: "),
-        Row{.kind = PropertyKind::number,
-            .label = "Constant value",
-            .listing = "Constant value: ",
-            .shown = [](const Op& op) { return !op.IsDigital(); },
-            .getNumber = [](const Op& op) { return static_cast<double>(op.GetValue()); },
-            .setNumber =
-                [](Op& op, double value) {
-                    op.TypedFields().value = static_cast<float>(value);
-                    return PropertyApplyResult::unchanged;
-                }},
-        LowHighRow<Op, &Fields::value>("Constant value", "Constant value: ",
-                                       [](const Op& op) { return op.IsDigital(); }),
-        AccessRow<Op>(),
-        TypedNumber<Op, &Fields::minimum>("Minimum value", "Minimum value: ", AnalogOnly<Op>),
-        TypedNumber<Op, &Fields::maximum>("Maximum value", "Maximum value: ", AnalogOnly<Op>),
-        TypedNumber<Op, &Fields::increment>("Increment magnitude", "Increment magnitude: ", AnalogOnly<Op>),
-        TypedNumber<Op, &Fields::digits>("# sig. digits to display", "Significant digits to display: ",
-                                         AnalogOnly<Op>, 0),
-        TypedText<Op, &Fields::lowLabel>("Low state label", "Low state label: ", DigitalOnly<Op>),
-        TypedText<Op, &Fields::highLabel>("High state label", "High state label: ", DigitalOnly<Op>),
-        TypedFlag<Op, &Fields::network>("Enable network access", "Enable network access:  "),
-        MediumRow<Op>(),
-        PriorityRow<Op>(),
-    };
+    static const CheckedPropertyTable<Op> table(JoinRows<Op>({
+        {
+            TypedText<Op, &Fields::name>("Signal name", "Signal name: "),
+            Limited(Row{.kind = PropertyKind::number,
+                        .label = "Constant value",
+                        .listing = "Constant value: ",
+                        .shown = [](const Op& op) { return !op.IsDigital(); },
+                        .getNumber = [](const Op& op) { return static_cast<double>(op.GetValue()); },
+                        .setNumber =
+                            [](Op& op, double value) {
+                                op.TypedFields().value = static_cast<float>(value);
+                                return PropertyApplyResult::unchanged;
+                            }},
+                    kConstantValueLimits),
+        },
+        ConstantSettingRows<Op>(),
+        {
+            TypedFlag<Op, &Fields::network>("Enable network access", "Enable network access:  "),
+            MediumRow<Op>(),
+            PriorityRow<Op>(),
+        },
+    }));
     return table;
 }
 
@@ -535,15 +521,7 @@ CDisplayNetBroadcast& CDisplayAM::CopyFrom(const CDisplayNetBroadcast& other)
 {
     CDisplayNetBroadcast::CopyFrom(other);
     if (const auto* same = dynamic_cast<const CDisplayAM*>(&other); same != nullptr && same != this) {
-        m_increment = same->m_increment;
-        m_alphanumerics = same->m_alphanumerics;
-        m_digits = same->m_digits;
-        m_bumpless = same->m_bumpless;
-        m_profile = same->m_profile;
-        m_lock = same->m_lock;
-        m_rate = same->m_rate;
-        m_threshold = same->m_threshold;
-        m_activationTime = same->m_activationTime;
+        CopyStationFrom(*same);
         m_networkAccess = same->m_networkAccess;
     }
     return *this;
@@ -658,16 +636,7 @@ void CDisplayAM::Serialize(CArchive& ar)
     CDisplayOperation::Serialize(ar);
     if (ar.IsStoring()) {
         SerializeBroadcastPart(ar);
-        ar.WriteFloat(m_increment);
-        ar.WriteU32(m_bumpless ? 1 : 0);
-        ar.WriteU32(m_profile);
-        ar.WriteFloat(m_rate);
-        ar.WriteU32(m_alphanumerics ? 1 : 0);
-        ar.WriteI32(m_digits);
-        ar.WriteU32(m_lock ? 1 : 0);
-        ar.WriteU32(m_networkAccess ? 1 : 0);
-        ar.WriteFloat(m_threshold);
-        ar.WriteU32(m_activationTime);
+        WriteStationPart(ar, m_networkAccess);
         return;
     }
     const uint32_t version = ar.GetObjectSchema();
@@ -725,20 +694,12 @@ CDisplayAM::Fields CDisplayAM::CurrentFields() const
     f.initialValue = m_initialValues.size() > 1 ? m_initialValues[1] : 0.0f;
     f.minimum = m_map0;
     f.maximum = m_map100;
-    f.increment = m_increment;
-    f.bumpless = m_bumpless;
-    f.profile = m_profile;
-    f.rate = m_rate;
-    f.alphanumerics = m_alphanumerics;
-    f.digits = m_digits;
-    f.lock = m_lock;
+    StationFields(f);
     f.network = m_networkAccess;
     f.medium = m_medium;
     f.priority = m_priority;
     f.stateShown = m_pins.size() > 1 && m_pins[1].IsVisible();
     f.manualShown = m_pins.size() > 2 && m_pins[2].IsVisible();
-    f.threshold = m_threshold;
-    f.activationTime = m_activationTime;
     return f;
 }
 
@@ -778,30 +739,16 @@ PropertyApplyResult CDisplayAM::CommitTypedFields()
 const IOperatorProperties& CDisplayAM::Properties() const
 {
     using Op = CDisplayAM;
-    static const CheckedPropertyTable<Op> table{
-        TypedText<Op, &Fields::name>("Signal name", "Signal name: "),
-        AutoManualRow<Op, &Fields::initialState>(),
-        TypedNumber<Op, &Fields::initialValue>("Initial value", "Initial value:  "),
-        TypedNumber<Op, &Fields::minimum>("Minimum value", "Minimum value:  "),
-        TypedNumber<Op, &Fields::maximum>("Maximum value", "Maximum value:  "),
-        TypedNumber<Op, &Fields::increment>("Increment magnitude", "Increment magnitude:  "),
-        TypedFlag<Op, &Fields::bumpless>("Bumpless transfer", "Bumpless transfer enabled:  "),
-        ProfileRow<Op>(),
-        TypedNumber<Op, &Fields::rate>("Transfer rate", "Transfer rate:  "),
-        TypedFlag<Op, &Fields::alphanumerics>("Use alphanumerics", "Use alphanumerics:  "),
-        TypedNumber<Op, &Fields::digits>("# sig. digits to display", "Significant digits to display:  ", nullptr,
-                                         0),
-        TypedFlag<Op, &Fields::lock>("Lock in manual state", "Lock in manual state:  "),
-        TypedFlag<Op, &Fields::network>("Enable network access", "Enable network access:  "),
-        MediumRow<Op>(),
-        PriorityRow<Op>(),
-        TypedFlag<Op, &Fields::stateShown>("Display A/M state input", "Display A/M edge-triggered input:  "),
-        TypedFlag<Op, &Fields::manualShown>("Display manual input", "Display A/M increment input:  "),
-        TypedNumber<Op, &Fields::threshold>("Manual input activation threshold",
-                                            "Manual input activation threshold:  "),
-        TypedTime<Op, &Fields::activationTime>("Manual input activation time (msec)",
-                                               "Manual input activation time (msec):  "),
-    };
+    static const CheckedPropertyTable<Op> table(JoinRows<Op>({
+        {TypedText<Op, &Fields::name>("Signal name", "Signal name: ")},
+        StationSettingRows<Op>(),
+        {
+            TypedFlag<Op, &Fields::network>("Enable network access", "Enable network access:  "),
+            MediumRow<Op>(),
+            PriorityRow<Op>(),
+        },
+        StationInputRows<Op>("Display A/M edge-triggered input:  "),
+    }));
     return table;
 }
 
@@ -848,15 +795,11 @@ std::unique_ptr<CExecBlock> CDisplayConstant::CreateSimObject()
     FillNetworkBlock(*block);
     block->SetInitialValue(GetValue(), 0);
     block->SetName(m_name);
-    block->SetIncrement(m_increment);
     block->SetRange(m_map0, m_map100);
     block->SetDigital(IsDigital());
-    block->SetDigits(static_cast<uint16_t>(std::clamp(m_digits, 0, kMaxDigits)));
-    block->SetLowLabel(OptionalLabel(m_lowLabel));
-    block->SetHighLabel(OptionalLabel(m_highLabel));
+    FillConstantBlock(*block);
     block->SetNetworkEnabled(m_networkAccess);
     block->SetLatencyMs(m_latency);
-    block->SetAccessLevel(static_cast<uint16_t>(std::clamp(m_access, 0, kEngineerLevel)));
     m_execBlock = block.get();
     return block;
 }
@@ -868,16 +811,8 @@ std::unique_ptr<CExecBlock> CDisplayAM::CreateSimObject()
     for (uint32_t j = 0; j < 2 && j < m_initialValues.size(); ++j)
         block->SetInitialValue(m_initialValues[j], j);
     block->SetName(m_name);
-    block->SetIncrement(m_increment);
     block->SetRange(m_map0, m_map100);
-    block->SetBumpless(m_bumpless);
-    block->SetLinearProfile(m_profile != 0);
-    block->SetTransferRate(m_rate);
-    block->SetUseAlphanumerics(m_alphanumerics);
-    block->SetDigits(static_cast<uint16_t>(std::clamp(m_digits, 0, kMaxDigits)));
-    block->SetLockedInManual(m_lock);
-    block->SetManualThreshold(m_threshold);
-    block->SetManualTimeMs(m_activationTime);
+    FillStationBlock(*block);
     block->SetNetworkEnabled(m_networkAccess);
     block->SetLatencyMs(m_latency);
     m_execBlock = block.get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "operators/NetworkOperatorStations.h"
 #include "schema/DisplayOperation.h"
 #include "schema/NetworkOperator.h"
 #include "schema/NetworkSignalTypes.h"
@@ -141,7 +142,7 @@ public:
 
 // An adjustable value on one output: the SET menu lists it when it has front-panel access. The
 // broadcaster's mappings are its minimum and maximum; its value is initial output 0.
-class CDisplayConstant : public CDisplayNetBroadcast
+class CDisplayConstant : public CDisplayNetBroadcast, public CSetMenuConstantPart
 {
 public:
     struct Fields
@@ -159,9 +160,6 @@ public:
         std::string lowLabel;
         std::string highLabel;
     };
-    static constexpr int32_t kEngineerLevel = 2;
-    static constexpr int32_t kMaxDigits = 20;
-
     using CDisplayNetBroadcast::CopyFrom;
     CDisplayNetBroadcast& CopyFrom(const CDisplayNetBroadcast& other) override;
 
@@ -186,11 +184,6 @@ public:
     bool IsDigital() const { return m_signalKind == static_cast<uint8_t>(NetSignalKind::DigitalConstant); }
     float GetValue() const;
     void SetValue(float value);
-    int32_t GetAccess() const { return m_access; }
-    float GetIncrement() const { return m_increment; }
-    int32_t GetDigits() const { return m_digits; }
-    const std::string& GetLowLabel() const { return m_lowLabel; }
-    const std::string& GetHighLabel() const { return m_highLabel; }
     void SetNetworkAccess(bool on) { m_networkAccess = on; }
 
     Fields CurrentFields() const;
@@ -201,11 +194,6 @@ protected:
     CDisplayConstant(const OperatorDescriptor& descriptor, const DisplayObjectCreateArgs& args, NetSignalKind kind,
                      float maximum, float initialBroadcast, const char* lowLabel, const char* highLabel);
 
-    int32_t m_access = 0;
-    float m_increment = 1.0f;
-    int32_t m_digits = 2;
-    std::string m_lowLabel;
-    std::string m_highLabel;
     bool m_networkAccess = false;
 
 private:
@@ -228,11 +216,10 @@ public:
 
 // The auto/manual station: input 0 passes to the value output in auto; in manual the A/M menu
 // adjusts it. Output 0 tells the mode. Initial output 0 is the initial state, 1 the value.
-class CDisplayAM final : public CDisplayNetBroadcast
+class CDisplayAM final : public CDisplayNetBroadcast, public CAMStationPart
 {
 public:
     static constexpr int kTypeCode = 8214;
-    static constexpr int32_t kMaxDigits = 20;
     static constexpr uint32_t kMaxTimeMs = 28'800'000;
 
     struct Fields
@@ -276,15 +263,6 @@ public:
     const IOperatorProperties& Properties() const override;
     std::unique_ptr<CExecBlock> CreateSimObject() override;
 
-    float GetIncrement() const { return m_increment; }
-    bool IsBumpless() const { return m_bumpless; }
-    uint8_t GetProfile() const { return m_profile; }
-    float GetRate() const { return m_rate; }
-    bool UsesAlphanumerics() const { return m_alphanumerics; }
-    int32_t GetDigits() const { return m_digits; }
-    bool IsLocked() const { return m_lock; }
-    float GetThreshold() const { return m_threshold; }
-    uint32_t GetActivationTime() const { return m_activationTime; }
     void SetNetworkAccess(bool on) { m_networkAccess = on; }
 
     Fields CurrentFields() const;
@@ -299,15 +277,6 @@ private:
     // Places every pin by the station's own layout; the visible flags stay as they are.
     void ArrangePins();
 
-    float m_increment = 0.1f;
-    bool m_alphanumerics = true;
-    int32_t m_digits = 2;
-    bool m_bumpless = true;
-    uint8_t m_profile = 1;
-    bool m_lock = false;
-    float m_rate = 60.0f;
-    float m_threshold = 0.1f;
-    uint32_t m_activationTime = 500;
     bool m_networkAccess = false;
     Fields m_typed;
 };

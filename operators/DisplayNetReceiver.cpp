@@ -50,6 +50,18 @@ template <class Op> OperatorProperty<Op> SignalNameRow(const char* label)
             .choices = [](const Op& op) { return op.OfferedSignalNames(); }};
 }
 
+template <class Op> OperatorProperty<Op> DeadTimeRow()
+{
+    return TypedTime<Op, &Op::Fields::deadTime>("Max Broadcast Dead Time (msec)",
+                                                "Maximum broadcast dead-time (msec): ");
+}
+
+template <class Op> OperatorProperty<Op> FaceplateRow()
+{
+    return TypedFlagUpper<Op, &Op::Fields::disableFaceplate>("Disable faceplate adjustment",
+                                                             "Disable faceplate adjustment: ");
+}
+
 // Remote operators in files before the receivers had three outputs cannot be told apart from
 // damaged ones: their stored form predates them.
 void RefuseOldRemote(uint32_t version, const char* what)
@@ -290,44 +302,53 @@ const IOperatorProperties& CDisplayNetReceiver::Properties() const
 {
     using Op = CDisplayNetReceiver;
     using Row = OperatorProperty<Op>;
-    static const CheckedPropertyTable<Op> table{
-        SignalNameRow<Op>("Signal name"),
-        Row{.kind = PropertyKind::listingOnly,
-            .listing = "Broadcast signal type: ",
-            .listText = [](const Op& op) { return std::string(ReceiverTypeText(op.GetSignalKind())); }},
-        MediumRow<Op>(),
-        TypedTime<Op, &Fields::deadTime>("Max Broadcast Dead Time (msec)", "Maximum broadcast dead-time (msec): "),
-        TypedNumber<Op, &Fields::map0>("0% Mapping", "0% Mapping: ", AnalogPins<Op>),
-        TypedNumber<Op, &Fields::map100>("100% Mapping", "100% Mapping: ", AnalogPins<Op>),
-        SimulationModeRow<Op>(),
-    };
+    static const CheckedPropertyTable<Op> table(JoinRows<Op>({
+        {
+            SignalNameRow<Op>("Signal name"),
+            Row{.kind = PropertyKind::listingOnly,
+                .listing = "Broadcast signal type: ",
+                .listText = [](const Op& op) { return std::string(ReceiverTypeText(op.GetSignalKind())); }},
+            MediumRow<Op>(),
+            DeadTimeRow<Op>(),
+        },
+        MappingRows<Op>(AnalogPins<Op>),
+        {SimulationModeRow<Op>()},
+    }));
     return table;
+}
+
+// Remote operators
+
+CDisplayNetReceiver& CDisplayRemoteOperator::CopyFrom(const CDisplayNetReceiver& other)
+{
+    CDisplayNetReceiver::CopyFrom(other);
+    if (const auto* same = dynamic_cast<const CDisplayRemoteOperator*>(&other); same != nullptr && same != this) {
+        m_deviationTime = same->m_deviationTime;
+        m_disableFaceplate = same->m_disableFaceplate;
+    }
+    return *this;
+}
+
+void CDisplayRemoteOperator::SerializeRemotePart(CArchive& ar, const char* what)
+{
+    if (!ar.IsStoring())
+        RefuseOldRemote(ar.GetObjectSchema(), what);
+    SerializeReceiverPart(ar);
 }
 
 // Remote A/M button
 
 CDisplayRemoteAMButton::CDisplayRemoteAMButton(const DisplayObjectCreateArgs& args)
-    : CDisplayNetReceiver(NetworkRow(kTypeCode), args, NetSignalKind::AutoManualButton, 100.0f)
+    : CDisplayRemoteOperator(NetworkRow(kTypeCode), args, NetSignalKind::AutoManualButton, 100.0f)
 {
     m_initialValues.assign(3, 0.0f);
 }
 
 CDisplayNetReceiver& CDisplayRemoteAMButton::CopyFrom(const CDisplayNetReceiver& other)
 {
-    CDisplayNetReceiver::CopyFrom(other);
-    if (const auto* same = dynamic_cast<const CDisplayRemoteAMButton*>(&other); same != nullptr && same != this) {
-        m_increment = same->m_increment;
-        m_alphanumerics = same->m_alphanumerics;
-        m_digits = same->m_digits;
-        m_bumpless = same->m_bumpless;
-        m_profile = same->m_profile;
-        m_lock = same->m_lock;
-        m_disableFaceplate = same->m_disableFaceplate;
-        m_rate = same->m_rate;
-        m_threshold = same->m_threshold;
-        m_activationTime = same->m_activationTime;
-        m_deviationTime = same->m_deviationTime;
-    }
+    CDisplayRemoteOperator::CopyFrom(other);
+    if (const auto* same = dynamic_cast<const CDisplayRemoteAMButton*>(&other); same != nullptr && same != this)
+        CopyStationFrom(*same);
     return *this;
 }
 
@@ -355,20 +376,9 @@ int CDisplayRemoteAMButton::LayOutOutputPins(uint16_t side)
 
 void CDisplayRemoteAMButton::Serialize(CArchive& ar)
 {
-    if (!ar.IsStoring())
-        RefuseOldRemote(ar.GetObjectSchema(), "remote A/M button");
-    SerializeReceiverPart(ar);
+    SerializeRemotePart(ar, "remote A/M button");
     if (ar.IsStoring()) {
-        ar.WriteFloat(m_increment);
-        ar.WriteU32(m_bumpless ? 1 : 0);
-        ar.WriteU32(m_profile);
-        ar.WriteFloat(m_rate);
-        ar.WriteU32(m_alphanumerics ? 1 : 0);
-        ar.WriteI32(m_digits);
-        ar.WriteU32(m_lock ? 1 : 0);
-        ar.WriteU32(m_disableFaceplate ? 1 : 0);
-        ar.WriteFloat(m_threshold);
-        ar.WriteU32(m_activationTime);
+        WriteStationPart(ar, m_disableFaceplate);
         ar.WriteU32(m_deviationTime);
         return;
     }
@@ -415,19 +425,11 @@ CDisplayRemoteAMButton::Fields CDisplayRemoteAMButton::CurrentFields() const
     f.initialState = m_initialValues.size() > 1 ? m_initialValues[1] : 0.0f;
     f.minimum = m_map0;
     f.maximum = m_map100;
-    f.increment = m_increment;
-    f.bumpless = m_bumpless;
-    f.profile = m_profile;
-    f.rate = m_rate;
-    f.alphanumerics = m_alphanumerics;
-    f.digits = m_digits;
-    f.lock = m_lock;
+    StationFields(f);
     f.medium = m_medium;
     f.deadTime = m_deadTime;
     f.stateShown = m_pins.size() > 1 && m_pins[1].IsVisible();
     f.manualShown = m_pins.size() > 2 && m_pins[2].IsVisible();
-    f.threshold = m_threshold;
-    f.activationTime = m_activationTime;
     f.deviationTime = m_deviationTime;
     f.disableFaceplate = m_disableFaceplate;
     f.simulationMode = m_simulationMode;
@@ -463,34 +465,21 @@ PropertyApplyResult CDisplayRemoteAMButton::CommitTypedFields()
 const IOperatorProperties& CDisplayRemoteAMButton::Properties() const
 {
     using Op = CDisplayRemoteAMButton;
-    static const CheckedPropertyTable<Op> table{
-        SignalNameRow<Op>("Signal Name"),
-        AutoManualRow<Op, &Fields::initialState>(),
-        TypedNumber<Op, &Fields::initialValue>("Initial value", "Initial value:  "),
-        TypedNumber<Op, &Fields::minimum>("Minimum value", "Minimum value:  "),
-        TypedNumber<Op, &Fields::maximum>("Maximum value", "Maximum value:  "),
-        TypedNumber<Op, &Fields::increment>("Increment magnitude", "Increment magnitude:  "),
-        TypedFlag<Op, &Fields::bumpless>("Bumpless transfer", "Bumpless transfer enabled:  "),
-        ProfileRow<Op>(),
-        TypedNumber<Op, &Fields::rate>("Transfer rate", "Transfer rate:  "),
-        TypedFlag<Op, &Fields::alphanumerics>("Use alphanumerics", "Use alphanumerics:  "),
-        TypedNumber<Op, &Fields::digits>("# sig. digits to display", "Significant digits to display:  ", nullptr,
-                                         0),
-        TypedFlag<Op, &Fields::lock>("Lock in manual state", "Lock in manual state:  "),
-        MediumRow<Op>(),
-        TypedTime<Op, &Fields::deadTime>("Max Broadcast Dead Time (msec)", "Maximum broadcast dead-time (msec): "),
-        TypedFlag<Op, &Fields::stateShown>("Display A/M state input", "Display A/M state input:  "),
-        TypedFlag<Op, &Fields::manualShown>("Display manual input", "Display A/M increment input:  "),
-        TypedNumber<Op, &Fields::threshold>("Manual input activation threshold",
-                                            "Manual input activation threshold:  "),
-        TypedTime<Op, &Fields::activationTime>("Manual input activation time (msec)",
-                                               "Manual input activation time (msec):  "),
-        TypedTime<Op, &Fields::deviationTime>("Deviation time from remote signal (msec)",
-                                              "Deviation time from remote signal (msec):  "),
-        TypedFlagUpper<Op, &Fields::disableFaceplate>("Disable faceplate adjustment",
-                                                      "Disable faceplate adjustment: "),
-        SimulationModeRow<Op>(),
-    };
+    static const CheckedPropertyTable<Op> table(JoinRows<Op>({
+        {SignalNameRow<Op>("Signal Name")},
+        StationSettingRows<Op>(),
+        {
+            MediumRow<Op>(),
+            DeadTimeRow<Op>(),
+        },
+        StationInputRows<Op>("Display A/M state input:  "),
+        {
+            TypedTime<Op, &Fields::deviationTime>("Deviation time from remote signal (msec)",
+                                                  "Deviation time from remote signal (msec):  "),
+            FaceplateRow<Op>(),
+            SimulationModeRow<Op>(),
+        },
+    }));
     return table;
 }
 
@@ -499,7 +488,7 @@ const IOperatorProperties& CDisplayRemoteAMButton::Properties() const
 CDisplayRemoteConstant::CDisplayRemoteConstant(const OperatorDescriptor& descriptor,
                                                const DisplayObjectCreateArgs& args, NetSignalKind kind, float maximum,
                                                const char* lowLabel, const char* highLabel)
-    : CDisplayNetReceiver(descriptor, args, kind, maximum), m_lowLabel(lowLabel), m_highLabel(highLabel)
+    : CDisplayRemoteOperator(descriptor, args, kind, maximum), CSetMenuConstantPart(lowLabel, highLabel)
 {
     m_initialValues.assign(2, 0.0f);
     m_initialValues[0] = 1.0f;
@@ -528,16 +517,9 @@ float CDisplayRemoteConstant::GetValue() const
 
 CDisplayNetReceiver& CDisplayRemoteConstant::CopyFrom(const CDisplayNetReceiver& other)
 {
-    CDisplayNetReceiver::CopyFrom(other);
-    if (const auto* same = dynamic_cast<const CDisplayRemoteConstant*>(&other); same != nullptr && same != this) {
-        m_access = same->m_access;
-        m_increment = same->m_increment;
-        m_digits = same->m_digits;
-        m_lowLabel = same->m_lowLabel;
-        m_highLabel = same->m_highLabel;
-        m_deviationTime = same->m_deviationTime;
-        m_disableFaceplate = same->m_disableFaceplate;
-    }
+    CDisplayRemoteOperator::CopyFrom(other);
+    if (const auto* same = dynamic_cast<const CDisplayRemoteConstant*>(&other); same != nullptr && same != this)
+        CopyConstantFrom(*same);
     return *this;
 }
 
@@ -557,15 +539,9 @@ int CDisplayRemoteConstant::LayOutOutputPins(uint16_t side)
 
 void CDisplayRemoteConstant::Serialize(CArchive& ar)
 {
-    if (!ar.IsStoring())
-        RefuseOldRemote(ar.GetObjectSchema(), "remote constant");
-    SerializeReceiverPart(ar);
+    SerializeRemotePart(ar, "remote constant");
     if (ar.IsStoring()) {
-        ar.WriteI32(m_access);
-        ar.WriteCountedU32(m_lowLabel);
-        ar.WriteCountedU32(m_highLabel);
-        ar.WriteFloat(m_increment);
-        ar.WriteI32(m_digits);
+        WriteConstantPart(ar);
         ar.WriteU32(m_deviationTime);
         ar.WriteU32(m_disableFaceplate ? 1 : 0);
         return;
@@ -613,13 +589,9 @@ CDisplayRemoteConstant::Fields CDisplayRemoteConstant::CurrentFields() const
     Fields f;
     f.signalName = GetQualifiedSignalName();
     f.value = GetValue();
-    f.access = m_access;
+    ConstantFields(f);
     f.minimum = m_map0;
     f.maximum = m_map100;
-    f.increment = m_increment;
-    f.digits = m_digits;
-    f.lowLabel = m_lowLabel;
-    f.highLabel = m_highLabel;
     f.medium = m_medium;
     f.deadTime = m_deadTime;
     f.deviationTime = m_deviationTime;
@@ -660,29 +632,25 @@ PropertyApplyResult CDisplayRemoteConstant::CommitTypedFields()
 const IOperatorProperties& CDisplayRemoteConstant::Properties() const
 {
     using Op = CDisplayRemoteConstant;
-    static const CheckedPropertyTable<Op> table{
-        SignalNameRow<Op>("Signal Name"),
-        TypedNumber<Op, &Fields::value>("Constant value", "Constant value: ", AnalogOnly<Op>),
-        LowHighRow<Op, &Fields::value>("Constant value", "Constant value: ", DigitalOnly<Op>),
-        AccessRow<Op>(),
-        TypedNumber<Op, &Fields::minimum>("Minimum value", "Minimum value: ", AnalogOnly<Op>),
-        TypedNumber<Op, &Fields::maximum>("Maximum value", "Maximum value: ", AnalogOnly<Op>),
-        TypedNumber<Op, &Fields::increment>("Increment magnitude", "Increment magnitude: ", AnalogOnly<Op>),
-        TypedNumber<Op, &Fields::digits>("# sig. digits to display", "Significant digits to display: ",
-                                         AnalogOnly<Op>, 0),
-        TypedText<Op, &Fields::lowLabel>("Low state label", "Low state label: ", DigitalOnly<Op>),
-        TypedText<Op, &Fields::highLabel>("High state label", "High state label: ", DigitalOnly<Op>),
-        MediumRow<Op>(),
-        TypedTime<Op, &Fields::deadTime>("Max Broadcast Dead Time (msec)", "Maximum broadcast dead-time (msec): "),
-        // The analog listing has two blanks after the label, the digital one.
-        TypedTime<Op, &Fields::deviationTime>("Deviation time from remote signal (msec)",
-                                              "Deviation time from remote signal (msec):  ", AnalogOnly<Op>),
-        TypedTime<Op, &Fields::deviationTime>("Deviation time from remote signal (msec)",
-                                              "Deviation time from remote signal (msec): ", DigitalOnly<Op>),
-        TypedFlagUpper<Op, &Fields::disableFaceplate>("Disable faceplate adjustment",
-                                                      "Disable faceplate adjustment: "),
-        SimulationModeRow<Op>(),
-    };
+    static const CheckedPropertyTable<Op> table(JoinRows<Op>({
+        {
+            SignalNameRow<Op>("Signal Name"),
+            Limited(TypedNumber<Op, &Fields::value>("Constant value", "Constant value: ", AnalogOnly<Op>),
+                    kConstantValueLimits),
+        },
+        ConstantSettingRows<Op>(),
+        {
+            MediumRow<Op>(),
+            DeadTimeRow<Op>(),
+            // The analog listing has two blanks after the label, the digital one.
+            TypedTime<Op, &Fields::deviationTime>("Deviation time from remote signal (msec)",
+                                                  "Deviation time from remote signal (msec):  ", AnalogOnly<Op>),
+            TypedTime<Op, &Fields::deviationTime>("Deviation time from remote signal (msec)",
+                                                  "Deviation time from remote signal (msec): ", DigitalOnly<Op>),
+            FaceplateRow<Op>(),
+            SimulationModeRow<Op>(),
+        },
+    }));
     return table;
 }
 
@@ -731,18 +699,9 @@ std::unique_ptr<CExecBlock> CDisplayRemoteAMButton::CreateSimObject()
     for (uint32_t j = 0; j < 3 && j < m_initialValues.size(); ++j)
         block->SetInitialValue(m_initialValues[j], j);
     block->SetName(m_name);
-    block->SetIncrement(m_increment);
     block->SetRange(m_map0, m_map100);
-    block->SetBumpless(m_bumpless);
-    block->SetLinearProfile(m_profile != 0);
-    block->SetTransferRate(m_rate);
-    block->SetUseAlphanumerics(m_alphanumerics);
-    block->SetDigits(static_cast<uint16_t>(std::clamp(m_digits, 0, kMaxDigits)));
-    block->SetLockedInManual(m_lock);
-    block->SetManualThreshold(m_threshold);
-    block->SetManualTimeMs(m_activationTime);
-    block->SetDeviationTimeMs(static_cast<int32_t>(m_deviationTime));
-    block->SetDeadTimeMs(static_cast<int32_t>(m_deadTime));
+    FillStationBlock(*block);
+    FillRemoteTimes(*block);
     m_execBlock = block.get();
     return block;
 }
@@ -754,15 +713,10 @@ std::unique_ptr<CExecBlock> CDisplayRemoteConstant::CreateSimObject()
     block->SetInitialValue(GetValue(), 0);
     block->SetInitialValue(0.0f, 1);
     block->SetName(m_name);
-    block->SetAccessLevel(static_cast<uint16_t>(std::clamp(m_access, 0, kEngineerLevel)));
-    block->SetIncrement(m_increment);
     block->SetRange(m_map0, m_map100);
     block->SetDigital(IsDigital());
-    block->SetDigits(static_cast<uint16_t>(std::clamp(m_digits, 0, kMaxDigits)));
-    block->SetLowLabel(OptionalLabel(m_lowLabel));
-    block->SetHighLabel(OptionalLabel(m_highLabel));
-    block->SetDeviationTimeMs(static_cast<int32_t>(m_deviationTime));
-    block->SetDeadTimeMs(static_cast<int32_t>(m_deadTime));
+    FillConstantBlock(*block);
+    FillRemoteTimes(*block);
     m_execBlock = block.get();
     return block;
 }

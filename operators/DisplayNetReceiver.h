@@ -133,13 +133,48 @@ public:
     explicit CDisplayMixedReceiver(const DisplayObjectCreateArgs& args);
 };
 
+// What a remote A/M button and a remote constant add to a receiver: they send adjustments back
+// to the station that owns the signal and wait at most the deviation time for its echo, and their
+// faceplate adjustment may be disabled. Their stored forms come only from files with three-pin
+// receivers.
+class CDisplayRemoteOperator : public CDisplayNetReceiver
+{
+public:
+    using CDisplayNetReceiver::CopyFrom;
+    CDisplayNetReceiver& CopyFrom(const CDisplayNetReceiver& other) override;
+
+    bool IsNetworkSender() const override { return true; }
+    int ReadPins(CArchive& ar, const ObjectIndexTable& table) override
+    {
+        return CDisplayOperation::ReadPins(ar, table);
+    }
+    int FixUpAfterLoad(uint32_t fileVersion) override { return CDisplayOperation::FixUpAfterLoad(fileVersion); }
+
+    uint32_t GetDeviationTime() const { return m_deviationTime; }
+    bool IsFaceplateDisabled() const { return m_disableFaceplate; }
+
+protected:
+    using CDisplayNetReceiver::CDisplayNetReceiver;
+    // The deviation and dead times into the remote block CreateSimObject made.
+    template <class Block> void FillRemoteTimes(Block& block) const
+    {
+        block.SetDeviationTimeMs(static_cast<int32_t>(m_deviationTime));
+        block.SetDeadTimeMs(static_cast<int32_t>(m_deadTime));
+    }
+    // Refuses the stored form of a file from before the three-pin receivers (what names the
+    // operator), then reads or writes the receiver's part.
+    void SerializeRemotePart(CArchive& ar, const char* what);
+
+    uint32_t m_deviationTime = 2500;
+    bool m_disableFaceplate = false;
+};
+
 // Follows an A/M button of another station and adjusts it. Initial output 0 is the value,
 // initial output 1 the state.
-class CDisplayRemoteAMButton final : public CDisplayNetReceiver
+class CDisplayRemoteAMButton final : public CDisplayRemoteOperator, public CAMStationPart
 {
 public:
     static constexpr int kTypeCode = 8340;
-    static constexpr int32_t kMaxDigits = 20;
 
     struct Fields
     {
@@ -168,34 +203,18 @@ public:
 
     explicit CDisplayRemoteAMButton(const DisplayObjectCreateArgs& args);
 
-    using CDisplayNetReceiver::CopyFrom;
+    using CDisplayRemoteOperator::CopyFrom;
     CDisplayNetReceiver& CopyFrom(const CDisplayNetReceiver& other) override;
 
-    bool IsNetworkSender() const override { return true; }
     void Serialize(CArchive& ar) override;
     int GetMemorySize() const override { return kReceiverMemory; }
     int CheckConnections() const override;
     bool IsAMMenuCandidate() const override { return !m_disableFaceplate; }
     int LayOutInputPins(uint16_t side) override;
     int LayOutOutputPins(uint16_t side) override;
-    int ReadPins(CArchive& ar, const ObjectIndexTable& table) override
-    {
-        return CDisplayOperation::ReadPins(ar, table);
-    }
-    int FixUpAfterLoad(uint32_t fileVersion) override { return CDisplayOperation::FixUpAfterLoad(fileVersion); }
     void DrawExtras(DrawContext& dc, CPoint scrollOrigin) override;
     const IOperatorProperties& Properties() const override;
     std::unique_ptr<CExecBlock> CreateSimObject() override;
-
-    float GetIncrement() const { return m_increment; }
-    bool IsBumpless() const { return m_bumpless; }
-    uint8_t GetProfile() const { return m_profile; }
-    float GetRate() const { return m_rate; }
-    int32_t GetDigits() const { return m_digits; }
-    bool IsLocked() const { return m_lock; }
-    bool IsFaceplateDisabled() const { return m_disableFaceplate; }
-    uint32_t GetActivationTime() const { return m_activationTime; }
-    uint32_t GetDeviationTime() const { return m_deviationTime; }
 
     Fields CurrentFields() const;
     Fields& TypedFields() { return m_typed; }
@@ -205,23 +224,12 @@ protected:
     int ListingLines(bool hmi) const override { return hmi ? 21 : 20; }
 
 private:
-    float m_increment = 0.1f;
-    bool m_alphanumerics = true;
-    int32_t m_digits = 2;
-    bool m_bumpless = true;
-    uint8_t m_profile = 1;
-    bool m_lock = false;
-    bool m_disableFaceplate = false;
-    float m_rate = 60.0f;
-    float m_threshold = 0.1f;
-    uint32_t m_activationTime = 500;
-    uint32_t m_deviationTime = 2500;
     Fields m_typed;
 };
 
 // Follows a constant of another station and adjusts it from this station's SET menu. The
 // constant value is initial output 0; output 1 is the signal-lost flag.
-class CDisplayRemoteConstant : public CDisplayNetReceiver
+class CDisplayRemoteConstant : public CDisplayRemoteOperator, public CSetMenuConstantPart
 {
 public:
     struct Fields
@@ -241,13 +249,9 @@ public:
         bool disableFaceplate = false;
         uint8_t simulationMode = 0;
     };
-    static constexpr int32_t kEngineerLevel = 2;
-    static constexpr int32_t kMaxDigits = 20;
-
-    using CDisplayNetReceiver::CopyFrom;
+    using CDisplayRemoteOperator::CopyFrom;
     CDisplayNetReceiver& CopyFrom(const CDisplayNetReceiver& other) override;
 
-    bool IsNetworkSender() const override { return true; }
     void Serialize(CArchive& ar) override;
     int GetMemorySize() const override { return kRemoteConstantMemory; }
     bool IsSignalSource() const override { return true; }
@@ -255,24 +259,12 @@ public:
     bool IsSetMenuCandidate() const override { return m_access > 0 && !m_disableFaceplate; }
     void ReadBackSimValue() override;
     int LayOutOutputPins(uint16_t side) override;
-    int ReadPins(CArchive& ar, const ObjectIndexTable& table) override
-    {
-        return CDisplayOperation::ReadPins(ar, table);
-    }
-    int FixUpAfterLoad(uint32_t fileVersion) override { return CDisplayOperation::FixUpAfterLoad(fileVersion); }
     void DrawExtras(DrawContext& dc, CPoint scrollOrigin) override;
     const IOperatorProperties& Properties() const override;
     std::unique_ptr<CExecBlock> CreateSimObject() override;
 
     bool IsDigital() const { return m_signalKind == static_cast<uint8_t>(NetSignalKind::DigitalConstant); }
     float GetValue() const;
-    int32_t GetAccess() const { return m_access; }
-    float GetIncrement() const { return m_increment; }
-    int32_t GetDigits() const { return m_digits; }
-    const std::string& GetLowLabel() const { return m_lowLabel; }
-    const std::string& GetHighLabel() const { return m_highLabel; }
-    uint32_t GetDeviationTime() const { return m_deviationTime; }
-    bool IsFaceplateDisabled() const { return m_disableFaceplate; }
 
     Fields CurrentFields() const;
     Fields& TypedFields() { return m_typed; }
@@ -284,14 +276,6 @@ protected:
     CDisplayRemoteConstant(const OperatorDescriptor& descriptor, const DisplayObjectCreateArgs& args,
                            NetSignalKind kind, float maximum, const char* lowLabel, const char* highLabel);
     int ListingLines(bool hmi) const override;
-
-    int32_t m_access = 0;
-    float m_increment = 1.0f;
-    int32_t m_digits = 2;
-    std::string m_lowLabel;
-    std::string m_highLabel;
-    uint32_t m_deviationTime = 2500;
-    bool m_disableFaceplate = false;
 
 private:
     Fields m_typed;

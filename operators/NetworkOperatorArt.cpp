@@ -45,6 +45,15 @@ void DrawNetBody(DrawContext& dc, const CRect& body, bool mirrored, const char* 
     DrawTag(dc, p, kind, 3, w - 3, mastLeft ? TextAlign::right : TextAlign::left);
 }
 
+// The frame and, dotted, the divider a constant's name stands over and its value under; the pen
+// stays dotted.
+void DrawConstantBody(DrawContext& dc, ArtPainter& p)
+{
+    p.Rectangle(0, 0, p.W(), p.H());
+    dc.SetPen(kArtInk, PenStyle::dotted, 1);
+    p.Line(2, p.H() / 2, p.W() - 2, p.H() / 2);
+}
+
 } // namespace
 
 void DrawBroadcastArt(DrawContext& dc, const CRect& body, bool mirrored, const char* kind)
@@ -60,12 +69,7 @@ void DrawReceiverArt(DrawContext& dc, const CRect& body, bool mirrored, const ch
 void DrawConstantArt(DrawContext& dc, const CRect& body, bool mirrored)
 {
     ArtPainter p(dc, body, mirrored);
-    const int w = p.W();
-    const int h = p.H();
-    p.Rectangle(0, 0, w, h);
-    // The name stands over the divider, the value under it.
-    dc.SetPen(kArtInk, PenStyle::dotted, 1);
-    p.Line(2, h / 2, w - 2, h / 2);
+    DrawConstantBody(dc, p);
     dc.SetPen(kArtInk, PenStyle::solid, 1);
 }
 
@@ -104,13 +108,9 @@ void DrawRemoteAMButtonArt(DrawContext& dc, const CRect& body, bool mirrored)
 void DrawRemoteConstantArt(DrawContext& dc, const CRect& body, bool mirrored)
 {
     ArtPainter p(dc, body, mirrored);
-    const int w = p.W();
-    const int h = p.H();
-    p.Rectangle(0, 0, w, h);
-    dc.SetPen(kArtInk, PenStyle::dotted, 1);
-    p.Line(2, h / 2, w - 2, h / 2);
+    DrawConstantBody(dc, p);
     dc.SetPen(kNetAccent, PenStyle::solid, 1);
     // The remote mark in the 14 pixels the value leaves free.
-    DrawMast(p, 0, h / 2, 14, h);
+    DrawMast(p, 0, p.H() / 2, 14, p.H());
     dc.SetPen(kArtInk, PenStyle::solid, 1);
 }

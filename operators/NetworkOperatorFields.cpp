@@ -112,7 +112,7 @@ int CheckStationInputs(const std::vector<PinRecord>& pins, uint32_t inputs)
 
 bool CommitRate(float& rate, float typed, PropertyApplyResult& result)
 {
-    if (!(typed > 0.0f)) {
+    if (!kRateLimits.MeetsLower(typed)) {
         ReportErrorById(kRateNotPositive);
         return false;
     }

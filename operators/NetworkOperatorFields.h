@@ -5,6 +5,7 @@
 #include "schema/OperatorProperties.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,14 @@ inline constexpr int kUnconnectedInputsWarning = 29186;
 inline constexpr int kRateNotPositive = 28707; // "Decay rate must be positive"
 inline constexpr uint32_t kMaxTimeMs = 28'800'000;
 inline constexpr PropertyLimits kTimeMsLimits = property_limits::Between(0.0, kMaxTimeMs, "ms");
+// A transfer rate must be positive; 0 is refused.
+inline constexpr PropertyLimits kRateLimits = property_limits::Above(0.0);
+// A constant's value must lie within its minimum and maximum as they stand after the same OK.
+inline constexpr PropertyLimits kConstantValueLimits =
+    property_limits::AnyNumber("", "from the minimum value to the maximum value");
+// The mappings are taken as typed: a 0% mapping above the 100% one sends the signal upside down.
+inline constexpr PropertyLimits kMappingLimits =
+    property_limits::AnyNumber("", "any number; either mapping may be the larger");
 inline constexpr uint32_t kMaxLabelLength = 255;
 inline constexpr uint32_t kMaxQualifierLength = 1024;
 
@@ -238,6 +247,89 @@ template <class Op, auto member> OperatorProperty<Op> TypedFlagUpper(const char*
     OperatorProperty<Op> row = CheckedFlag<Op, member>(label, listing);
     row.listText = [](const Op& op) { return std::string((op.CurrentFields().*member) ? "YES" : "NO"); };
     return row;
+}
+
+template <class Op> using PropertyRows = std::vector<OperatorProperty<Op>>;
+
+// "0% Mapping" and "100% Mapping", shown for the analog pin type.
+template <class Op> PropertyRows<Op> MappingRows(bool (*shown)(const Op&))
+{
+    using Fields = typename Op::Fields;
+    return {
+        Limited(TypedNumber<Op, &Fields::map0>("0% Mapping", "0% Mapping: ", shown), kMappingLimits),
+        Limited(TypedNumber<Op, &Fields::map100>("100% Mapping", "100% Mapping: ", shown), kMappingLimits),
+    };
+}
+
+// One list of rows from groups in order.
+template <class Op> PropertyRows<Op> JoinRows(std::initializer_list<PropertyRows<Op>> groups)
+{
+    PropertyRows<Op> rows;
+    for (const PropertyRows<Op>& group : groups)
+        rows.insert(rows.end(), group.begin(), group.end());
+    return rows;
+}
+
+// The settings an A/M station and a remote A/M button list alike, from the initial state to the
+// lock.
+template <class Op> PropertyRows<Op> StationSettingRows()
+{
+    using Fields = typename Op::Fields;
+    return {
+        AutoManualRow<Op, &Fields::initialState>(),
+        // The initial value is taken as typed, not tested against the range.
+        Limited(TypedNumber<Op, &Fields::initialValue>("Initial value", "Initial value:  "), kAnyNumberLimits),
+        Limited(TypedNumber<Op, &Fields::minimum>("Minimum value", "Minimum value:  "), kRangeMinimumLimits),
+        Limited(TypedNumber<Op, &Fields::maximum>("Maximum value", "Maximum value:  "), kRangeMaximumLimits),
+        Limited(TypedNumber<Op, &Fields::increment>("Increment magnitude", "Increment magnitude:  "),
+                kAnyNumberLimits),
+        TypedFlag<Op, &Fields::bumpless>("Bumpless transfer", "Bumpless transfer enabled:  "),
+        ProfileRow<Op>(),
+        Limited(TypedNumber<Op, &Fields::rate>("Transfer rate", "Transfer rate:  "), kRateLimits),
+        TypedFlag<Op, &Fields::alphanumerics>("Use alphanumerics", "Use alphanumerics:  "),
+        Limited(TypedNumber<Op, &Fields::digits>("# sig. digits to display", "Significant digits to display:  ",
+                                                 nullptr, 0),
+                kDigitsLimits),
+        TypedFlag<Op, &Fields::lock>("Lock in manual state", "Lock in manual state:  "),
+    };
+}
+
+// The two station inputs and the manual input's activation; the state input's listing text is
+// the station's own.
+template <class Op> PropertyRows<Op> StationInputRows(const char* stateListing)
+{
+    using Fields = typename Op::Fields;
+    return {
+        TypedFlag<Op, &Fields::stateShown>("Display A/M state input", stateListing),
+        TypedFlag<Op, &Fields::manualShown>("Display manual input", "Display A/M increment input:  "),
+        Limited(TypedNumber<Op, &Fields::threshold>("Manual input activation threshold",
+                                                    "Manual input activation threshold:  "),
+                kAnyNumberLimits),
+        TypedTime<Op, &Fields::activationTime>("Manual input activation time (msec)",
+                                               "Manual input activation time (msec):  "),
+    };
+}
+
+// The SET-menu settings a constant and a remote constant list alike, from the digital value to
+// the labels.
+template <class Op> PropertyRows<Op> ConstantSettingRows()
+{
+    using Fields = typename Op::Fields;
+    return {
+        LowHighRow<Op, &Fields::value>("Constant value", "Constant value: ", DigitalOnly<Op>),
+        AccessRow<Op>(),
+        Limited(TypedNumber<Op, &Fields::minimum>("Minimum value", "Minimum value: ", AnalogOnly<Op>),
+                kRangeMinimumLimits),
+        Limited(TypedNumber<Op, &Fields::maximum>("Maximum value", "Maximum value: ", AnalogOnly<Op>),
+                kRangeMaximumLimits),
+        Limited(TypedNumber<Op, &Fields::increment>("Increment magnitude", "Increment magnitude: ", AnalogOnly<Op>),
+                kAnyNumberLimits),
+        Limited(TypedNumber<Op, &Fields::digits>("# sig. digits to display", "Significant digits to display: ",
+                                                 AnalogOnly<Op>, 0),
+                kDigitsLimits),
+        TypedText<Op, &Fields::lowLabel>("Low state label", "Low state label: ", DigitalOnly<Op>),
+        TypedText<Op, &Fields::highLabel>("High state label", "High state label: ", DigitalOnly<Op>),
+    };
 }
 
 } // namespace network_fields

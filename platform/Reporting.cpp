@@ -38,6 +38,11 @@ void SetErrorReporter(IErrorReporter* reporter)
     g_reporter.store(reporter ? reporter : &g_silentReporter);
 }
 
+IErrorReporter& ErrorReporter()
+{
+    return *g_reporter.load();
+}
+
 void SetMessageSink(IMessageSink* sink)
 {
     g_sink.store(sink ? sink : &g_silentSink);

@@ -48,6 +48,7 @@ public:
 
 // Installs the process's reporter and message sink (null restores the silent defaults).
 void SetErrorReporter(IErrorReporter* reporter);
+IErrorReporter& ErrorReporter();
 void SetMessageSink(IMessageSink* sink);
 IMessageSink& MessageSink();
 // Installs the process's network monitor (null restores the silent default).

@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 constexpr PropertyApplyResult ChangedIf(bool differs)
@@ -141,6 +142,7 @@ template <class Op> class OperatorPropertyTable final : public IOperatorProperti
 {
 public:
     OperatorPropertyTable(std::initializer_list<OperatorProperty<Op>> rows) : m_rows(rows) {}
+    explicit OperatorPropertyTable(std::vector<OperatorProperty<Op>> rows) : m_rows(std::move(rows)) {}
 
     PropertyList Build(const CDisplayOperation& base) const override
     {

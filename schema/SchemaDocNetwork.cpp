@@ -5,6 +5,7 @@
 #include "schema/SchemaDoc.h"
 
 #include <unordered_map>
+#include <vector>
 
 std::string CSchemaDoc::GetSchemaTitle() const
 {
@@ -15,6 +16,8 @@ void CSchemaDoc::RegisterBroadcastSignals(IWorkspaceQueries& node)
 {
     const std::string title = GetSchemaTitle();
     const int32_t latency = static_cast<int32_t>(m_options.m_minBroadcastLatency);
+    // The enabled broadcasters in the document's order, and by id for the node's records.
+    std::vector<INetworkOperator*> ordered;
     std::unordered_map<int32_t, INetworkOperator*> enabled;
     for (const auto& object : m_objects) {
         CDisplayOperation* op = object->ToDisplayOperation();
@@ -22,6 +25,7 @@ void CSchemaDoc::RegisterBroadcastSignals(IWorkspaceQueries& node)
         if (net == nullptr || net->GetNetworkRole() != INetworkOperator::Role::broadcaster ||
             !net->IsNetworkEnabled())
             continue;
+        ordered.push_back(net);
         enabled.emplace(static_cast<int32_t>(net->GetUniqueId()), net);
     }
     auto publish = [&](INetworkOperator& net) {
@@ -43,14 +47,9 @@ void CSchemaDoc::RegisterBroadcastSignals(IWorkspaceQueries& node)
         else
             publish(*found->second);
     }
-    for (const auto& object : m_objects) {
-        CDisplayOperation* op = object->ToDisplayOperation();
-        INetworkOperator* net = op ? op->GetNetworkOperator() : nullptr;
-        if (net == nullptr || net->GetNetworkRole() != INetworkOperator::Role::broadcaster ||
-            !net->IsNetworkEnabled() || node.HasSignalForOperator(static_cast<int32_t>(net->GetUniqueId())))
-            continue;
-        publish(*net);
-    }
+    for (INetworkOperator* net : ordered)
+        if (!node.HasSignalForOperator(static_cast<int32_t>(net->GetUniqueId())))
+            publish(*net);
 }
 
 void CSchemaDoc::AssignNetworkStations(IWorkspaceQueries* node)

@@ -24,64 +24,65 @@ bool HasNetworkOfMedium(const IWorkspaceQueries* node, uint8_t medium)
 
 } // namespace
 
-void CSchemaProcessing::CheckBroadcasters(IWorkspaceQueries* node)
+CSchemaProcessing::NetworkGate CSchemaProcessing::GateOnNetwork(IWorkspaceQueries* node,
+                                                                const NetworkOperatorRef& ref, int withoutRS232,
+                                                                int withoutRS485)
+{
+    const uint8_t medium = ref.net->GetCommMedium();
+    if (medium != INetworkOperator::kMediumRS232 && medium != INetworkOperator::kMediumRS485)
+        return NetworkGate::skip;
+    if (IsMessageLimitReached())
+        return NetworkGate::stop;
+    if (!HasNetworkOfMedium(node, medium)) {
+        ReportFinding(medium == INetworkOperator::kMediumRS232 ? withoutRS232 : withoutRS485, {ref.op});
+        return NetworkGate::skip;
+    }
+    return NetworkGate::check;
+}
+
+void CSchemaProcessing::CheckBroadcasters(IWorkspaceQueries* node, const NetworkOperatorList& broadcasters)
 {
     const std::string title = m_doc.GetSchemaTitle();
-    for (const auto& object : m_doc.Objects()) {
-        CDisplayOperation* op = object->ToDisplayOperation();
-        INetworkOperator* net = op ? op->GetNetworkOperator() : nullptr;
-        if (net == nullptr || net->GetNetworkRole() != INetworkOperator::Role::broadcaster)
-            continue;
+    for (const NetworkOperatorRef& ref : broadcasters) {
+        INetworkOperator* net = ref.net;
         net->SetSchemaQualifier(title);
         if (!net->IsNetworkEnabled())
             continue;
-        const uint8_t medium = net->GetCommMedium();
-        if (medium != INetworkOperator::kMediumRS232 && medium != INetworkOperator::kMediumRS485)
-            continue;
-        if (IsMessageLimitReached())
+        const NetworkGate gate = GateOnNetwork(node, ref, kBroadcasterWithoutRS232, kBroadcasterWithoutRS485);
+        if (gate == NetworkGate::stop)
             return;
-        if (!HasNetworkOfMedium(node, medium)) {
-            ReportFinding(medium == INetworkOperator::kMediumRS232 ? kBroadcasterWithoutRS232
-                                                                  : kBroadcasterWithoutRS485,
-                          {op});
+        if (gate == NetworkGate::skip)
             continue;
-        }
+        const uint8_t medium = net->GetCommMedium();
         const std::string name = net->GetQualifiedSignalName();
         uint8_t messageId = 0;
         if (!node->FindOwnSignalMessageId(name, messageId))
-            ReportFinding(kBroadcastNameChanged, {op});
+            ReportFinding(kBroadcastNameChanged, {ref.op});
         else
             net->SetMessageId(messageId);
         for (int i = node->CountMembersWithDuplicateSignal(medium, name); i > 0; --i)
-            ReportFinding(kDuplicateSignalNames, {op});
+            ReportFinding(kDuplicateSignalNames, {ref.op});
     }
 }
 
-void CSchemaProcessing::CheckReceivers(IWorkspaceQueries* node)
+void CSchemaProcessing::CheckReceivers(IWorkspaceQueries* node, const NetworkOperatorList& receivers)
 {
-    for (const auto& object : m_doc.Objects()) {
-        CDisplayOperation* op = object->ToDisplayOperation();
-        INetworkOperator* net = op ? op->GetNetworkOperator() : nullptr;
-        if (net == nullptr || net->GetNetworkRole() != INetworkOperator::Role::receiver)
+    for (const NetworkOperatorRef& ref : receivers) {
+        INetworkOperator* net = ref.net;
+        const NetworkGate gate = GateOnNetwork(node, ref, kReceiverWithoutRS232, kReceiverWithoutRS485);
+        if (gate == NetworkGate::stop)
+            return;
+        if (gate == NetworkGate::skip)
             continue;
         const uint8_t medium = net->GetCommMedium();
-        if (medium != INetworkOperator::kMediumRS232 && medium != INetworkOperator::kMediumRS485)
-            continue;
-        if (IsMessageLimitReached())
-            return;
-        if (!HasNetworkOfMedium(node, medium)) {
-            ReportFinding(medium == INetworkOperator::kMediumRS232 ? kReceiverWithoutRS232 : kReceiverWithoutRS485,
-                          {op});
-            continue;
-        }
         const std::string name = net->GetQualifiedSignalName();
         uint8_t kind = 0;
         if (!node->FindNetworkSignalKind(medium, name, kind)) {
-            ReportFinding(kNoSuchSignal, {op});
+            ReportFinding(kNoSuchSignal, {ref.op});
             continue;
         }
         if (kind != net->GetSignalKind()) {
-            ReportFinding(kSignalKindMismatch, {op});
+            ReportFinding(kSignalKindMismatch, {ref.op});
             continue;
         }
         uint8_t messageId = 0;

@@ -42,9 +42,11 @@ bool CSchemaProcessing::Process(IWorkspaceQueries* node)
     for (const auto& object : m_doc.Objects())
         object->SetVisited(false);
 
-    CheckOperatorConnections();
-    CheckBroadcasters(node);
-    CheckReceivers(node);
+    NetworkOperatorList broadcasters;
+    NetworkOperatorList receivers;
+    CheckOperatorConnections(broadcasters, receivers);
+    CheckBroadcasters(node, broadcasters);
+    CheckReceivers(node, receivers);
     CheckWires();
     CheckAlgebraicLoops();
 

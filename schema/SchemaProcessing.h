@@ -10,6 +10,7 @@ class CDisplayObject;
 class CDisplayOperation;
 class CExecSchema;
 class CSchemaDoc;
+class INetworkOperator;
 class IWorkspaceQueries;
 struct CMessageRecord;
 
@@ -76,11 +77,31 @@ public:
 private:
     void ReportFinding(int stringId, const std::vector<const CDisplayObject*>& objects);
     void ReportFinding(int stringId, std::vector<std::pair<int, int>> objects);
-    void CheckOperatorConnections();
+    // The network operators of one role in the document's order.
+    struct NetworkOperatorRef
+    {
+        CDisplayOperation* op;
+        INetworkOperator* net;
+    };
+    using NetworkOperatorList = std::vector<NetworkOperatorRef>;
+    // Also gathers the network operators by role, so that their checks need no walk of their own
+    // over every object.
+    void CheckOperatorConnections(NetworkOperatorList& broadcasters, NetworkOperatorList& receivers);
     // Publishers need the network of their medium and their signal registered on it; receivers
     // need the network and a signal of their name and kind on it.
-    void CheckBroadcasters(IWorkspaceQueries* node);
-    void CheckReceivers(IWorkspaceQueries* node);
+    void CheckBroadcasters(IWorkspaceQueries* node, const NetworkOperatorList& broadcasters);
+    void CheckReceivers(IWorkspaceQueries* node, const NetworkOperatorList& receivers);
+    // What both checks do first: an operator on neither network is passed over; once the message
+    // limit is reached the check ends; an operator whose node lacks the network of its medium is
+    // reported (withoutRS232 or withoutRS485) and passed over.
+    enum class NetworkGate
+    {
+        check,
+        skip,
+        stop,
+    };
+    NetworkGate GateOnNetwork(IWorkspaceQueries* node, const NetworkOperatorRef& ref, int withoutRS232,
+                              int withoutRS485);
     void CheckWires();
     void CheckAlgebraicLoops();
     void PrepareSimMemory();

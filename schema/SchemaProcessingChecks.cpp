@@ -3,6 +3,7 @@
 #include "schema/DisplayObject.h"
 #include "schema/DisplayOperation.h"
 #include "schema/DisplaySignal.h"
+#include "schema/NetworkOperator.h"
 #include "schema/SchemaDoc.h"
 
 namespace {
@@ -18,14 +19,24 @@ constexpr int kAlgebraicLoop = 28930;
 
 } // namespace
 
-void CSchemaProcessing::CheckOperatorConnections()
+void CSchemaProcessing::CheckOperatorConnections(NetworkOperatorList& broadcasters, NetworkOperatorList& receivers)
 {
+    // The network operators are gathered here, where every operator is at hand anyway, for their
+    // own checks; past the message limit only the gathering goes on.
+    bool checking = true;
     for (const auto& object : m_doc.Objects()) {
-        const CDisplayOperation* op = object->AsDisplayOperation();
+        CDisplayOperation* op = object->ToDisplayOperation();
         if (op == nullptr)
             continue;
-        if (IsMessageLimitReached())
-            return;
+        if (INetworkOperator* net = op->GetNetworkOperator())
+            (net->GetNetworkRole() == INetworkOperator::Role::broadcaster ? broadcasters : receivers)
+                .push_back({op, net});
+        if (!checking)
+            continue;
+        if (IsMessageLimitReached()) {
+            checking = false;
+            continue;
+        }
         if (IsUsedOperator(*op)) {
             const int fault = op->CheckConnections();
             if (fault != 0)

@@ -181,7 +181,7 @@ void CExecAMBase::StepManualInput(uint32_t nowMs)
 
 // ---- A/M station ----
 
-CExecAM::CExecAM() : CExecAMBase(ExecType::kAM, 2, 0, 1) {}
+CExecAM::CExecAM() : CExecOptionalPublisher(ExecType::kAM, 2, 0, 1) {}
 
 int CExecAM::GetAMMode() const
 {
@@ -299,10 +299,7 @@ void CExecAM::Write(CArchive& ar, uint16_t producerVersion, uint16_t controllerV
     if (HasNewForm(0, controllerVersion, kLockController, kLockProducerLimit))
         ar.WriteU16(m_lockedInManual ? 1 : 0);
     if (network) {
-        ar.WriteU16(m_networkEnabled ? 1 : 0);
-        ar.WriteU16(m_medium);
-        ar.WriteU16(m_messageId);
-        WriteTimeMs(ar, m_latencyMs);
+        WritePublishing(ar);
         ar.WriteU8(m_critical ? 1 : 0);
         ar.WriteFloat(m_manualThreshold);
         ar.WriteU32(m_manualTimeMs);
@@ -331,10 +328,7 @@ void CExecAM::Read(CArchive& ar, uint16_t producerVersion, uint16_t controllerVe
                            ? ReadFlag(ar)
                            : false;
     if (network) {
-        m_networkEnabled = ReadFlag(ar);
-        m_medium = ReadLowByte(ar);
-        m_messageId = ReadLowByte(ar);
-        m_latencyMs = ReadTimeMs(ar, "broadcast latency");
+        ReadPublishing(ar);
         m_critical = ar.ReadU8() != 0;
         m_manualThreshold = ar.ReadFloat();
         m_manualTimeMs = static_cast<uint32_t>(ReadTimeMs(ar, "manual input activation time"));
@@ -347,7 +341,7 @@ void CExecAM::Read(CArchive& ar, uint16_t producerVersion, uint16_t controllerVe
 
 // ---- remote A/M button ----
 
-CExecRemoteAMButton::CExecRemoteAMButton() : CExecAMBase(ExecType::kRemoteAMButton, 3, 1, 0) {}
+CExecRemoteAMButton::CExecRemoteAMButton() : CExecRemoteMirror(true, ExecType::kRemoteAMButton, 3, 1, 0) {}
 
 namespace {
 constexpr uint32_t kButtonNoData = 2;
@@ -517,11 +511,7 @@ void CExecRemoteAMButton::Write(CArchive& ar, uint16_t /*producerVersion*/, uint
     ar.WriteU16(m_useAlphanumerics ? 1 : 0);
     ar.WriteU16(m_digits);
     ar.WriteU16(m_lockedInManual ? 1 : 0);
-    WriteTimeMs(ar, m_deviationTimeMs);
-    ar.WriteU16(m_medium);
-    ar.WriteU16(m_messageId);
-    WriteTimeMs(ar, m_deadTimeMs);
-    ar.WriteU16(m_critical ? 1 : 0);
+    WriteMirrorLink(ar);
     ar.WriteFloat(m_manualThreshold);
     ar.WriteU32(m_manualTimeMs);
 }
@@ -538,11 +528,7 @@ void CExecRemoteAMButton::Read(CArchive& ar, uint16_t /*producerVersion*/, uint1
     m_useAlphanumerics = ReadFlag(ar);
     m_digits = ReadWordUpTo(ar, kMaxDigits, "digits");
     m_lockedInManual = ReadFlag(ar);
-    m_deviationTimeMs = ReadTimeMs(ar, "deviation time");
-    m_medium = ReadLowByte(ar);
-    m_messageId = ReadLowByte(ar);
-    m_deadTimeMs = ReadTimeMs(ar, "dead time");
-    m_critical = ReadFlag(ar);
+    ReadMirrorLink(ar);
     m_manualThreshold = ar.ReadFloat();
     m_manualTimeMs = static_cast<uint32_t>(ReadTimeMs(ar, "manual input activation time"));
 }

@@ -41,7 +41,7 @@ uint16_t CExecConstantBase::EncodeValue(float value) const
 
 // ---- constant ----
 
-CExecConstant::CExecConstant() : CExecConstantBase(ExecType::kConstant, 1) {}
+CExecConstant::CExecConstant() : CExecOptionalPublisher(ExecType::kConstant, 1) {}
 
 void CExecConstant::Reset(uint32_t nowMs)
 {
@@ -125,10 +125,7 @@ void CExecConstant::Write(CArchive& ar, uint16_t producerVersion, uint16_t contr
     WriteOptionalText(ar, m_lowLabel);
     WriteOptionalText(ar, m_highLabel);
     if (HasNetworkFields(0, controllerVersion)) {
-        ar.WriteU16(m_networkEnabled ? 1 : 0);
-        ar.WriteU16(m_medium);
-        ar.WriteU16(m_messageId);
-        WriteTimeMs(ar, m_latencyMs);
+        WritePublishing(ar);
         ar.WriteU8(m_bitIndex);
         ar.WriteU8(m_critical ? 1 : 0);
     }
@@ -149,10 +146,7 @@ void CExecConstant::Read(CArchive& ar, uint16_t producerVersion, uint16_t contro
     m_lowLabel = ReadOptionalText(ar);
     m_highLabel = ReadOptionalText(ar);
     if (HasNetworkFields(producerVersion, controllerVersion)) {
-        m_networkEnabled = ReadFlag(ar);
-        m_medium = ReadLowByte(ar);
-        m_messageId = ReadLowByte(ar);
-        m_latencyMs = ReadTimeMs(ar, "broadcast latency");
+        ReadPublishing(ar);
         m_bitIndex = ReadBitIndex(ar);
         m_critical = ar.ReadU8() != 0;
     } else {
@@ -162,7 +156,7 @@ void CExecConstant::Read(CArchive& ar, uint16_t producerVersion, uint16_t contro
 
 // ---- remote constant ----
 
-CExecRemoteConstant::CExecRemoteConstant() : CExecConstantBase(ExecType::kRemoteConstant, 2) {}
+CExecRemoteConstant::CExecRemoteConstant() : CExecRemoteMirror(false, ExecType::kRemoteConstant, 2) {}
 
 void CExecRemoteConstant::Reset(uint32_t nowMs)
 {
@@ -244,11 +238,7 @@ void CExecRemoteConstant::Write(CArchive& ar, uint16_t producerVersion, uint16_t
     ar.WriteU16(m_digits);
     WriteOptionalText(ar, m_lowLabel);
     WriteOptionalText(ar, m_highLabel);
-    WriteTimeMs(ar, m_deviationTimeMs);
-    ar.WriteU16(m_medium);
-    ar.WriteU16(m_messageId);
-    WriteTimeMs(ar, m_deadTimeMs);
-    ar.WriteU16(m_critical ? 1 : 0);
+    WriteMirrorLink(ar);
 }
 
 void CExecRemoteConstant::Read(CArchive& ar, uint16_t producerVersion, uint16_t controllerVersion)
@@ -263,9 +253,5 @@ void CExecRemoteConstant::Read(CArchive& ar, uint16_t producerVersion, uint16_t 
     m_digits = ReadWordUpTo(ar, kMaxDigits, "digits");
     m_lowLabel = ReadOptionalText(ar);
     m_highLabel = ReadOptionalText(ar);
-    m_deviationTimeMs = ReadTimeMs(ar, "deviation time");
-    m_medium = ReadLowByte(ar);
-    m_messageId = ReadLowByte(ar);
-    m_deadTimeMs = ReadTimeMs(ar, "dead time");
-    m_critical = ReadFlag(ar);
+    ReadMirrorLink(ar);
 }

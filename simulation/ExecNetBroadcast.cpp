@@ -119,9 +119,30 @@ bool CExecNetworkBlock::ReadNetwork(uint16_t& value, bool& stale, uint32_t deadT
     return true;
 }
 
+// ---- shared by broadcaster and receiver ----
+
+uint32_t CExecNetSignalBlock::StoredLinkCount(uint16_t producerVersion, uint16_t controllerVersion) const
+{
+    return VersionedCount(producerVersion, controllerVersion, 3, 2, kFullFormController, kLastOldProducer);
+}
+
+void CExecNetSignalBlock::WriteMapping(CArchive& ar, uint16_t controllerVersion) const
+{
+    ar.WriteFloat(m_zeroMapping);
+    ar.WriteFloat(m_fullMapping);
+    WriteKind(ar, m_signalKind, controllerVersion);
+}
+
+void CExecNetSignalBlock::ReadMapping(CArchive& ar, uint16_t producerVersion, uint16_t controllerVersion)
+{
+    m_zeroMapping = ar.ReadFloat();
+    m_fullMapping = ar.ReadFloat();
+    m_signalKind = ReadKind(ar, producerVersion, controllerVersion);
+}
+
 // ---- broadcaster ----
 
-CExecNetBroadcast::CExecNetBroadcast() : CExecNetworkBlock(ExecType::kNetBroadcast, 3, 0) {}
+CExecNetBroadcast::CExecNetBroadcast() : CExecNetSignalBlock(ExecType::kNetBroadcast, 3, 0) {}
 
 void CExecNetBroadcast::Reset(uint32_t /*nowMs*/)
 {
@@ -174,7 +195,7 @@ void CExecNetBroadcast::Step(uint32_t /*nowMs*/)
 
 uint32_t CExecNetBroadcast::GetStoredInputCount(uint16_t producerVersion, uint16_t controllerVersion) const
 {
-    return VersionedCount(producerVersion, controllerVersion, 3, 2, kFullFormController, kLastOldProducer);
+    return StoredLinkCount(producerVersion, controllerVersion);
 }
 
 void CExecNetBroadcast::Write(CArchive& ar, uint16_t producerVersion, uint16_t controllerVersion) const
@@ -182,9 +203,7 @@ void CExecNetBroadcast::Write(CArchive& ar, uint16_t producerVersion, uint16_t c
     CExecBlock::Write(ar, producerVersion, controllerVersion);
     ar.WriteU16(m_medium);
     ar.WriteU16(m_messageId);
-    ar.WriteFloat(m_zeroMapping);
-    ar.WriteFloat(m_fullMapping);
-    WriteKind(ar, m_signalKind, controllerVersion);
+    WriteMapping(ar, controllerVersion);
     WriteTimeMs(ar, m_latencyMs);
     if (HasExtraDword(0, controllerVersion))
         ar.WriteU32(kExtraDwordValue);
@@ -197,9 +216,7 @@ void CExecNetBroadcast::Read(CArchive& ar, uint16_t producerVersion, uint16_t co
     CExecBlock::Read(ar, producerVersion, controllerVersion);
     m_medium = ReadLowByte(ar);
     m_messageId = ReadLowByte(ar);
-    m_zeroMapping = ar.ReadFloat();
-    m_fullMapping = ar.ReadFloat();
-    m_signalKind = ReadKind(ar, producerVersion, controllerVersion);
+    ReadMapping(ar, producerVersion, controllerVersion);
     m_latencyMs = ReadTimeMs(ar, "broadcast latency");
     if (HasExtraDword(producerVersion, controllerVersion))
         ar.ReadU32();
@@ -209,7 +226,7 @@ void CExecNetBroadcast::Read(CArchive& ar, uint16_t producerVersion, uint16_t co
 
 // ---- receiver ----
 
-CExecNetReceiver::CExecNetReceiver() : CExecNetworkBlock(ExecType::kNetReceiver, 0, 3) {}
+CExecNetReceiver::CExecNetReceiver() : CExecNetSignalBlock(ExecType::kNetReceiver, 0, 3) {}
 
 void CExecNetReceiver::Reset(uint32_t nowMs)
 {
@@ -259,7 +276,7 @@ void CExecNetReceiver::Step(uint32_t nowMs)
 
 uint32_t CExecNetReceiver::GetStoredOutputCount(uint16_t producerVersion, uint16_t controllerVersion) const
 {
-    return VersionedCount(producerVersion, controllerVersion, 3, 2, kFullFormController, kLastOldProducer);
+    return StoredLinkCount(producerVersion, controllerVersion);
 }
 
 void CExecNetReceiver::Write(CArchive& ar, uint16_t producerVersion, uint16_t controllerVersion) const
@@ -270,9 +287,7 @@ void CExecNetReceiver::Write(CArchive& ar, uint16_t producerVersion, uint16_t co
     const bool newForm = HasReceiverTimeout(0, controllerVersion);
     if (newForm)
         WriteTimeMs(ar, m_timeoutMs);
-    ar.WriteFloat(m_zeroMapping);
-    ar.WriteFloat(m_fullMapping);
-    WriteKind(ar, m_signalKind, controllerVersion);
+    WriteMapping(ar, controllerVersion);
     ar.WriteU8(m_bitIndex);
     if (newForm)
         ar.WriteU16(m_critical ? 1 : 0);
@@ -285,9 +300,7 @@ void CExecNetReceiver::Read(CArchive& ar, uint16_t producerVersion, uint16_t con
     m_messageId = ReadLowByte(ar);
     const bool newForm = HasReceiverTimeout(producerVersion, controllerVersion);
     m_timeoutMs = newForm ? ReadTimeMs(ar, "receiver time-out") : kOldReceiverTimeoutMs;
-    m_zeroMapping = ar.ReadFloat();
-    m_fullMapping = ar.ReadFloat();
-    m_signalKind = ReadKind(ar, producerVersion, controllerVersion);
+    ReadMapping(ar, producerVersion, controllerVersion);
     m_bitIndex = ReadBitIndex(ar);
     m_critical = newForm ? ReadFlag(ar) : false;
 }

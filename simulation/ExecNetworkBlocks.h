@@ -72,15 +72,43 @@ private:
     SimulatedBroadcastSlot* m_slot = nullptr;
 };
 
-// Publishes input 0 (input 1: the digital part of a mixed signal; input 2: enable) as a network
-// signal.
-class CExecNetBroadcast final : public CExecNetworkBlock
+// The signal a broadcaster publishes and a receiver takes: its kind and the values that 0 and
+// 100 % of the analog range map to.
+class CExecNetSignalBlock : public CExecNetworkBlock
 {
 public:
-    // Streams before controller 180 (or from producers 1 to 197) store two input links.
+    // Streams before controller 180 (or from producers 1 to 197) store two of the three links
+    // (inputs of a broadcaster, outputs of a receiver).
     static constexpr uint16_t kFullFormController = 180;
     static constexpr uint16_t kLastOldProducer = 197;
 
+    void SetMapping(float zeroMapping, float fullMapping)
+    {
+        m_zeroMapping = zeroMapping;
+        m_fullMapping = fullMapping;
+    }
+    void SetSignalKind(uint8_t kind) { m_signalKind = kind; }
+    float GetZeroMapping() const { return m_zeroMapping; }
+    float GetFullMapping() const { return m_fullMapping; }
+    uint8_t GetSignalKind() const { return m_signalKind; }
+
+protected:
+    using CExecNetworkBlock::CExecNetworkBlock;
+    uint32_t StoredLinkCount(uint16_t producerVersion, uint16_t controllerVersion) const;
+    // The mapping and the kind word, which both store in this order.
+    void WriteMapping(CArchive& ar, uint16_t controllerVersion) const;
+    void ReadMapping(CArchive& ar, uint16_t producerVersion, uint16_t controllerVersion);
+
+    float m_zeroMapping = 0.0f;
+    float m_fullMapping = 100.0f;
+    uint8_t m_signalKind = kNetSignalAnalog;
+};
+
+// Publishes input 0 (input 1: the digital part of a mixed signal; input 2: enable) as a network
+// signal.
+class CExecNetBroadcast final : public CExecNetSignalBlock
+{
+public:
     CExecNetBroadcast();
     void Reset(uint32_t nowMs) override;
     void Step(uint32_t nowMs) override;
@@ -88,33 +116,18 @@ public:
     void Read(CArchive& ar, uint16_t producerVersion, uint16_t controllerVersion) override;
     uint32_t GetStoredInputCount(uint16_t producerVersion, uint16_t controllerVersion) const override;
 
-    void SetMapping(float zeroMapping, float fullMapping)
-    {
-        m_zeroMapping = zeroMapping;
-        m_fullMapping = fullMapping;
-    }
     void SetLatencyMs(int32_t latencyMs) { m_latencyMs = latencyMs; }
-    void SetSignalKind(uint8_t kind) { m_signalKind = kind; }
-    float GetZeroMapping() const { return m_zeroMapping; }
-    float GetFullMapping() const { return m_fullMapping; }
     int32_t GetLatencyMs() const { return m_latencyMs; }
-    uint8_t GetSignalKind() const { return m_signalKind; }
 
 private:
-    float m_zeroMapping = 0.0f;
-    float m_fullMapping = 100.0f;
     int32_t m_latencyMs = 500;
-    uint8_t m_signalKind = kNetSignalAnalog;
     bool m_enabled = false;
 };
 
 // Takes a network signal: output 0 the value, 1 the digital part of a mixed signal, 2 no data.
-class CExecNetReceiver final : public CExecNetworkBlock
+class CExecNetReceiver final : public CExecNetSignalBlock
 {
 public:
-    static constexpr uint16_t kFullFormController = 180;
-    static constexpr uint16_t kLastOldProducer = 197;
-
     CExecNetReceiver();
     void Reset(uint32_t nowMs) override;
     void Step(uint32_t nowMs) override;
@@ -122,24 +135,63 @@ public:
     void Read(CArchive& ar, uint16_t producerVersion, uint16_t controllerVersion) override;
     uint32_t GetStoredOutputCount(uint16_t producerVersion, uint16_t controllerVersion) const override;
 
-    void SetMapping(float zeroMapping, float fullMapping)
-    {
-        m_zeroMapping = zeroMapping;
-        m_fullMapping = fullMapping;
-    }
     // Data older than this is stale (the operator's dead time).
     void SetTimeoutMs(int32_t timeoutMs) { m_timeoutMs = timeoutMs; }
-    void SetSignalKind(uint8_t kind) { m_signalKind = kind; }
-    float GetZeroMapping() const { return m_zeroMapping; }
-    float GetFullMapping() const { return m_fullMapping; }
     int32_t GetTimeoutMs() const { return m_timeoutMs; }
-    uint8_t GetSignalKind() const { return m_signalKind; }
 
 private:
-    float m_zeroMapping = 0.0f;
-    float m_fullMapping = 100.0f;
     int32_t m_timeoutMs = 1000;
-    uint8_t m_signalKind = kNetSignalAnalog;
+};
+
+// What a station that may publish its own value (a constant, an A/M station) adds to its kind:
+// whether it publishes and the shortest time between two of its messages. Both store the flag,
+// medium, message id and latency in this order; what follows differs.
+template <class StationBase>
+class CExecOptionalPublisher : public StationBase
+{
+public:
+    void SetLatencyMs(int32_t latencyMs) { m_latencyMs = latencyMs; }
+    void SetNetworkEnabled(bool enabled) { m_networkEnabled = enabled; }
+    int32_t GetLatencyMs() const { return m_latencyMs; }
+    bool IsNetworkEnabled() const { return m_networkEnabled; }
+
+protected:
+    using StationBase::StationBase;
+    void WritePublishing(CArchive& ar) const;
+    void ReadPublishing(CArchive& ar);
+
+    int32_t m_latencyMs = 500;
+    bool m_networkEnabled = false;
+};
+
+// What a mirror of another station's constant or A/M station adds to its kind: it sends a change
+// to the owning station and waits for the echo for at most the deviation time; data older than
+// the dead time counts as none. Both store deviation time, medium, message id, dead time and
+// critical flag in this order.
+template <class StationBase>
+class CExecRemoteMirror : public StationBase
+{
+public:
+    void SetDeviationTimeMs(int32_t ms) { m_deviationTimeMs = ms; }
+    void SetDeadTimeMs(int32_t ms) { m_deadTimeMs = ms; }
+    int32_t GetDeviationTimeMs() const { return m_deviationTimeMs; }
+    int32_t GetDeadTimeMs() const { return m_deadTimeMs; }
+    bool IsWaitingForEcho() const { return m_waitingForEcho; }
+
+protected:
+    template <class... Args>
+    explicit CExecRemoteMirror(bool waitingForEcho, Args... args)
+        : StationBase(args...), m_waitingForEcho(waitingForEcho)
+    {
+    }
+    void WriteMirrorLink(CArchive& ar) const;
+    void ReadMirrorLink(CArchive& ar);
+
+    int32_t m_deviationTimeMs = 5000;
+    int32_t m_deadTimeMs = 1000;
+    bool m_waitingForEcho;
+    // Remote values within this distance of the own value count as its echo.
+    float m_deviationBand = 0.0f;
 };
 
 // The SET-menu fields a constant and a remote constant share.
@@ -194,7 +246,7 @@ protected:
 };
 
 // An adjustable constant of the SET menu, which may publish its value.
-class CExecConstant final : public CExecConstantBase
+class CExecConstant final : public CExecOptionalPublisher<CExecConstantBase>
 {
 public:
     static constexpr uint16_t kFirstAccessLevelController = 110;
@@ -212,20 +264,12 @@ public:
     // A remote change (message 42 for this message id): the value decoded and stored as set.
     void ApplyRemoteChange(uint16_t value) override;
 
-    void SetLatencyMs(int32_t latencyMs) { m_latencyMs = latencyMs; }
-    void SetNetworkEnabled(bool enabled) { m_networkEnabled = enabled; }
-    int32_t GetLatencyMs() const { return m_latencyMs; }
-    bool IsNetworkEnabled() const { return m_networkEnabled; }
-
 private:
     void Publish();
-
-    int32_t m_latencyMs = 500;
-    bool m_networkEnabled = false;
 };
 
 // Mirrors and adjusts the constant of another station: output 0 the value, 1 no data.
-class CExecRemoteConstant final : public CExecConstantBase
+class CExecRemoteConstant final : public CExecRemoteMirror<CExecConstantBase>
 {
 public:
     CExecRemoteConstant();
@@ -240,18 +284,8 @@ public:
     // Remote changes are for the owning station's constant, never for a mirror.
     void ApplyRemoteChange(uint16_t /*value*/) override {}
 
-    void SetDeviationTimeMs(int32_t ms) { m_deviationTimeMs = ms; }
-    void SetDeadTimeMs(int32_t ms) { m_deadTimeMs = ms; }
-    int32_t GetDeviationTimeMs() const { return m_deviationTimeMs; }
-    int32_t GetDeadTimeMs() const { return m_deadTimeMs; }
-    bool IsWaitingForEcho() const { return m_waitingForEcho; }
-
 private:
-    int32_t m_deviationTimeMs = 5000;
-    int32_t m_deadTimeMs = 1000;
-    bool m_waitingForEcho = false;
     uint32_t m_sendStartMs = 0;
-    float m_deviationBand = 0.0f;
 };
 
 // The parameters and the local station behaviour an A/M station and a remote A/M button share.
@@ -349,7 +383,7 @@ protected:
 // The auto/manual station of the A/M menu: output 0 the mode (1.0 manual), output 1 the value;
 // input 0 the automatic value, 1 the mode input, 2 the manual input. It may publish its value and
 // mode.
-class CExecAM final : public CExecAMBase
+class CExecAM final : public CExecOptionalPublisher<CExecAMBase>
 {
 public:
     static constexpr uint16_t kFullFormController = 180;
@@ -372,10 +406,6 @@ public:
     // the mode; with bit 15 set, a ramp toward the requested value.
     void ApplyRemoteChange(uint16_t value) override;
 
-    void SetLatencyMs(int32_t latencyMs) { m_latencyMs = latencyMs; }
-    void SetNetworkEnabled(bool enabled) { m_networkEnabled = enabled; }
-    int32_t GetLatencyMs() const { return m_latencyMs; }
-    bool IsNetworkEnabled() const { return m_networkEnabled; }
     bool IsRamping() const { return m_remoteRequest == kRemoteRamp; }
 
 private:
@@ -383,8 +413,6 @@ private:
     static constexpr uint8_t kRemoteRamp = 16;
     void Publish();
 
-    int32_t m_latencyMs = 500;
-    bool m_networkEnabled = false;
     uint8_t m_remoteRequest = kRemoteNone;
     float m_remoteTarget = 0.0f;
     uint32_t m_lastRampMs = 0;
@@ -392,7 +420,7 @@ private:
 
 // Mirrors and adjusts the A/M station of another station: output 0 the value, 1 the mode (1.0
 // manual), 2 no data; inputs as the A/M station, used while there is no data.
-class CExecRemoteAMButton final : public CExecAMBase
+class CExecRemoteAMButton final : public CExecRemoteMirror<CExecAMBase>
 {
 public:
     // In virtual mode at most one change per this interval is delivered.
@@ -414,19 +442,12 @@ public:
     // Remote changes are for the owning station, never for a mirror.
     void ApplyRemoteChange(uint16_t /*value*/) override {}
 
-    void SetDeviationTimeMs(int32_t ms) { m_deviationTimeMs = ms; }
-    void SetDeadTimeMs(int32_t ms) { m_deadTimeMs = ms; }
-    int32_t GetDeviationTimeMs() const { return m_deviationTimeMs; }
-    int32_t GetDeadTimeMs() const { return m_deadTimeMs; }
-    bool IsWaitingForEcho() const { return m_waitingForEcho; }
     bool HasPendingSend() const { return m_pendingValueSend || m_pendingModeSend; }
 
 private:
     void Send(uint16_t code, bool isValue, uint8_t mode, float value);
     bool DeliverNow(uint16_t code);
 
-    int32_t m_deviationTimeMs = 5000;
-    int32_t m_deadTimeMs = 1000;
     float m_lastRemoteValue = 0.0f;
     uint32_t m_lastSendMs = 0;
     bool m_pendingValueSend = false;
@@ -434,11 +455,15 @@ private:
     uint8_t m_pendingMode = 23;
     float m_pendingValue = 0.0f;
     bool m_noDataBefore = true;
-    bool m_waitingForEcho = true;
     bool m_remoteOrigin = false;
     uint32_t m_deviationStartMs = 0;
-    float m_deviationBand = 0.0f;
 };
+
+// Their members are defined once, for these stations.
+extern template class CExecOptionalPublisher<CExecConstantBase>;
+extern template class CExecOptionalPublisher<CExecAMBase>;
+extern template class CExecRemoteMirror<CExecConstantBase>;
+extern template class CExecRemoteMirror<CExecAMBase>;
 
 class CExecBlockFactory;
 void RegisterExecNetworkBlocks(CExecBlockFactory& factory);

@@ -1,6 +1,7 @@
 #include "app/ui/MainFrame.h"
 
 #include "app/CommandPrompt.h"
+#include "app/ui/HelpModeUi.h"
 #include "app/ui/MenuFactory.h"
 #include "app/ui/MessageWnd.h"
 #include "app/ui/NetworkMonitorWnd.h"
@@ -46,7 +47,8 @@ const char* PaneName(int barId)
 } // namespace
 
 CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
-    : m_monitorBuffer(monitor), m_autoSaveTimer(this, kAutoSaveTimerId)
+    : m_monitorBuffer(monitor), m_autoSaveTimer(this, kAutoSaveTimerId),
+      m_helpMode(std::make_unique<CHelpModeUi>(*this))
 {
     Create(manager, nullptr, 110, "Quillstone", wxDefaultPosition, wxSize(1024, 768),
            wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU, "Quillstone");
@@ -85,9 +87,11 @@ CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, WxId(cmd::RecentWorkspaceFirst),
          WxId(cmd::RecentWorkspaceLast));
     Bind(wxEVT_MENU, &CMainFrame::OnHelpTopics, this, WxId(cmd::HelpTopics));
-    // F1 asks for help on what is selected: the page of the one selected operator, else the contents.
-    for (int id : {cmd::ContextHelp, cmd::Help, cmd::DefaultHelp})
-        Bind(wxEVT_MENU, &CMainFrame::OnContextHelp, this, WxId(id));
+    // F1 asks for help on what is selected: the page of the one selected operator, else the
+    // contents; Shift+F1 asks for help on what the next click lands on.
+    for (int id : {cmd::Help, cmd::DefaultHelp})
+        Bind(wxEVT_MENU, &CMainFrame::OnHelp, this, WxId(id));
+    Bind(wxEVT_MENU, &CMainFrame::OnContextHelpMode, this, WxId(cmd::ContextHelp));
     wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F1, WxId(cmd::Help)},
                                  {wxACCEL_SHIFT, WXK_F1, WxId(cmd::ContextHelp)}};
     SetAcceleratorTable(wxAcceleratorTable(2, keys));
@@ -99,6 +103,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, CNetworkMonitorBuffer& monitor)
 
 CMainFrame::~CMainFrame()
 {
+    m_helpMode.reset();
     m_autoSaveTimer.Stop();
     m_bars.UnInit();
 }
@@ -308,9 +313,14 @@ void CMainFrame::OnHelpTopics(wxCommandEvent&)
     CHelpBrowser::Show(kHelpContentsPage);
 }
 
-void CMainFrame::OnContextHelp(wxCommandEvent&)
+void CMainFrame::OnHelp(wxCommandEvent&)
 {
     CHelpBrowser::Show(ContextHelpPage());
+}
+
+void CMainFrame::OnContextHelpMode(wxCommandEvent&)
+{
+    m_helpMode->Enter();
 }
 
 std::string CMainFrame::ContextHelpPage() const

@@ -2,6 +2,7 @@
 
 #include "platform/WindowPlacement.h"
 
+#include <memory>
 #include <string>
 #include <wx/aui/aui.h>
 #include <wx/aui/tabmdi.h>
@@ -9,6 +10,7 @@
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 
+class CHelpModeUi;
 class CMessageWnd;
 class CNetworkMonitorWnd;
 class CNetworkMonitorBuffer;
@@ -39,6 +41,8 @@ public:
     CWorkspaceBar* WorkspaceBar() const { return m_workspace; }
     // The guide page F1 opens: the one selected operator's of the active schema, else the contents.
     std::string ContextHelpPage() const;
+    // Shift+F1's help mode (the question-mark pointer until the next click or Escape).
+    CHelpModeUi& HelpMode() { return *m_helpMode; }
 
     bool SetAutoSaveTimer(bool start, int elapseMs);
     bool IsAutoSaveTimerRunning() const { return m_autoSaveTimer.IsRunning(); }
@@ -78,7 +82,8 @@ private:
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnUnavailable(wxCommandEvent& event);
     void OnHelpTopics(wxCommandEvent& event);
-    void OnContextHelp(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnContextHelpMode(wxCommandEvent& event);
     void OnPreferences(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnNext(wxCommandEvent& event);
@@ -96,4 +101,5 @@ private:
     wxTimer m_autoSaveTimer;
     int m_exportButtonId = 0;
     PlacementRect m_normalPlace;
+    std::unique_ptr<CHelpModeUi> m_helpMode;
 };

@@ -82,7 +82,9 @@ void CTextLinesWnd::LinesChanged(size_t firstNew, bool reset)
 // reach the window's limit.
 void CTextLinesWnd::UpdateColumnCount()
 {
-    const int width = std::max(0, GetClientSize().x - kMargin);
+    // Scrolled to the right, the margin has gone out of sight with the first column: the window
+    // shows its whole width of characters, and the limit is reached with that many after it.
+    const int width = std::max(0, GetClientSize().x);
     const size_t fitting = static_cast<size_t>(std::max(1, width / m_charWidth));
     const size_t limit = static_cast<size_t>(m_maxFirstCharacter) + fitting;
     const size_t columns = std::clamp<size_t>(m_longestLine, 1, limit);

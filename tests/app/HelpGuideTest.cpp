@@ -271,16 +271,13 @@ TEST(HelpGuide, PidPictureIsTheCanvasArt)
     EXPECT_NE(svg.find("stroke=\"#0000ff\""), std::string::npos);
 }
 
-// Every number a property dialog takes states what it accepts (the network operators, whose
-// checks live apart, excepted).
+// Every number a property dialog takes states what it accepts.
 TEST(HelpGuide, EveryNumberPropertyStatesItsLimits)
 {
     RegisterAllOperators();
     const auto pages = BuildHelpGuide();
     for (int code : OperatorCodes()) {
         auto op = MakeOperator(code);
-        if (op->GetNetworkOperator() != nullptr)
-            continue;
         const PropertyList list = op->BuildProperties();
         const std::vector<const PropertyLimits*> limits = op->Properties().ControlLimits(*op);
         for (size_t i = 0; i < list.size(); ++i) {
@@ -372,6 +369,13 @@ TEST(HelpGuide, OperatorPagesStateTheirPropertiesLimits)
          "<td>Number repeat (0-255)</td><td>number</td><td>0 to 255, a number beyond taken as the nearest; "
          "255 repeats endlessly</td>"},
         {8217, "<td>Priority (1-3)</td><td>number</td><td>1 to 3, whole numbers</td>"},
+        {8196, "<td>Constant value</td><td>number</td><td>from the minimum value to the maximum value</td>"},
+        {8341, "<td>Constant value</td><td>number</td><td>from the minimum value to the maximum value</td>"},
+        {8214, "<td>Transfer rate</td><td>number</td><td>above 0</td>"},
+        {8340, "<td>Minimum value</td><td>number</td><td>not above the maximum</td>"},
+        {8340, "<td>Manual input activation time (msec)</td><td>number</td><td>0 to 28800000 ms</td>"},
+        {8336, "<td>0% Mapping</td><td>number</td><td>any number; either mapping may be the larger</td>"},
+        {8338, "<td>100% Mapping</td><td>number</td><td>any number; either mapping may be the larger</td>"},
     };
     for (const auto& c : cases)
         EXPECT_NE(pages.at(OperatorHelpPage(c.code)).find(c.row), std::string::npos)

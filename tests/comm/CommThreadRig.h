@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,7 +19,12 @@ class CFakeCommHost : public ICommOperationHost
 {
 public:
     void OnOperationBegin(bool, bool, bool) override { Log("begin"); }
-    void OnOperationEnd() override { Log("end"); }
+    void OnOperationEnd() override
+    {
+        Log("end");
+        if (m_onEnd)
+            m_onEnd();
+    }
     void ShowIrdaNotAligned() override { Log("irda red"); }
     void ShowIrdaAligned() override { Log("irda green"); }
     void ShowResult(Box, const std::string& text) override { Log("box " + text); }
@@ -71,6 +77,9 @@ public:
         std::lock_guard lock(m_lock);
         m_answers.push_back(std::move(answer));
     }
+    // Runs on the communication thread when an operation's dialog closes; set before posting.
+    std::function<void()> m_onEnd;
+
     std::vector<std::string> Log() const
     {
         std::lock_guard lock(m_lock);
@@ -106,7 +115,8 @@ private:
 // The communication thread running on its own thread against the simulated controller.
 struct CommThreadRig
 {
-    CommThreadRig()
+    // pacedBaud: the controller reads and answers at that line speed (0: as fast as it can).
+    explicit CommThreadRig(uint32_t pacedBaud = 0) : m_peer(pacedBaud)
     {
         m_thread.SetSleep([](uint32_t, std::stop_token) {});
         m_runner = std::jthread([this](std::stop_token stop) { m_thread.Run(stop); });

@@ -1,16 +1,9 @@
 // The controller operators in a processed schema, operated through the simulated front panel's
 // keypad and menu machine as a simulation thread drives it.
+#include "KeypadSimulationFixture.h"
 #include "operators/DisplayPIDBase.h"
 #include "operators/DisplaySetpointTrack.h"
-#include "operators/RegisterOperators.h"
-#include "platform/ManualClockSource.h"
-#include "schema/SchemaDoc.h"
 #include "schema/SchemaProcessing.h"
-#include "simulation/ControllerImage.h"
-#include "simulation/ExecSchema.h"
-#include "simulation/KeypadStateMachine.h"
-#include "simulation/TextLineDriver.h"
-#include "support/ProcessingFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,43 +11,7 @@
 
 namespace {
 
-constexpr int kAuto = 16;
-constexpr int kManual = 23;
-
-class ControlKeypadEndToEnd : public ::testing::Test
-{
-protected:
-    void SetUp() override { RegisterAllOperators(); }
-
-    // Processes the document and starts its compiled schema as a simulation start does.
-    CExecSchema& Start(CSchemaDoc& doc)
-    {
-        EXPECT_TRUE(doc.ProcessSchema(nullptr));
-        CExecSchema* image = doc.GetExecSchema();
-        image->Start();
-        CKeypadStateMachine::ResetMenuStates(*image);
-        return *image;
-    }
-
-    // Simulation turns with a key held for ms: each scans (one 100-ms loop on the manual clock),
-    // moves the text lines and runs the keys.
-    void Hold(CExecSchema& image, uint8_t key, uint32_t ms)
-    {
-        for (uint32_t t = 0; t < ms; t += 100) {
-            image.Image().keyCode = key;
-            image.Step();
-            m_driver.UpdateTextLines(&image.Image());
-            m_keys.RunFrontPanelKeys(image);
-        }
-    }
-
-    CManualClockSource m_clock{1000};
-    CScopedClockSource m_scope{m_clock};
-    CRecordingMessageSink m_sink;
-    CSchemaDoc m_doc;
-    CTextLineDriver m_driver;
-    CKeypadStateMachine m_keys; // destroyed first: its texts sit in the document's image
-};
+using ControlKeypadEndToEnd = KeypadSimulationFixture;
 
 TEST_F(ControlKeypadEndToEnd, PidIsSwitchedToManualSteppedWithKeyRepeatAndBackWithoutABump)
 {
@@ -113,13 +70,7 @@ TEST_F(ControlKeypadEndToEnd, SetPointChangedInTheSetMenuIsReadBackByTheSimulato
     EXPECT_EQ(image.GetConstantAccessLevel(0), 1);
     EXPECT_EQ(image.GetConstantValue(0), 5.0f);
 
-    Hold(image, kKeyNone, 200);
-    Hold(image, kKeySet, 1500);
-    Hold(image, kKeyNone, 500);
-    for (int i = 0; i < 3; ++i) {
-        Hold(image, kKeyUp, 100);
-        Hold(image, kKeyNone, 200);
-    }
+    RaiseFirstSetMenuEntry(image, 3);
     EXPECT_EQ(image.GetConstantValue(0), 8.0f);
     EXPECT_EQ(track->GetExecBlock()->GetInitialValue(0), 8.0f);
 

@@ -1,29 +1,17 @@
 // A constant and an A/M station in a processed schema, operated through the simulated front
 // panel's keypad and menu machine as a simulation thread drives it.
+#include "KeypadSimulationFixture.h"
 #include "operators/DisplayNetBroadcast.h"
-#include "operators/RegisterOperators.h"
-#include "platform/ManualClockSource.h"
 #include "schema/DisplayObjectFactory.h"
-#include "schema/SchemaDoc.h"
 #include "schema/SchemaProcessing.h"
-#include "simulation/ControllerImage.h"
-#include "simulation/ExecSchema.h"
-#include "simulation/KeypadStateMachine.h"
-#include "simulation/TextLineDriver.h"
-#include "support/ProcessingFixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int kAuto = 16;
-constexpr int kManual = 23;
-
-class NetworkKeypad : public ::testing::Test
+class NetworkKeypad : public KeypadSimulationFixture
 {
 protected:
-    void SetUp() override { RegisterAllOperators(); }
-
     template <class T> T* Add(int code, CPoint origin, uint32_t number = 0)
     {
         DisplayObjectCreateArgs args;
@@ -44,32 +32,6 @@ protected:
         traits.outputs = 0;
         return static_cast<CDisplayOperation*>(m_doc.AddObject(MakeTestOperator(traits, origin)));
     }
-
-    CExecSchema& Start()
-    {
-        EXPECT_TRUE(m_doc.ProcessSchema(nullptr));
-        CExecSchema* image = m_doc.GetExecSchema();
-        image->Start();
-        CKeypadStateMachine::ResetMenuStates(*image);
-        return *image;
-    }
-
-    void Hold(CExecSchema& image, uint8_t key, uint32_t ms)
-    {
-        for (uint32_t t = 0; t < ms; t += 100) {
-            image.Image().keyCode = key;
-            image.Step();
-            m_driver.UpdateTextLines(&image.Image());
-            m_keys.RunFrontPanelKeys(image);
-        }
-    }
-
-    CManualClockSource m_clock{1000};
-    CScopedClockSource m_scope{m_clock};
-    CRecordingMessageSink m_sink;
-    CSchemaDoc m_doc;
-    CTextLineDriver m_driver;
-    CKeypadStateMachine m_keys;
 };
 
 TEST_F(NetworkKeypad, AConstantIsSetInTheSetMenuAndReadBack)
@@ -86,13 +48,7 @@ TEST_F(NetworkKeypad, AConstantIsSetInTheSetMenuAndReadBack)
     CExecSchema& image = Start();
     ASSERT_EQ(image.GetConstantCount(), 1u);
     EXPECT_EQ(image.GetConstantValue(0), 5.0f);
-    Hold(image, kKeyNone, 200);
-    Hold(image, kKeySet, 1500);
-    Hold(image, kKeyNone, 500);
-    for (int i = 0; i < 3; ++i) {
-        Hold(image, kKeyUp, 100);
-        Hold(image, kKeyNone, 200);
-    }
+    RaiseFirstSetMenuEntry(image, 3);
     EXPECT_EQ(image.GetConstantValue(0), 8.0f);
     EXPECT_EQ(constant->GetExecBlock()->GetOutputValue(0), 8.0f);
 

@@ -4,6 +4,7 @@
 #include "operators/RegisterOperators.h"
 #include "schema/IWorkspaceQueries.h"
 #include "schema/SchemaDoc.h"
+#include "schema/SchemaProcessing.h"
 #include "platform/ManualClockSource.h"
 #include "simulation/ExecNetworkBlocks.h"
 #include "simulation/ExecSchema.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -211,6 +213,43 @@ TEST_F(NetworkProcessing, ReceiversNeedASignalOfTheirNameAndKind)
             EXPECT_EQ(receiver->IsCritical(), 1);
         }
     }
+}
+
+// Every broadcaster's finding comes before every receiver's, each kind in the document's order;
+// once the message limit is reached the network checks end.
+TEST_F(NetworkProcessing, NetworkFindingsComeByRoleInDocumentOrderAndEndAtTheLimit)
+{
+    auto addReceiver = [&](CSchemaDoc& doc, uint8_t medium, CPoint origin) {
+        auto* r = Add<CDisplayNetReceiver>(doc, CDisplayAnalogReceiver::kTypeCode, origin);
+        r->SetCommMedium(medium);
+        return r;
+    };
+    auto* r485 = addReceiver(m_doc, 0, {600, 100});
+    CDisplayNetBroadcast* b485 = WiredBroadcaster(m_doc, "B1", {300, 300});
+    auto* r232 = addReceiver(m_doc, 1, {600, 500});
+    CDisplayNetBroadcast* b232 = WiredBroadcaster(m_doc, "B2", {300, 700});
+    b485->SetCommMedium(0);
+    b232->SetCommMedium(1);
+    m_doc.ProcessSchema(nullptr);
+    std::vector<std::pair<int, int>> network; // (message, object index)
+    for (const CMessageRecord& record : m_sink.m_records)
+        if (record.m_stringId >= 29189 && record.m_stringId <= 29192)
+            network.emplace_back(record.m_stringId, record.m_objects.at(0).first);
+    EXPECT_EQ(network, (std::vector<std::pair<int, int>>{{29190, m_doc.IndexOfObject(b485)},
+                                                         {29189, m_doc.IndexOfObject(b232)},
+                                                         {29192, m_doc.IndexOfObject(r485)},
+                                                         {29191, m_doc.IndexOfObject(r232)}}));
+
+    CSchemaDoc crowded;
+    CRecordingMessageSink sink;
+    for (int i = 0; i < CSchemaProcessing::kMessageLimit + 5; ++i)
+        WiredBroadcaster(crowded, ("B" + std::to_string(i)).c_str(), {300, 100 + 100 * i})->SetCommMedium(0);
+    addReceiver(crowded, 0, {600, 100});
+    crowded.ProcessSchema(nullptr);
+    const std::vector<int> ids = sink.Ids();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 29183), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 29192), 0);
+    EXPECT_EQ(static_cast<int>(ids.size()), CSchemaProcessing::kMessageLimit + 1);
 }
 
 TEST_F(NetworkProcessing, RegistrationFollowsTheEnabledBroadcasters)

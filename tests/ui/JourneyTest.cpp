@@ -8,6 +8,7 @@
 #include "UiCommands.h"
 #include "UiTestEnvironment.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/MessageWnd.h"
 #include "app/ui/QuillstoneApp.h"
 #include "app/ui/SchemaDocument.h"
 #include "app/ui/SchemaView.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include <array>
@@ -173,6 +175,14 @@ protected:
             rowsFramed += black >= width / 3;
         }
         return rowsFramed == 2;
+    }
+    // Whether the whole of the operator's picture lies in the schema window's visible part.
+    bool InSight(const CDisplayOperation& op) const
+    {
+        const CRect body = op.OutlineRect();
+        const wxRect client(wxPoint(0, 0), m_canvas->wxWindow::GetClientSize());
+        return client.Contains(m_canvas->CalcScrolledPosition(wxPoint(body.left - 2, body.top - 2))) &&
+               client.Contains(m_canvas->CalcScrolledPosition(wxPoint(body.right + 1, body.bottom + 1)));
     }
     // A window the main window owns: inside the screen's work area and below the main window's
     // menu bar and toolbar.
@@ -335,6 +345,45 @@ TEST_F(Journey, FromANewSchemaToAStoppedSimulation)
     EXPECT_NE(Env::Prompts().m_shown.back().find("No mail program"), std::string::npos);
     EXPECT_FALSE(m_document->IsModified());
     Env::Launcher().m_failure.clear();
+
+    // A stray addition with nothing wired to it, out of sight: processing names it in the
+    // message window, and a double-click on that message scrolls it into sight, framed, so that
+    // Delete removes what the user sees.
+    auto* stray = InsertFromMenu<CDisplayAddition>(kInsertAddition, CPoint{330, 420});
+    ASSERT_NE(stray, nullptr);
+    m_canvas->Scroll(200, 200);
+    Env::Pump(50);
+    ASSERT_FALSE(InSight(*stray));
+    CMessageWnd* messages = app.MainFrame()->MessageWindow();
+    messages->ClearAll();
+    Command(m_frame, WxId(cmd::Process));
+    int strayLine = -1;
+    for (int line = 0; line < messages->List().Count() && strayLine < 0; ++line)
+        if (const CMessageRecord* record = messages->List().LocatableRecord(line))
+            for (const auto& [index, typeCode] : record->m_objects)
+                if (index >= 0 && Model().GetObjectAt(static_cast<size_t>(index)) == stray)
+                    strayLine = line;
+    ASSERT_GE(strayLine, 0) << "no processing message names the stray addition";
+    Step("stray_processed");
+    messages->ScrollToRow(static_cast<size_t>(strayLine));
+    Env::Pump(50);
+    const wxPoint onLine = messages->ClientToScreen(
+        wxPoint(40, static_cast<int>((strayLine - static_cast<int>(messages->GetVisibleRowsBegin())) *
+                                     messages->LineHeight()) +
+                        messages->LineHeight() / 2));
+    wxUIActionSimulator input;
+    input.MouseMove(onLine);
+    Env::Pump(50);
+    input.MouseDblClick();
+    ASSERT_TRUE(Env::PumpUntil([&] { return stray->IsSelected(); }, 2000)) << "the double-click located nothing";
+    Step("message_located");
+    EXPECT_EQ(messages->List().Selected(), strayLine);
+    EXPECT_TRUE(InSight(*stray)) << "the located operator was not scrolled into sight";
+    EXPECT_TRUE(FramedOnScreen(*stray)) << "the located operator shows no frame";
+    for (const CDisplayOperation* op : std::initializer_list<const CDisplayOperation*>{reopenedSum, reopenedProbe})
+        EXPECT_FALSE(op->IsSelected()) << op->GetName();
+    Command(m_frame, wxID_DELETE);
+    EXPECT_EQ(Model().GetObjectCount(), 8u) << "Delete removed more or less than the stray addition";
 
     Command(m_frame, WxId(cmd::Process));
     EXPECT_TRUE(Model().IsProcessed());

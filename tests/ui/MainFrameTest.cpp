@@ -89,11 +89,17 @@ TEST(MainFrame, StartsWithItsBarsMenusToolbarAndStatusBar)
     EXPECT_EQ(menus->FindItem(WxId(cmd::Preferences))->GetItemLabel(), "&Preferences");
     EXPECT_EQ(menus->FindItem(WxId(cmd::MessageBar))->GetItemLabel(), "&Message Window");
     EXPECT_EQ(menus->FindItem(WxId(cmd::About))->GetItemLabel(), "&About Quillstone...");
-    // The empty recent-workspace list shows its placeholder, disabled.
+    // The empty recent-workspace list shows its placeholder, disabled (a workspace an earlier
+    // test of the run opened stands there instead, numbered).
     wxMenuItem* recentWorkspace = menus->FindItem(WxId(cmd::RecentWorkspaceFirst));
     ASSERT_NE(recentWorkspace, nullptr);
-    EXPECT_EQ(recentWorkspace->GetItemLabel(), "Recent Workspace");
-    EXPECT_FALSE(recentWorkspace->IsEnabled());
+    ASSERT_NE(CQuillstoneApp::Get().RecentWorkspaces(), nullptr);
+    if (CQuillstoneApp::Get().RecentWorkspaces()->Count() == 0) {
+        EXPECT_EQ(recentWorkspace->GetItemLabel(), "Recent Workspace");
+        EXPECT_FALSE(recentWorkspace->IsEnabled());
+    } else {
+        EXPECT_TRUE(recentWorkspace->GetItemLabel().StartsWith("&1 "));
+    }
 
     // Built commands are enabled.
     EXPECT_TRUE(CommandEnabled(frame, WxId(cmd::Preferences)));
@@ -145,7 +151,7 @@ TEST(MainFrame, StartsWithItsBarsMenusToolbarAndStatusBar)
 TEST(MainFrame, OffersSchemaRecoveryAtStartup)
 {
     CQuillstoneApp& app = CQuillstoneApp::Get();
-    const auto& shown = Env::Prompts().m_shown;
+    const auto& shown = Env::StartupPrompts();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "ask:The schema " + Env::Path("plant.scm") +
                             " was not closed properly during the last Quillstone session.  Would you like "
@@ -153,7 +159,7 @@ TEST(MainFrame, OffersSchemaRecoveryAtStartup)
     EXPECT_TRUE(Exists(Env::Path("plant.bak")));
     EXPECT_FALSE(Exists(Env::Path("plant.$cm")));
     EXPECT_TRUE(Exists(Env::Path("old.$cm")));
-    EXPECT_NE(app.DocManager()->FindDocumentByPath(Env::Path("plant.scm")), nullptr);
+    EXPECT_EQ(Env::StartupDocuments(), std::vector<std::string>{Env::Path("plant.scm")});
     EXPECT_EQ(Env::Store().ReadInt("Preferences", "ActiveSchemaCount"), 0);
     EXPECT_TRUE(app.Preferences().m_activeSchemas.empty());
 }
@@ -161,6 +167,7 @@ TEST(MainFrame, OffersSchemaRecoveryAtStartup)
 TEST(MainFrame, SchemaDocumentIsCreatedSavedAutoSavedClosedAndReopened)
 {
     CQuillstoneApp& app = CQuillstoneApp::Get();
+    const size_t skippedBefore = Env::SkippedDialogs().size();
     auto* document = static_cast<CSchemaDocument*>(app.NewDocumentOf(app.SchemaTemplate()));
     ASSERT_NE(document, nullptr);
     EXPECT_FALSE(document->IsHMI());
@@ -207,7 +214,7 @@ TEST(MainFrame, SchemaDocumentIsCreatedSavedAutoSavedClosedAndReopened)
     wxMenuItem* recent = app.MainFrame()->GetMenuBar()->FindItem(WxId(cmd::RecentFileFirst));
     ASSERT_NE(recent, nullptr);
     EXPECT_TRUE(recent->GetItemLabel().StartsWith("&1 "));
-    EXPECT_TRUE(Env::SkippedDialogs().empty());
+    EXPECT_EQ(Env::SkippedDialogs().size(), skippedBefore);
 }
 
 // A save that fails tells the user the system's reason, and the document stays modified.
@@ -276,6 +283,7 @@ TEST(MainFrame, OpenCommandFromASecondStart)
 TEST(MainFrame, PreferencePagesCheckRangesAndApply)
 {
     CQuillstoneApp& app = CQuillstoneApp::Get();
+    const CPreferencesData started = app.Preferences();
     CPreferencesData stored = app.Preferences();
     stored.m_defaultMeterPort = 5;
     stored.m_defaultCommHardwareMode = 2;
@@ -312,6 +320,8 @@ TEST(MainFrame, PreferencePagesCheckRangesAndApply)
     app.ApplyPreferences();
     EXPECT_EQ(app.MainFrame()->GetToolBar()->GetToolByPos(CMainFrame::kExportButtonIndex)->GetId(),
               WxId(cmd::ExportDisableImport));
+    app.Preferences() = started;
+    app.ApplyPreferences();
 }
 
 // Worker threads feed the monitor and the progress dialog; only the user-interface thread
@@ -339,9 +349,10 @@ TEST(MainFrame, WorkersReachTheMonitorAndProgressThroughTheDispatcher)
     std::thread([&app] { app.Progress().OnCommOperationEnd(); }).join();
     EXPECT_TRUE(Env::PumpUntil([] { return wxWindow::FindWindowById(238) == nullptr; }));
 
+    const int linesBefore = app.MainFrame()->MessageWindow()->List().Count();
     app.MainFrame()->MessageWindow()->AddText("Processing plant.scm");
     MessageSink().AddMessageText("  Error:  Too many messages");
-    EXPECT_EQ(app.MainFrame()->MessageWindow()->List().Count(), 2);
+    EXPECT_EQ(app.MainFrame()->MessageWindow()->List().Count(), linesBefore + 2);
 }
 
 // A double-click on a line that names objects opens its document; other lines only select.
@@ -393,10 +404,12 @@ TEST(MainFrame, CancellingTheSaveQuestionKeepsTheProgramRunning)
 
 TEST(MainFrame, ClosesCleanlySavingTheLayoutAndTheLists)
 {
-    // Closing ends the program's one main window, which every later window test needs: ctest runs
-    // each test in a process of its own, and a run of the whole program leaves this one out.
-    if (::testing::UnitTest::GetInstance()->test_to_run_count() > 1)
-        GTEST_SKIP() << "closes the main window; run it alone";
+    // Closing ends the program's one main window, which the later tests of a run need: among
+    // other tests this one runs in a process of its own.
+    if (!Env::RunsInOwnProcess()) {
+        EXPECT_EQ(Env::RunCurrentTestInOwnProcess(), 0) << "the test failed in its own process (output above)";
+        return;
+    }
     CQuillstoneApp& app = CQuillstoneApp::Get();
     ASSERT_NE(app.OpenDocumentFile(Env::Path("old.scm")), nullptr);
     Env::Prompts().m_saveAnswer = SaveAnswer::No;

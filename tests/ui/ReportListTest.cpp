@@ -116,6 +116,9 @@ TEST(ReportList, TypedEditMayAddARow)
     host.Show();
     UiTestEnvironment::Pump(300);
     wxUIActionSimulator sim;
+    // On an X server without a window manager the keys go to the window under the pointer.
+    sim.MouseMove(host.ClientToScreen(wxPoint(250, 200)));
+    UiTestEnvironment::Pump(50);
     list.SetFocus();
     list.SetGridCursor(0, 0);
     list.EnableCellEditControl();

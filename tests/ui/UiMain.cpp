@@ -3,8 +3,11 @@
 #include "app/ui/QuillstoneApp.h"
 #include "schema/SchemaDoc.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -22,6 +25,21 @@ FakeDesktopLauncher* g_launcher = nullptr;
 std::string g_folder;
 wxGUIEventLoop* g_loop = nullptr;
 std::vector<std::string> g_skippedDialogs;
+std::vector<std::string> g_startupPrompts;
+std::vector<std::string> g_startupDocuments;
+// Set in a program that runs one test on behalf of another run of the program.
+constexpr const char* kOwnProcessVariable = "QS_UI_TEST_OWN_PROCESS";
+
+// A last guard against a hang, armed again for every test so that a run of the whole program
+// is not cut short: a test (or the start-up) that takes more than two minutes ends the process.
+class HangGuard : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override { ::alarm(kHangSeconds); }
+    void OnTestEnd(const ::testing::TestInfo&) override { ::alarm(kHangSeconds); }
+
+public:
+    static constexpr unsigned kHangSeconds = 120;
+};
 
 // No modal dialog may wait for a user who is not there: each one is answered with Cancel at
 // once and recorded, so a test sees it instead of hanging.
@@ -48,8 +66,7 @@ class WxEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        // A last guard against a hang: the process ends after two minutes whatever happens.
-        ::alarm(120);
+        ::alarm(HangGuard::kHangSeconds);
         g_skipModal.Register();
         std::string pattern = (std::filesystem::temp_directory_path() / "qs-ui-XXXXXX").string();
         g_folder = ::mkdtemp(pattern.data());
@@ -83,6 +100,10 @@ public:
         g_loop = new wxGUIEventLoop;
         wxEventLoopBase::SetActive(g_loop);
         ASSERT_TRUE(wxTheApp->CallOnInit());
+        // What start-up did, for the tests of start-up whatever ran before them.
+        g_startupPrompts = g_prompts->m_shown;
+        for (wxDocument* document : CQuillstoneApp::Get().DocManager()->GetDocumentsVector())
+            g_startupDocuments.push_back(document->GetFilename().utf8_string());
     }
 
     void TearDown() override
@@ -148,6 +169,52 @@ const std::vector<std::string>& UiTestEnvironment::SkippedDialogs()
     return g_skippedDialogs;
 }
 
+const std::vector<std::string>& UiTestEnvironment::StartupPrompts()
+{
+    return g_startupPrompts;
+}
+
+const std::vector<std::string>& UiTestEnvironment::StartupDocuments()
+{
+    return g_startupDocuments;
+}
+
+bool UiTestEnvironment::RunsInOwnProcess()
+{
+    return std::getenv(kOwnProcessVariable) != nullptr ||
+           ::testing::UnitTest::GetInstance()->test_to_run_count() == 1;
+}
+
+int UiTestEnvironment::RunCurrentTestInOwnProcess()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter =
+        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    std::vector<std::string> args = {"/proc/self/exe", filter};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // The child gets an environment of its own (HOME, settings, socket) from its own start-up.
+    std::vector<std::string> variables;
+    for (char** e = environ; *e != nullptr; ++e)
+        variables.emplace_back(*e);
+    variables.push_back(std::string(kOwnProcessVariable) + "=1");
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    int status = 0;
+    // The child's run takes its own start-up and the test; the program's event loop waits.
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 const std::string& UiTestEnvironment::StartFolder()
 {
     static const std::string folder = std::filesystem::current_path().string();
@@ -183,6 +250,7 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     UiTestEnvironment::StartFolder();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new HangGuard);
     ::testing::AddGlobalTestEnvironment(new WxEnvironment);
     return RUN_ALL_TESTS();
 }

@@ -23,6 +23,15 @@ public:
     static const std::string& Folder();
     // Titles of the modal dialogs that were cancelled because nobody could answer them.
     static const std::vector<std::string>& SkippedDialogs();
+    // What the user was asked and which documents were open when start-up ended.
+    static const std::vector<std::string>& StartupPrompts();
+    static const std::vector<std::string>& StartupDocuments();
+    // A test that ends the application runs in a process of its own: true when this process
+    // runs it alone (under CTest, or on behalf of a run of the whole program).
+    static bool RunsInOwnProcess();
+    // Runs the current test alone in a new process of this program and waits for it: its exit
+    // status (0 when the test passed).
+    static int RunCurrentTestInOwnProcess();
     static std::string Path(const std::string& name) { return Folder() + "/" + name; }
     // The working directory the test program was started in, before the application ran.
     static const std::string& StartFolder();
