@@ -46,13 +46,17 @@ int CExportPreparation::WriteNetworkFiles(const CBroadcastNetwork& network, bool
 {
     constexpr bool kNonCritical = false;
     constexpr bool kCritical = true;
+    // The files go with the request from its private temporary folder and are written again
+    // by the next export: a flush to the disk would only hold up the user-interface thread.
+    constexpr SaveDurability kScratch = SaveDurability::Transient;
     int result = network.WriteBroadcastTableFile(
-        multiDrop ? job.m_multiDropBroadcastPath : job.m_pointToPointBroadcastPath, kNonCritical);
+        multiDrop ? job.m_multiDropBroadcastPath : job.m_pointToPointBroadcastPath, kNonCritical, nullptr, kScratch);
     if (result == 0)
         result = network.WriteBroadcastTableFile(
-            multiDrop ? job.m_multiDropCriticalPath : job.m_pointToPointCriticalPath, kCritical);
+            multiDrop ? job.m_multiDropCriticalPath : job.m_pointToPointCriticalPath, kCritical, nullptr, kScratch);
     if (result == 0)
-        result = network.WriteNetworkConfigFile(multiDrop ? job.m_multiDropConfigPath : job.m_pointToPointConfigPath);
+        result = network.WriteNetworkConfigFile(multiDrop ? job.m_multiDropConfigPath : job.m_pointToPointConfigPath,
+                                                nullptr, kScratch);
     return result;
 }
 

@@ -18,9 +18,12 @@ void CProgressService::SetView(IProgressView* view)
     m_shared->m_view = view;
 }
 
-void CProgressService::Post(std::function<void(IProgressView&)> action)
+void CProgressService::Post(std::function<void(IProgressView&)> action, bool isRefresh)
 {
-    Dispatcher().Post([shared = m_shared, action = std::move(action)] {
+    Dispatcher().Post([shared = m_shared, action = std::move(action), isRefresh] {
+        // Cleared before the state is read: an update made after this point posts again.
+        if (isRefresh)
+            shared->m_refreshPending = false;
         IProgressView* view = nullptr;
         {
             std::lock_guard lock(shared->m_viewLock);
@@ -29,6 +32,13 @@ void CProgressService::Post(std::function<void(IProgressView&)> action)
         if (view)
             action(*view);
     });
+}
+
+void CProgressService::PostRefresh()
+{
+    // A refresh still waiting reads the state when it runs, this update included.
+    if (!m_shared->m_refreshPending.exchange(true))
+        Post([](IProgressView& view) { view.RefreshProgress(); }, true);
 }
 
 void CProgressService::OnCommOperationBegin(bool showCancel, bool showBar, bool useIrda)
@@ -42,6 +52,9 @@ void CProgressService::OnCommOperationBegin(bool showCancel, bool showBar, bool 
         m_state.m_showIrda = useIrda;
         m_state.m_irdaState = 0;
     }
+    // The opening shows the state itself; a refresh lost with an earlier dispatcher must not
+    // hold back this operation's.
+    m_shared->m_refreshPending = false;
     Post([](IProgressView& view) { view.OpenProgress(); });
 }
 
@@ -62,7 +75,7 @@ void CProgressService::SetProgressPercent(int percent)
             return;
         m_state.m_percent = percent;
     }
-    Post([](IProgressView& view) { view.RefreshProgress(); });
+    PostRefresh();
 }
 
 void CProgressService::SetProgressText(int line, const std::string& text)
@@ -75,7 +88,7 @@ void CProgressService::SetProgressText(int line, const std::string& text)
             return;
         m_state.m_text[line] = text;
     }
-    Post([](IProgressView& view) { view.RefreshProgress(); });
+    PostRefresh();
 }
 
 void CProgressService::ShowIrdaState(int state)
@@ -87,7 +100,7 @@ void CProgressService::ShowIrdaState(int state)
         m_state.m_irdaState = state;
         m_state.m_showIrda = true;
     }
-    Post([](IProgressView& view) { view.RefreshProgress(); });
+    PostRefresh();
 }
 
 void CProgressService::ShowIrdaNotAligned()
@@ -114,7 +127,7 @@ void CProgressService::Cancel()
     }
     if (handler)
         handler();
-    Post([](IProgressView& view) { view.RefreshProgress(); });
+    PostRefresh();
 }
 
 void CProgressService::SetCancelHandler(std::function<void()> handler)

@@ -2,6 +2,7 @@
 
 #include "app/CommProgressState.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -9,7 +10,9 @@
 
 // The shared state of the communication progress dialog. Workers call the setters from any
 // thread; the dialog is created, refreshed and destroyed only on the user-interface thread,
-// through tasks posted to the dispatcher, so a worker never touches the window.
+// through tasks posted to the dispatcher, so a worker never touches the window. Refreshes are
+// coalesced: however fast a worker updates, at most one refresh waits in the queue, and it shows
+// the state as it is when it runs, so the last update is always shown.
 class IProgressView
 {
 public:
@@ -48,12 +51,14 @@ public:
 
 private:
     void ShowIrdaState(int state);
-    void Post(std::function<void(IProgressView&)> action);
+    void Post(std::function<void(IProgressView&)> action, bool isRefresh = false);
+    void PostRefresh();
 
     struct Shared
     {
         std::mutex m_viewLock;
         IProgressView* m_view = nullptr;
+        std::atomic<bool> m_refreshPending{false};
     };
     mutable std::mutex m_lock;
     CommProgressState m_state;

@@ -5,8 +5,8 @@
 // dialog through the progress service and the dispatcher. A 10-ms timer ticks throughout;
 // "gap_ms" is the longest gap between its ticks from the post to the dialog's close (goal: at
 // most 50 ms), "command_gap_ms" the longest including the command itself (checks, processing,
-// files), "ticks" the ticks seen during the operation. "task_max_ms", "open_ms" and
-// "refresh_max_ms" are the longest task the dispatcher ran, the dialog's opening and its longest
+// files), "command_ms" the command alone, "ticks" the ticks seen during the operation.
+// "task_max_ms", "open_ms" and "refresh_max_ms" are the longest task the dispatcher ran, the dialog's opening and its longest
 // refresh: a gap longer than them all is the machine's, which BM_UiTicksAtRest shows alone.
 #include "bench_ui_wx_start.h"
 #include "BenchExportRig.h"
@@ -205,7 +205,7 @@ void BM_UiTicksDuringExport(benchmark::State& state)
         source.m_prepare = [&](CNodeItem* node, SchemaExportJob& job) { return setup.Prepare(node, job); };
 
         CTickWatch ticks;
-        double gapMs = 0, commandGapMs = 0, seconds = 0, gapAt = 0;
+        double gapMs = 0, commandGapMs = 0, commandMs = 0, seconds = 0, gapAt = 0;
         int operationTicks = 0;
         for (auto _ : state) {
             view.m_opened = view.m_closed = false;
@@ -234,7 +234,8 @@ void BM_UiTicksDuringExport(benchmark::State& state)
             seconds = std::chrono::duration<double>(Clock::now() - start).count();
             gapMs = Ms(ticks.m_longest);
             gapAt = std::chrono::duration<double>(ticks.m_longestAt - start).count();
-            commandGapMs = std::max(Ms(commandGap), gapMs);
+            commandMs = Ms(commandGap);
+            commandGapMs = std::max(commandMs, gapMs);
             operationTicks = ticks.m_ticks;
             if (setup.LastReported() != 0 || !view.m_opened || MessageIds(controller.m_peer) != ExpectedMessages())
                 state.SkipWithError("export failed");
@@ -245,6 +246,7 @@ void BM_UiTicksDuringExport(benchmark::State& state)
         progress.SetView(nullptr);
         state.counters["gap_ms"] = gapMs;
         state.counters["command_gap_ms"] = commandGapMs;
+        state.counters["command_ms"] = commandMs;
         state.counters["ticks"] = operationTicks;
         state.counters["open_ms"] = Ms(view.m_longestOpen);
         state.counters["task_max_ms"] = Ms(dispatcher.m_longestTask);

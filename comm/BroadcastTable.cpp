@@ -122,9 +122,9 @@ std::vector<uint8_t> CBroadcastTable::ToBytes() const
     return bytes;
 }
 
-int CBroadcastTable::WriteFile(const std::string& path) const
+int CBroadcastTable::WriteFile(const std::string& path, SaveDurability durability) const
 {
-    return WriteFileAtomically(path, ToBytes()) ? 0 : kBadFile;
+    return WriteFileAtomically(path, ToBytes(), nullptr, durability) ? 0 : kBadFile;
 }
 
 void CBroadcastTable::AddMessage(const BroadcastEntry& entry, uint8_t messageId)

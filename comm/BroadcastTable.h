@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
+
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -34,7 +36,7 @@ public:
 
     int ReadFile(const std::string& path);
     int ReadStream(std::span<const uint8_t> bytes);
-    int WriteFile(const std::string& path) const;
+    int WriteFile(const std::string& path, SaveDurability durability = SaveDurability::Durable) const;
     // The file and stream form.
     std::vector<uint8_t> ToBytes() const;
 

@@ -115,12 +115,12 @@ std::vector<uint8_t> CNetworkConfig::ToBytes() const
     return bytes;
 }
 
-int CNetworkConfig::WriteFile(const std::optional<std::string>& path) const
+int CNetworkConfig::WriteFile(const std::optional<std::string>& path, SaveDurability durability) const
 {
     const std::string target = path ? *path : DefaultPath();
     if (target.empty())
         return kBadFile;
-    return WriteFileAtomically(target, ToBytes()) ? 0 : kBadFile;
+    return WriteFileAtomically(target, ToBytes(), nullptr, durability) ? 0 : kBadFile;
 }
 
 void CNetworkConfig::SetNetworkId(uint32_t id)

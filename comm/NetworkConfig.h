@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
+
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -32,7 +34,8 @@ public:
     // the private temporary folder.
     int ReadFile(const std::optional<std::string>& path = std::nullopt);
     int ReadStream(std::span<const uint8_t> bytes);
-    int WriteFile(const std::optional<std::string>& path = std::nullopt) const;
+    int WriteFile(const std::optional<std::string>& path = std::nullopt,
+                  SaveDurability durability = SaveDurability::Durable) const;
     std::vector<uint8_t> ToBytes() const;
     std::string DefaultPath() const;
 

@@ -170,7 +170,7 @@ private:
 
 // Fills the temporary: contents, the kept owner and mode, then the flush to the disk.
 bool FillTemporary(int fd, const ContentWriter& write, const struct stat* existing, const std::string& path,
-                   std::string& error)
+                   SaveDurability durability, std::string& error)
 {
     error.clear();
     if (!write(fd, error)) {
@@ -187,14 +187,15 @@ bool FillTemporary(int fd, const ContentWriter& write, const struct stat* existi
             return false;
         }
     }
-    if (::fsync(fd) != 0) {
+    if (durability == SaveDurability::Durable && ::fsync(fd) != 0) {
         error = SystemError("cannot write", path, errno);
         return false;
     }
     return true;
 }
 
-bool ReplaceFile(const std::string& requestedPath, const ContentWriter& write, std::string& error)
+bool ReplaceFile(const std::string& requestedPath, const ContentWriter& write, SaveDurability durability,
+                 std::string& error)
 {
     std::string path = requestedPath;
     int code = 0;
@@ -250,7 +251,7 @@ bool ReplaceFile(const std::string& requestedPath, const ContentWriter& write, s
     bool filled = false;
     int fd = ::openat(folderFd.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
     if (fd >= 0) {
-        filled = FillTemporary(fd, write, keep, requestedPath, error);
+        filled = FillTemporary(fd, write, keep, requestedPath, durability, error);
         if (filled && !LinkUnnamedTemporary(fd, folderFd.Get(), prefix, temporary)) {
             // No /proc or no link support: write a named temporary instead.
             ::close(fd);
@@ -267,7 +268,7 @@ bool ReplaceFile(const std::string& requestedPath, const ContentWriter& write, s
             error = SystemError("cannot create a file in the folder of", requestedPath, errno);
             return false;
         }
-        filled = FillTemporary(fd, write, keep, requestedPath, error);
+        filled = FillTemporary(fd, write, keep, requestedPath, durability, error);
     }
     if (::close(fd) != 0 && filled) {
         filled = false;
@@ -281,7 +282,7 @@ bool ReplaceFile(const std::string& requestedPath, const ContentWriter& write, s
         ::unlinkat(folderFd.Get(), temporary.c_str(), 0);
         return false;
     }
-    if (::fsync(folderFd.Get()) != 0 && errno != EINVAL) {
+    if (durability == SaveDurability::Durable && ::fsync(folderFd.Get()) != 0 && errno != EINVAL) {
         error = SystemError("cannot write the folder of", requestedPath, errno);
         return false;
     }
@@ -359,11 +360,13 @@ std::string AtomicSaveTemporaryPrefix(const std::string& name, long nameMax)
     return "." + name.substr(0, limit > fixed ? limit - fixed : 0) + kTemporaryTag;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error,
+                         SaveDurability durability)
 {
     std::string reason;
     const bool ok = ReplaceFile(
-        path, [&bytes](int fd, std::string&) { return WriteAll(fd, bytes.data(), bytes.size()); }, reason);
+        path, [&bytes](int fd, std::string&) { return WriteAll(fd, bytes.data(), bytes.size()); }, durability,
+        reason);
     if (!ok && error != nullptr)
         *error = reason;
     return ok;
@@ -377,7 +380,7 @@ bool CopyFileReplacing(const std::string& source, const std::string& target, std
     if (ok) {
         ok = ReplaceFile(
             target, [&](int fd, std::string& failure) { return CopyStream(sourceFd, source, fd, failure); },
-            reason);
+            SaveDurability::Durable, reason);
         ::close(sourceFd);
     }
     if (!ok && error != nullptr)

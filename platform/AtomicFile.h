@@ -18,8 +18,18 @@
 //   they are older than any save could take.
 // On failure the target is left as it was and error (when given) holds a sentence naming the
 // file and the system's reason ("Permission denied", "No space left on device", ...).
+enum class SaveDurability
+{
+    // Flushed to the disk, file and folder, before the save reports done: anything the user keeps.
+    Durable,
+    // Still replaced whole by a rename, but not flushed: files that only live as long as the
+    // running operation (in its private temporary folder) and are rebuilt if it runs again.
+    // A flush there costs the caller milliseconds per file and protects nothing.
+    Transient,
+};
+
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr, SaveDurability durability = SaveDurability::Durable);
 
 // Copies the regular file source over target with the same replacement, streaming through a
 // fixed-size buffer, so the copy's memory does not grow with the file. Runs of zero bytes are

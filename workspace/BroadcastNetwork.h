@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
 #include "workspace/NetworkTypes.h"
 
 #include <cstdint>
@@ -71,9 +72,12 @@ public:
 
     // Files for the controllers. 0 or 28761; a table in which two messages would share an id
     // is not written and error names the network and both signals.
-    int WriteBroadcastTableFile(const std::string& path, bool critical, std::string* error = nullptr) const;
+    // Files that only go with a request to a controller need no flush to the disk (Transient).
+    int WriteBroadcastTableFile(const std::string& path, bool critical, std::string* error = nullptr,
+                                SaveDurability durability = SaveDurability::Durable) const;
     // Fails (error says why) rather than leave out a member the configuration cannot hold.
-    int WriteNetworkConfigFile(const std::string& path, std::string* error = nullptr) const;
+    int WriteNetworkConfigFile(const std::string& path, std::string* error = nullptr,
+                               SaveDurability durability = SaveDurability::Durable) const;
     // The first pair of signals that would share a message id in either table, as a sentence;
     // processing and export ask before they write.
     std::optional<std::string> FindMessageIdClash() const;

@@ -65,8 +65,8 @@ std::optional<std::string> CBroadcastNetwork::FindMessageIdClash() const
     return std::nullopt;
 }
 
-int CBroadcastNetwork::WriteBroadcastTableFile(const std::string& path, bool critical,
-                                               std::string* error) const
+int CBroadcastNetwork::WriteBroadcastTableFile(const std::string& path, bool critical, std::string* error,
+                                               SaveDurability durability) const
 {
     CBroadcastTable table;
     std::string clash;
@@ -75,10 +75,11 @@ int CBroadcastNetwork::WriteBroadcastTableFile(const std::string& path, bool cri
             *error = clash;
         return CBroadcastTable::kBadFile;
     }
-    return table.WriteFile(path);
+    return table.WriteFile(path, durability);
 }
 
-int CBroadcastNetwork::WriteNetworkConfigFile(const std::string& path, std::string* error) const
+int CBroadcastNetwork::WriteNetworkConfigFile(const std::string& path, std::string* error,
+                                              SaveDurability durability) const
 {
     CNetworkConfig config;
     for (const CNodeItem* member : m_members) {
@@ -93,7 +94,7 @@ int CBroadcastNetwork::WriteNetworkConfigFile(const std::string& path, std::stri
     }
     config.SetNetworkId(m_networkId);
     config.SetNetworkVersion(m_version);
-    return config.WriteFile(path);
+    return config.WriteFile(path, durability);
 }
 
 void CBroadcastNetwork::Serialize(CArchive& ar)

@@ -19,7 +19,49 @@ wxPanel* Lamp(wxWindow* parent, int id, const wxColour& colour)
     return lamp;
 }
 
+// The widest decimal digit in the font: the numbers the lines show are sized with it.
+// The size the line asks for with the label (left on it).
+wxSize LabelSize(wxStaticText& line, const wxString& label)
+{
+    line.SetLabel(label);
+    line.InvalidateBestSize();
+    return line.GetBestSize();
+}
+
+wxChar WidestDigit(const wxWindow& window)
+{
+    wxChar widest = '0';
+    int widestWidth = 0;
+    for (wxChar digit = '0'; digit <= '9'; ++digit) {
+        const int width = window.GetTextExtent(wxString(digit)).GetWidth();
+        if (width > widestWidth) {
+            widest = digit;
+            widestWidth = width;
+        }
+    }
+    return widest;
+}
+
+std::string WithDigits(const std::string& text, char digit)
+{
+    std::string result = text;
+    std::replace(result.begin(), result.end(), '9', digit);
+    return result;
+}
+
 } // namespace
+
+std::vector<std::string> CCommProgressDialog::WidestLineTexts()
+{
+    // Byte counts are printed as signed 32-bit numbers; 9 stands for the font's widest digit.
+    return {
+        "Transferred 9999999999 of 9999999999 bytes (100.0% complete)",
+        "Received 9999999999 of 9999999999 bytes (100.0% complete)",
+        "Exporting point-to-point network configuration file...",
+        "Exporting point-to-point critical broadcast table...",
+        "Ports are aligned when indicator below turns green",
+    };
+}
 
 CCommProgressDialog::CCommProgressDialog(wxWindow* parent, std::function<void()> onCancel)
     : wxDialog(parent, kDialogId, "Controller Communication", wxDefaultPosition, wxDefaultSize, wxCAPTION),
@@ -27,9 +69,20 @@ CCommProgressDialog::CCommProgressDialog(wxWindow* parent, std::function<void()>
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     for (int i = 0; i < 3; ++i) {
-        m_lines[i] = new wxStaticText(this, kFirstLineId + i, wxString(), wxDefaultPosition, wxSize(320, -1));
+        m_lines[i] = new wxStaticText(this, kFirstLineId + i, wxString(), wxDefaultPosition, wxDefaultSize,
+                                      wxST_NO_AUTORESIZE);
         sizer->Add(m_lines[i], 0, wxALL, 4);
     }
+    // An empty line keeps the height of a written one, so the dialog does not shrink between steps.
+    // Measured as the line itself asks for the text: the toolkit adds its own margin to the
+    // text's extent.
+    const wxChar digit = WidestDigit(*m_lines[0]);
+    wxSize widest = LabelSize(*m_lines[0], "Xg");
+    for (const std::string& text : WidestLineTexts())
+        widest.IncTo(LabelSize(*m_lines[0], ToWxText(WithDigits(text, static_cast<char>(digit)))));
+    m_lines[0]->SetLabel(wxString());
+    for (wxStaticText* line : m_lines)
+        line->SetMinSize(widest);
     m_bar = new wxGauge(this, kBarId, 100);
     sizer->Add(m_bar, 0, wxALL | wxEXPAND, 4);
     auto* indicator = new wxBoxSizer(wxHORIZONTAL);
@@ -65,8 +118,17 @@ void CCommProgressDialog::OnCancel()
 
 void CCommProgressDialog::ShowState(const CommProgressState& state)
 {
-    for (int i = 0; i < 3; ++i)
-        m_lines[i]->SetLabel(ToWxText(state.m_text[i]));
+    for (int i = 0; i < 3; ++i) {
+        const wxString label = ToWxText(state.m_text[i]);
+        if (m_lines[i]->GetLabel() == label)
+            continue;
+        // A text longer than any foreseen widens the lines rather than being cut.
+        const wxSize needed = LabelSize(*m_lines[i], label);
+        if (needed.x > m_lines[i]->GetMinSize().x) {
+            for (wxStaticText* line : m_lines)
+                line->SetMinSize(wxSize(needed.x, line->GetMinSize().y));
+        }
+    }
     m_bar->Show(state.m_showBar);
     m_bar->SetValue(std::clamp(state.m_percent, 0, 100));
     m_cancel->Enable(state.m_showCancel);

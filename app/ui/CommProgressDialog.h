@@ -3,6 +3,8 @@
 #include "app/CommProgressState.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 #include <wx/dialog.h>
 
 class wxButton;
@@ -27,6 +29,10 @@ public:
 
     // Shows the state's lines, and the bar, Cancel and the indicator as the state asks.
     void ShowState(const CommProgressState& state);
+
+    // The longest texts an operation puts on the lines, its numbers at their widest; the lines
+    // are made wide enough for all of them, so the dialog keeps its size while numbers change.
+    static std::vector<std::string> WidestLineTexts();
 
 private:
     void OnCancel();

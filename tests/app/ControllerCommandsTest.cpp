@@ -17,6 +17,7 @@
 #include "platform/Dispatcher.h"
 #include "res/CommandIds.h"
 #include "support/ChannelOnPeer.h"
+#include "support/ExecutionCodeBytes.h"
 #include "support/RecordingReporter.h"
 #include "support/TempFolder.h"
 #include "comm/ExecutionCodeFile.h"
@@ -237,30 +238,9 @@ TEST_F(ControllerCommandsTest, ProgressCancelAbortsTheOperationSilently)
 // words.
 std::string ScrambledFile(const Bytes& code, int32_t seed)
 {
-    auto keys = ExecutionCodeFile::UniformKeyStream(seed, 0.0, 4294967295.0);
-    std::string file;
-    const auto put = [&](uint32_t word) {
-        for (int i = 0; i < 4; ++i)
-            file.push_back(static_cast<char>(word >> (8 * i)));
-    };
-    const auto word = [&](size_t at) {
-        return code[at] | (code[at + 1] << 8) | (code[at + 2] << 16) | (static_cast<uint32_t>(code[at + 3]) << 24);
-    };
-    for (size_t at = 0; at < code.size();) {
-        for (int i = 0; i < 25; ++i)
-            put(keys());
-        const size_t end = std::min(at + 1024, code.size());
-        for (; at + 8 <= end; at += 8) {
-            const uint32_t mask = keys(), a = word(at), b = word(at + 4);
-            put((mask & a) | (~mask & b));
-            put((mask & b) | (~mask & a));
-        }
-        file.append(code.begin() + static_cast<std::ptrdiff_t>(at), code.begin() + static_cast<std::ptrdiff_t>(end));
-        at = end;
-    }
-    for (int i = 0; i < 25; ++i)
-        put(keys());
-    return file;
+    const std::vector<uint8_t> file =
+        ScrambleExecutionCode(code, ExecutionCodeFile::UniformKeyStream(seed, 0.0, 4294967295.0));
+    return std::string(file.begin(), file.end());
 }
 
 // The download checks the warnings, the key and the file before anything is posted.

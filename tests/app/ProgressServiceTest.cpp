@@ -9,7 +9,12 @@ class RecordingView : public IProgressView
 {
 public:
     void OpenProgress() override { Record("open"); }
-    void RefreshProgress() override { Record("refresh"); }
+    void RefreshProgress() override
+    {
+        Record("refresh");
+        if (m_service)
+            m_shown.push_back(m_service->State());
+    }
     void CloseProgress() override { Record("close"); }
     void Record(const std::string& what)
     {
@@ -18,6 +23,8 @@ public:
     }
     std::vector<std::string> m_calls;
     std::vector<std::thread::id> m_threads;
+    const CProgressService* m_service = nullptr;
+    std::vector<CommProgressState> m_shown;
 };
 
 class ProgressServiceTest : public ::testing::Test
@@ -57,7 +64,8 @@ TEST_F(ProgressServiceTest, WorkerUpdatesReachTheWindowOnlyThroughTheDispatcher)
     EXPECT_EQ(state.m_text[1], "Exporting new schema to controller");
 
     m_dispatcher.RunPending();
-    EXPECT_EQ(m_view.m_calls, (std::vector<std::string>{"open", "refresh", "refresh", "refresh", "refresh"}));
+    // The updates made before the queue ran share one refresh.
+    EXPECT_EQ(m_view.m_calls, (std::vector<std::string>{"open", "refresh"}));
     for (auto id : m_view.m_threads)
         EXPECT_EQ(id, std::this_thread::get_id());
 
@@ -65,6 +73,66 @@ TEST_F(ProgressServiceTest, WorkerUpdatesReachTheWindowOnlyThroughTheDispatcher)
     m_dispatcher.RunPending();
     EXPECT_EQ(m_view.m_calls.back(), "close");
     EXPECT_FALSE(progress.IsOpen());
+}
+
+// A transfer updates its lines once per packet; the window redraws at most once per turn of the
+// queue, shows the last update, and opening and closing keep their places.
+TEST_F(ProgressServiceTest, UpdatesFasterThanTheWindowDrawsShareOneRefreshShowingTheLatestState)
+{
+    CProgressService progress(&m_view);
+    m_view.m_service = &progress;
+    progress.OnCommOperationBegin(true, true, false);
+    m_dispatcher.RunPending();
+    m_view.m_calls.clear();
+
+    std::thread worker([&] {
+        for (int bytes = 0; bytes <= 196202; bytes += 128) {
+            progress.SetProgressText(1, "Transferred " + std::to_string(bytes) + " of 196202 bytes");
+            progress.SetProgressPercent(bytes * 100 / 196202);
+        }
+        progress.SetProgressText(1, "Transferred 196202 of 196202 bytes");
+        progress.SetProgressPercent(100);
+    });
+    worker.join();
+    EXPECT_EQ(m_dispatcher.PendingCount(), 1u);
+    m_dispatcher.RunPending();
+    ASSERT_EQ(m_view.m_calls, (std::vector<std::string>{"refresh"}));
+    EXPECT_EQ(m_view.m_shown.back().m_text[1], "Transferred 196202 of 196202 bytes");
+    EXPECT_EQ(m_view.m_shown.back().m_percent, 100);
+
+    // Once the refresh has run, the next update is shown again.
+    progress.ShowIrdaAligned();
+    m_dispatcher.RunPending();
+    EXPECT_EQ(m_view.m_shown.back().m_irdaState, 2);
+
+    // An update, the end and the next operation before the queue runs: in that order.
+    m_view.m_calls.clear();
+    progress.SetProgressPercent(50);
+    progress.OnCommOperationEnd();
+    progress.OnCommOperationBegin(false, true, false);
+    progress.SetProgressText(0, "second");
+    m_dispatcher.RunPending();
+    EXPECT_EQ(m_view.m_calls, (std::vector<std::string>{"refresh", "close", "open", "refresh"}));
+    EXPECT_EQ(m_view.m_shown.back().m_text[0], "second");
+}
+
+// A refresh dropped with a dispatcher that never ran does not silence the next operation.
+TEST_F(ProgressServiceTest, ARefreshLostWithItsDispatcherDoesNotHoldBackTheNextOperation)
+{
+    CProgressService progress(&m_view);
+    progress.OnCommOperationBegin(false, true, false);
+    SetDispatcher(nullptr);
+    progress.SetProgressPercent(10);
+    progress.OnCommOperationEnd();
+    SetDispatcher(&m_dispatcher);
+    m_dispatcher.RunPending();
+    m_view.m_calls.clear();
+
+    progress.OnCommOperationBegin(false, true, false);
+    m_dispatcher.RunPending();
+    progress.SetProgressPercent(20);
+    m_dispatcher.RunPending();
+    EXPECT_EQ(m_view.m_calls, (std::vector<std::string>{"open", "refresh"}));
 }
 
 TEST_F(ProgressServiceTest, CallsWithoutAnOpenOperationDoNothing)

@@ -171,6 +171,32 @@ TEST_F(AtomicFileTest, AFailedWriteSaysWhyAndKeepsTheOldFile)
     EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"plant.scm"});
 }
 
+// A file written without the flush to the disk is still replaced whole, keeps the target's mode,
+// and a write the system refuses still fails with its reason and leaves the old contents.
+TEST_F(AtomicFileTest, ATransientWriteReplacesWholeAndReportsFailures)
+{
+    TempFolder::Write(m_path, "old");
+    ::chmod(m_path.c_str(), 0640);
+    ASSERT_TRUE(WriteFileAtomically(m_path, Bytes("new"), nullptr, SaveDurability::Transient));
+    EXPECT_EQ(TempFolder::Read(m_path), "new");
+    EXPECT_EQ(Permissions(m_path), 0640u);
+    EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"plant.scm"});
+
+    const std::string expected = "cannot write \"" + m_path + "\": File too large";
+    EXPECT_EQ(InChildProcess([&] {
+                  std::signal(SIGXFSZ, SIG_IGN);
+                  rlimit limit{4096, 4096};
+                  ::setrlimit(RLIMIT_FSIZE, &limit);
+                  std::string error;
+                  return !WriteFileAtomically(m_path, std::vector<uint8_t>(100000, 1), &error,
+                                              SaveDurability::Transient) &&
+                         error == expected;
+              }),
+              0);
+    EXPECT_EQ(TempFolder::Read(m_path), "new");
+    EXPECT_EQ(m_folder.Names(), std::vector<std::string>{"plant.scm"});
+}
+
 TEST_F(AtomicFileTest, SavingIntoAMissingFolderFailsWithTheReason)
 {
     const std::string path = m_folder.Path("missing/plant.scm");

@@ -6,6 +6,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/QuillstoneApp.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/gauge.h>
@@ -59,6 +60,61 @@ TEST(CommProgressDialog, CancelKeepsTheDialogWithoutButtonOrBar)
     progress.OnCommOperationEnd();
     EXPECT_TRUE(UiTestEnvironment::PumpUntil([] { return ProgressDialog() == nullptr; }));
     progress.SetCancelHandler(nullptr);
+}
+
+// The longest lines an operation shows, with every digit in its numbers (fonts differ in digit
+// width), show whole, and the dialog keeps the size it opened with while the numbers change.
+TEST(CommProgressDialog, TheLongestLinesShowWholeAndTheDialogKeepsItsSize)
+{
+    CProgressService& progress = CQuillstoneApp::Get().Progress();
+    progress.OnCommOperationBegin(true, true, false);
+    progress.SetProgressText(0, "Exporting controller schema...");
+    progress.SetProgressText(1, "Transferred 32768 of 196202 bytes (16.7% complete)");
+    ASSERT_TRUE(UiTestEnvironment::PumpUntil([] { return Shown(wxID_CANCEL); }));
+    UiTestEnvironment::Pump(100);
+    // The client area: the frame around it may still settle once the window is mapped.
+    const wxSize opened = ProgressDialog()->GetClientSize();
+
+    // '#' stands for each digit in turn: a byte count prints as up to ten digits.
+    const std::string longest[] = {
+        "Transferred ########## of ########## bytes (100.0% complete)",
+        "Received ########## of ########## bytes (100.0% complete)",
+        "Exporting point-to-point network configuration file...",
+        "Ports are aligned when indicator below turns green",
+    };
+    const auto lineAt = [](int i) {
+        return dynamic_cast<wxStaticText*>(ProgressDialog()->FindWindow(CCommProgressDialog::kFirstLineId + i));
+    };
+    for (const std::string& pattern : longest) {
+        for (char digit = '0'; digit <= '9'; ++digit) {
+            std::string text = pattern;
+            std::replace(text.begin(), text.end(), '#', digit);
+            for (int i = 0; i < 3; ++i)
+                progress.SetProgressText(i, text);
+            ASSERT_TRUE(UiTestEnvironment::PumpUntil([&] { return lineAt(2)->GetLabel() == text; }));
+            for (int i = 0; i < 3; ++i) {
+                wxStaticText* line = lineAt(i);
+                EXPECT_GE(line->GetSize().x, line->GetBestSize().x) << text;
+                EXPECT_GE(line->GetSize().y, line->GetBestSize().y) << text;
+                EXPECT_GE(ProgressDialog()->GetClientSize().x, line->GetPosition().x + line->GetSize().x) << text;
+            }
+            EXPECT_EQ(ProgressDialog()->GetClientSize(), opened) << text;
+        }
+    }
+    progress.SetProgressText(0, "Exporting point-to-point network configuration file...");
+    progress.SetProgressText(1, "Transferred 2147483647 of 2147483647 bytes (100.0% complete)");
+    progress.SetProgressText(2, "Ports are aligned when indicator below turns green");
+    UiTestEnvironment::Pump(200);
+    ScreenCapture::SaveScreen("progress_dialog_longest_lines");
+
+    // An empty line keeps its height: the dialog does not shrink between steps.
+    for (int i = 0; i < 3; ++i)
+        progress.SetProgressText(i, "");
+    ASSERT_TRUE(UiTestEnvironment::PumpUntil([&] { return lineAt(0)->GetLabel().empty(); }));
+    EXPECT_EQ(ProgressDialog()->GetClientSize(), opened);
+
+    progress.OnCommOperationEnd();
+    EXPECT_TRUE(UiTestEnvironment::PumpUntil([] { return ProgressDialog() == nullptr; }));
 }
 
 TEST(CommProgressDialog, IrdaIndicatorShowsItsStateAndStateOneKeepsThePicture)
