@@ -130,10 +130,11 @@ void CProgressService::Cancel()
     PostRefresh();
 }
 
-void CProgressService::SetCancelHandler(std::function<void()> handler)
+std::function<void()> CProgressService::SetCancelHandler(std::function<void()> handler)
 {
     std::lock_guard lock(m_lock);
-    m_cancelHandler = std::move(handler);
+    std::swap(m_cancelHandler, handler);
+    return handler;
 }
 
 CommProgressState CProgressService::State() const

@@ -44,7 +44,8 @@ public:
     // User-interface thread: the dialog's Cancel. The dialog shows neither Cancel nor bar again
     // until the next operation, and the handler tells the running operation.
     void Cancel();
-    void SetCancelHandler(std::function<void()> handler);
+    // Returns the handler it replaces, so that a temporary one can be put back.
+    std::function<void()> SetCancelHandler(std::function<void()> handler);
 
     CommProgressState State() const;
     bool IsOpen() const;

@@ -32,7 +32,9 @@ TEST(CommProgressDialog, CancelKeepsTheDialogWithoutButtonOrBar)
 {
     CProgressService& progress = CQuillstoneApp::Get().Progress();
     int cancels = 0;
-    progress.SetCancelHandler([&] { ++cancels; });
+    // The program's own handler goes back at the end: later tests in this process cancel real
+    // operations through it.
+    auto programHandler = progress.SetCancelHandler([&] { ++cancels; });
     progress.OnCommOperationBegin(true, true, false);
     progress.SetProgressText(0, "Exporting controller schema...");
     progress.SetProgressPercent(40);
@@ -59,7 +61,7 @@ TEST(CommProgressDialog, CancelKeepsTheDialogWithoutButtonOrBar)
 
     progress.OnCommOperationEnd();
     EXPECT_TRUE(UiTestEnvironment::PumpUntil([] { return ProgressDialog() == nullptr; }));
-    progress.SetCancelHandler(nullptr);
+    progress.SetCancelHandler(std::move(programHandler));
 }
 
 // The longest lines an operation shows, with every digit in its numbers (fonts differ in digit
