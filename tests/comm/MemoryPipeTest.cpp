@@ -8,13 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <pthread.h>
 #include <cstring>
 #include <fcntl.h>
 #include <numeric>
 #include <ostream>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -182,6 +185,52 @@ TEST(MemoryPipe, MutexHeldByADeadProcessIsRecovered)
     ASSERT_TRUE(mutex.Open(name));
     EXPECT_TRUE(mutex.Lock());
     mutex.Unlock();
+    shm_unlink(name.c_str());
+}
+
+// The mutex object as an earlier version made it: the marker word, the robust mutex and a condition
+// variable, nothing after them.
+struct EarlierMutexObject
+{
+    uint32_t m_magic;
+    pthread_mutex_t m_mutex;
+    pthread_cond_t m_changed;
+};
+
+// An object an earlier peer made is taken as it is (grown, not made afresh), so that both lock one
+// mutex; a wake from this side never touches its condition variable.
+TEST(MemoryPipe, AMutexObjectOfAnEarlierVersionIsSharedWithIt)
+{
+    const std::string name = PipeNames::SharedMemoryName("Quillstone Test Mutex", UniquePipe());
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, sizeof(EarlierMutexObject)), 0);
+    auto* earlier = static_cast<EarlierMutexObject*>(
+        mmap(nullptr, sizeof(EarlierMutexObject), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    ASSERT_NE(earlier, MAP_FAILED);
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+    pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+    ASSERT_EQ(pthread_mutex_init(&earlier->m_mutex, &attr), 0);
+    pthread_mutexattr_destroy(&attr);
+    earlier->m_magic = 0x51505831; // "QPX1"
+
+    CPipeMutex mutex;
+    ASSERT_TRUE(mutex.Open(name));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(fstat(fd, &st), 0);
+    EXPECT_GT(st.st_size, static_cast<off_t>(sizeof(EarlierMutexObject)));
+    ASSERT_TRUE(mutex.Lock());
+    EXPECT_EQ(pthread_mutex_trylock(&earlier->m_mutex), EBUSY) << "the object was made afresh";
+    mutex.Notify();
+    mutex.Unlock();
+    EXPECT_EQ(pthread_mutex_trylock(&earlier->m_mutex), 0);
+    pthread_mutex_unlock(&earlier->m_mutex);
+    munmap(earlier, sizeof(EarlierMutexObject));
+    ::close(fd);
     shm_unlink(name.c_str());
 }
 
