@@ -68,10 +68,12 @@ int CPipeCommLine::ReadExact(uint8_t* data, size_t n)
 
 int CPipeCommLine::Write(const uint8_t* data, size_t n)
 {
+    // A frame goes into the ring in one piece, so that a writer killed part way leaves all of it or
+    // none; only a frame longer than the ring is split, at the ring's capacity.
     for (size_t done = 0; done < n;) {
-        const size_t chunk = std::min(kChunk, n - done);
+        const size_t piece = std::min<size_t>(CPipeRing::kCapacity, n - done);
         size_t written = 0;
-        if (!m_pipe.Write(data + done, chunk, written, &m_stop.Flag()))
+        if (!m_pipe.Write(data + done, piece, written, &m_stop.Flag()))
             return CommError::kSendFailed;
         done += written;
     }

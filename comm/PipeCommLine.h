@@ -7,7 +7,8 @@ class CStopSignal;
 
 // A channel's memory pipe. Waits end when bytes arrive (the peer's write wakes them) or when
 // stop is set; the system's polls remain as bounds: a byte wait looks at stop at least every
-// 100 ms, and a read of n bytes gives up 2,500 ms after it began.
+// 100 ms, and a read of n bytes gives up 2,500 ms after it began. Reads take at most 256 bytes at
+// a time; a write puts the whole frame into the ring at once.
 class CPipeCommLine : public ICommLine
 {
 public:

@@ -1,22 +1,56 @@
 #include "comm/PipeMutex.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstddef>
 #include <ctime>
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 constexpr uint32_t kInitialisedMagic = 0x51505831; // "QPX1"
+
+// The futex calls work across processes (no private flag): both map the same object.
+void FutexWait(uint32_t* word, uint32_t expected, uint32_t ms)
+{
+    timespec relative{};
+    relative.tv_sec = ms / 1000;
+    relative.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000L;
+    // Returns at once when the word moved on; an interrupted or timed-out wait is a normal end,
+    // since every caller looks at the data again.
+    syscall(SYS_futex, word, FUTEX_WAIT, expected, &relative, nullptr, 0);
 }
+
+void FutexWakeAll(uint32_t* word)
+{
+    syscall(SYS_futex, word, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
+
+// Orders the stores of the undo record against those of the guarded words as the program states
+// them: a process is killed between two instructions, so only the compiler's order matters.
+void KeepStoreOrder()
+{
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+} // namespace
 
 struct CPipeMutex::Shared
 {
+    // What earlier versions map, unchanged.
     uint32_t m_magic;
     pthread_mutex_t m_mutex;
-    pthread_cond_t m_changed;
+    pthread_cond_t m_legacyChanged;
+    // Zero in an object an earlier version made, which is their starting state.
+    uint32_t m_sequence;
+    uint32_t m_sleepers; // waiters inside a futex wait; a killed one stays counted (a wasted wake)
+    uint32_t m_undoValid;
+    uint32_t m_undo[kUndoWords];
 };
 
 CPipeMutex::~CPipeMutex()
@@ -33,6 +67,7 @@ bool CPipeMutex::Open(const std::string& sharedMemoryName)
     struct stat st
     {
     };
+    // An object an earlier version made is shorter: it grows, its new words reading zero.
     const bool usable =
         fstat(fd, &st) == 0 && st.st_uid == getuid() &&
         (st.st_size >= static_cast<off_t>(sizeof(Shared)) || ftruncate(fd, sizeof(Shared)) == 0);
@@ -52,13 +87,16 @@ bool CPipeMutex::Open(const std::string& sharedMemoryName)
         pthread_condattr_setpshared(&condAttr, PTHREAD_PROCESS_SHARED);
         pthread_condattr_setclock(&condAttr, CLOCK_MONOTONIC);
         const bool made = pthread_mutex_init(&shared->m_mutex, &mutexAttr) == 0 &&
-                          pthread_cond_init(&shared->m_changed, &condAttr) == 0;
+                          pthread_cond_init(&shared->m_legacyChanged, &condAttr) == 0;
         pthread_mutexattr_destroy(&mutexAttr);
         pthread_condattr_destroy(&condAttr);
         if (!made) {
             munmap(view, sizeof(Shared));
             return false;
         }
+        shared->m_sequence = 0;
+        shared->m_sleepers = 0;
+        shared->m_undoValid = 0;
         __atomic_store_n(&shared->m_magic, kInitialisedMagic, __ATOMIC_RELEASE);
     }
     m_shared = shared;
@@ -78,7 +116,7 @@ bool CPipeMutex::Lock()
         return false;
     const int result = pthread_mutex_lock(&m_shared->m_mutex);
     if (result == EOWNERDEAD) {
-        // The peer died inside: whoever holds the mutex now resets what it guards.
+        // The peer died inside: whoever holds the mutex now repairs what it guards.
         pthread_mutex_consistent(&m_shared->m_mutex);
         m_ownerDied = true;
         return true;
@@ -91,31 +129,54 @@ void CPipeMutex::Unlock()
     pthread_mutex_unlock(&m_shared->m_mutex);
 }
 
-void CPipeMutex::WaitLocked(uint32_t ms)
+uint32_t CPipeMutex::Sequence() const
 {
-    timespec until{};
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_sec += ms / 1000;
-    until.tv_nsec += static_cast<long>(ms % 1000) * 1'000'000L;
-    if (until.tv_nsec >= 1'000'000'000L) {
-        until.tv_sec += 1;
-        until.tv_nsec -= 1'000'000'000L;
-    }
-    if (pthread_cond_timedwait(&m_shared->m_changed, &m_shared->m_mutex, &until) == EOWNERDEAD) {
-        pthread_mutex_consistent(&m_shared->m_mutex);
-        m_ownerDied = true;
-    }
+    return __atomic_load_n(&m_shared->m_sequence, __ATOMIC_SEQ_CST);
 }
 
-void CPipeMutex::NotifyLocked()
+bool CPipeMutex::WaitLocked(uint32_t seen, uint32_t ms)
 {
-    pthread_cond_broadcast(&m_shared->m_changed);
+    // Counted before the counter is compared: a notifier that moves it on afterwards sees the
+    // sleeper and wakes it, one that moved it before makes the wait return at once.
+    __atomic_add_fetch(&m_shared->m_sleepers, 1, __ATOMIC_SEQ_CST);
+    Unlock();
+    FutexWait(&m_shared->m_sequence, seen, ms);
+    __atomic_sub_fetch(&m_shared->m_sleepers, 1, __ATOMIC_SEQ_CST);
+    return Lock();
 }
 
-void CPipeMutex::Wake()
+void CPipeMutex::Notify()
 {
-    if (Lock()) {
-        NotifyLocked();
-        Unlock();
+    if (!m_shared)
+        return;
+    __atomic_add_fetch(&m_shared->m_sequence, 1, __ATOMIC_SEQ_CST);
+    if (__atomic_load_n(&m_shared->m_sleepers, __ATOMIC_SEQ_CST) != 0)
+        FutexWakeAll(&m_shared->m_sequence);
+}
+
+void CPipeMutex::SaveUndoLocked(const uint32_t (&words)[kUndoWords])
+{
+    for (int i = 0; i < kUndoWords; ++i)
+        m_shared->m_undo[i] = words[i];
+    KeepStoreOrder();
+    m_shared->m_undoValid = 1;
+    KeepStoreOrder();
+}
+
+void CPipeMutex::ClearUndoLocked()
+{
+    KeepStoreOrder();
+    m_shared->m_undoValid = 0;
+}
+
+bool CPipeMutex::TakeUndoLocked(uint32_t (&words)[kUndoWords])
+{
+    if (m_shared->m_undoValid != 1) {
+        m_shared->m_undoValid = 0;
+        return false;
     }
+    for (int i = 0; i < kUndoWords; ++i)
+        words[i] = m_shared->m_undo[i];
+    m_shared->m_undoValid = 0;
+    return true;
 }

@@ -10,12 +10,13 @@
 #include <unistd.h>
 
 namespace {
-// The longest single wait on the condition, so that stop flags and deadlines are looked at often.
+// The longest single wait, so that stop flags and deadlines are looked at often, and so that a
+// peer of an earlier version, which wakes nobody here, is still noticed.
 constexpr uint32_t kWaitSliceMs = 100;
-void (*g_tornWriteHook)() = nullptr;
+void (*g_tornWriteHook)(size_t) = nullptr;
 } // namespace
 
-void CPipeRing::SetTornWriteHookForTesting(void (*hook)())
+void CPipeRing::SetTornWriteHookForTesting(void (*hook)(size_t))
 {
     g_tornWriteHook = hook;
 }
@@ -24,9 +25,19 @@ void CPipeRing::RecoverLocked()
 {
     if (!m_mutex.TakeOwnerDied())
         return;
-    m_view[kMarkerOffset] = 1;
-    WriteHeaderLocked(Header{});
-    m_mutex.NotifyLocked();
+    uint32_t before[CPipeMutex::kUndoWords];
+    if (m_mutex.TakeUndoLocked(before)) {
+        WriteHeaderLocked(Header{before[0], before[1], before[2]});
+    } else {
+        const uint32_t write = Word(kWriteOffset), read = Word(kReadOffset), count = Word(kCountOffset);
+        const bool sound = m_view[kMarkerOffset] <= 1 && write <= kCapacity && read <= kCapacity &&
+                           count <= kCapacity && (read % kCapacity + count) % kCapacity == write % kCapacity;
+        if (!sound) {
+            m_view[kMarkerOffset] = 1;
+            WriteHeaderLocked(Header{});
+        }
+    }
+    m_mutex.Notify();
 }
 
 CPipeRing::~CPipeRing()
@@ -99,12 +110,25 @@ void CPipeRing::WriteHeaderLocked(const Header& header)
     SetWord(kCountOffset, header.m_count);
 }
 
+void CPipeRing::CommitLocked(const Header& before, const Header& after, bool isWrite)
+{
+    m_mutex.SaveUndoLocked({before.m_write, before.m_read, before.m_count});
+    SetWord(kWriteOffset, after.m_write);
+    if (isWrite && g_tornWriteHook)
+        g_tornWriteHook(after.m_count - before.m_count);
+    SetWord(kReadOffset, after.m_read);
+    SetWord(kCountOffset, after.m_count);
+    m_mutex.ClearUndoLocked();
+}
+
 bool CPipeRing::Create()
 {
     CPipeMutexLock lock(m_mutex);
     if (!lock.owns())
         return false;
     m_mutex.TakeOwnerDied();
+    uint32_t stale[CPipeMutex::kUndoWords];
+    m_mutex.TakeUndoLocked(stale);
     m_view[kMarkerOffset] = 1;
     WriteHeaderLocked(Header{});
     return true;
@@ -117,11 +141,13 @@ bool CPipeRing::Attach()
     return lock.owns() && ReadHeaderLocked(header);
 }
 
-bool CPipeRing::WaitUntilLocked(Header& header, uint32_t waitMs, const std::atomic<bool>* stop,
-                                const std::function<bool(const Header&)>& ready)
+bool CPipeRing::WaitUntilLocked(CPipeMutexLock& lock, Header& header, uint32_t waitMs,
+                                const std::atomic<bool>* stop, const std::function<bool(const Header&)>& ready)
 {
     const uint32_t start = ReadClockMs();
     for (;;) {
+        // Read before the header and the stop flag: whatever changes them afterwards moves it on.
+        const uint32_t seen = m_mutex.Sequence();
         if (!ReadHeaderLocked(header))
             return false;
         if (ready(header))
@@ -129,7 +155,8 @@ bool CPipeRing::WaitUntilLocked(Header& header, uint32_t waitMs, const std::atom
         const uint32_t elapsed = ElapsedMs(ReadClockMs(), start);
         if (elapsed >= waitMs || (stop && stop->load(std::memory_order_acquire)))
             return false;
-        m_mutex.WaitLocked(std::min(waitMs - elapsed, kWaitSliceMs));
+        if (!lock.Wait(seen, std::min(waitMs - elapsed, kWaitSliceMs)))
+            return false;
     }
 }
 
@@ -139,20 +166,19 @@ bool CPipeRing::Write(const uint8_t* data, size_t n, uint32_t waitMs, const std:
         return false;
     CPipeMutexLock lock(m_mutex);
     Header header;
-    if (!lock.owns() ||
-        !WaitUntilLocked(header, waitMs, stop, [n](const Header& h) { return kCapacity - h.m_count >= n; }))
+    if (!lock.owns() || !WaitUntilLocked(lock, header, waitMs, stop,
+                                         [n](const Header& h) { return kCapacity - h.m_count >= n; }))
         return false;
+    // The bytes go into free space first; they count once the header words say so.
     uint8_t* area = m_view + kDataOffset;
     const size_t first = std::min<size_t>(n, kCapacity - header.m_write);
     std::memcpy(area + header.m_write, data, first);
     std::memcpy(area, data + first, n - first);
-    header.m_count += static_cast<uint32_t>(n);
-    header.m_write = static_cast<uint32_t>((header.m_write + n) % kCapacity);
-    SetWord(kWriteOffset, header.m_write);
-    if (g_tornWriteHook)
-        g_tornWriteHook();
-    SetWord(kCountOffset, header.m_count);
-    m_mutex.NotifyLocked();
+    Header after = header;
+    after.m_count += static_cast<uint32_t>(n);
+    after.m_write = static_cast<uint32_t>((header.m_write + n) % kCapacity);
+    CommitLocked(header, after, true);
+    m_mutex.Notify();
     return true;
 }
 
@@ -169,10 +195,11 @@ size_t CPipeRing::Read(uint8_t* data, size_t n)
     const size_t first = std::min<size_t>(taken, kCapacity - header.m_read);
     std::memcpy(data, area + header.m_read, first);
     std::memcpy(data + first, area, taken - first);
-    header.m_count -= static_cast<uint32_t>(taken);
-    header.m_read = static_cast<uint32_t>((header.m_read + taken) % kCapacity);
-    WriteHeaderLocked(header);
-    m_mutex.NotifyLocked();
+    Header after = header;
+    after.m_count -= static_cast<uint32_t>(taken);
+    after.m_read = static_cast<uint32_t>((header.m_read + taken) % kCapacity);
+    CommitLocked(header, after, false);
+    m_mutex.Notify();
     return taken;
 }
 
@@ -193,10 +220,11 @@ void CPipeRing::Flush()
     Header header;
     if (!lock.owns() || !ReadHeaderLocked(header))
         return;
-    header.m_read = header.m_write;
-    header.m_count = 0;
-    WriteHeaderLocked(header);
-    m_mutex.NotifyLocked();
+    Header after = header;
+    after.m_read = header.m_write;
+    after.m_count = 0;
+    CommitLocked(header, after, false);
+    m_mutex.Notify();
 }
 
 bool CPipeRing::WaitForInput(uint32_t waitMs, const std::atomic<bool>* stop)
@@ -206,5 +234,5 @@ bool CPipeRing::WaitForInput(uint32_t waitMs, const std::atomic<bool>* stop)
     CPipeMutexLock lock(m_mutex);
     Header header;
     return lock.owns() &&
-           WaitUntilLocked(header, waitMs, stop, [](const Header& h) { return h.m_count > 0; });
+           WaitUntilLocked(lock, header, waitMs, stop, [](const Header& h) { return h.m_count > 0; });
 }

@@ -44,12 +44,12 @@ public:
     void Flush();
     // True once bytes wait; false after waitMs or once stop is set.
     bool WaitForInput(uint32_t waitMs, const std::atomic<bool>* stop);
-    // Wakes every waiter on this ring (both processes).
-    void Wake() { m_mutex.Wake(); }
+    // Wakes every waiter on this ring (both processes); never blocks, so a stop always gets through.
+    void Wake() { m_mutex.Notify(); }
 
-    // Called by a write between storing the new write offset and the new count (tests stop a
-    // writer there, as a process killed mid-write would be).
-    static void SetTornWriteHookForTesting(void (*hook)());
+    // Called by a write of n bytes between storing the new write offset and the new count (tests
+    // kill a writer there).
+    static void SetTornWriteHookForTesting(void (*hook)(size_t n));
 
 private:
     struct Header
@@ -58,15 +58,20 @@ private:
         uint32_t m_read = 0;
         uint32_t m_count = 0;
     };
-    // With the mutex held: a ring whose last writer died holding the mutex may hold a torn frame
-    // (offset stored, data or count not); it is emptied before anyone reads or writes it.
+    // With the mutex held: a process that died holding the mutex may have left a change half
+    // made (the write offset stored, the count not). That change alone is undone, from the undo
+    // record; bytes delivered before it stay. Without a record (a peer of an earlier version) a
+    // header whose words disagree is emptied.
     void RecoverLocked();
     bool ReadHeaderLocked(Header& header);
     // With the mutex held: waits until ready holds for a sound header (left in header); false for a
-    // broken header, at the end of the wait and once stop is set.
-    bool WaitUntilLocked(Header& header, uint32_t waitMs, const std::atomic<bool>* stop,
+    // broken header, at the end of the wait, once stop is set and when the mutex was lost.
+    bool WaitUntilLocked(CPipeMutexLock& lock, Header& header, uint32_t waitMs, const std::atomic<bool>* stop,
                          const std::function<bool(const Header&)>& ready);
     void WriteHeaderLocked(const Header& header);
+    // With the mutex held: stores after in place of before, recording before for a recovery
+    // while the words are changing; a write calls the torn-write hook on its way.
+    void CommitLocked(const Header& before, const Header& after, bool isWrite);
     uint32_t Word(size_t offset) const;
     void SetWord(size_t offset, uint32_t value);
 

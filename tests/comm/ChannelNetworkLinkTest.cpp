@@ -38,6 +38,9 @@ TEST(ChannelNetworkLink, BlocksExchangeValuesThroughTheChannelTables)
     manager.SetPortOptions(options);
     ChannelHandle channel = 0;
     ASSERT_EQ(manager.OpenChannel(CCommPort::kPointToPoint, CCommPort::kModeSerial, 126, 1, channel), 0);
+    // An idle channel thread polls every 10 ms, and each of its sleeps moves the manual clock on at
+    // once; paused, it waits in real time and the clock moves only as this test says.
+    manager.PauseChannel(channel);
 
     CChannelNetworkLink link(manager);
     ScopedLink scoped(link);

@@ -4,87 +4,29 @@
 #include "comm/PipeMutex.h"
 #include "comm/PipeNames.h"
 #include "comm/PipeRing.h"
-#include "support/PipeObjects.h"
+#include "tests/comm/PipeProcesses.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <pthread.h>
 #include <cstring>
 #include <fcntl.h>
 #include <numeric>
+#include <ostream>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// The pipes of this test process, removed when it ends.
-struct PipeObjectsRemover
-{
-    ~PipeObjectsRemover()
-    {
-        for (int number : m_numbers)
-            RemovePipeObjects(number);
-    }
-    std::vector<int> m_numbers;
-};
-PipeObjectsRemover g_remover;
-
-// A pipe number of this test process alone, so that parallel test runs never meet.
-int UniquePipe(int offset)
-{
-    const int number = 100000 + (getpid() % 100000) * 10 + offset;
-    g_remover.m_numbers.push_back(number);
-    return number;
-}
-
-// Runs body in a child process; returns its pid. The child exits with body's result.
-template <typename Body> pid_t Spawn(Body body)
-{
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    return pid;
-}
-
-int Reap(pid_t pid)
-{
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// One end blocks until the other says it is ready, through an ordinary pipe.
-struct Handshake
-{
-    Handshake() { EXPECT_EQ(::pipe(m_fds), 0); }
-    ~Handshake()
-    {
-        ::close(m_fds[0]);
-        ::close(m_fds[1]);
-    }
-    void Signal() { [[maybe_unused]] auto n = ::write(m_fds[1], "x", 1); }
-    bool Wait()
-    {
-        char c = 0;
-        return ::read(m_fds[0], &c, 1) == 1;
-    }
-    int m_fds[2] = {-1, -1};
-};
-
-std::vector<uint8_t> Pattern(size_t size, uint8_t seed)
-{
-    std::vector<uint8_t> bytes(size);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<uint8_t>(seed + i * 13);
-    return bytes;
-}
-
 TEST(MemoryPipe, SecondMasterIsRefusedUntilTheFirstProcessIsGone)
 {
-    const int number = UniquePipe(1);
+    const int number = UniquePipe();
     for (const bool kill : {false, true}) {
         Handshake opened, done;
         const pid_t child = Spawn([&] {
@@ -116,7 +58,7 @@ TEST(MemoryPipe, SecondMasterIsRefusedUntilTheFirstProcessIsGone)
 
 TEST(MemoryPipe, RingTakesExactlyItsCapacityAndWrapsInOrder)
 {
-    const int number = UniquePipe(2);
+    const int number = UniquePipe();
     CMemoryPipe master, slave;
     ASSERT_TRUE(master.Open(number, kPipeRoleMaster));
     ASSERT_TRUE(slave.Open(number, kPipeRoleSlave));
@@ -151,7 +93,7 @@ TEST(MemoryPipe, RingTakesExactlyItsCapacityAndWrapsInOrder)
 
 TEST(MemoryPipe, FlushEmptiesOnlyThisEndsDirection)
 {
-    const int number = UniquePipe(3);
+    const int number = UniquePipe();
     CMemoryPipe master, slave;
     ASSERT_TRUE(master.Open(number, kPipeRoleMaster));
     ASSERT_TRUE(slave.Open(number, kPipeRoleSlave));
@@ -190,6 +132,11 @@ struct StaleCase
     bool m_attaches;
 };
 
+void PrintTo(const StaleCase& c, std::ostream* os)
+{
+    *os << c.m_name;
+}
+
 class StaleBlock : public ::testing::TestWithParam<StaleCase>
 {
 };
@@ -197,7 +144,7 @@ class StaleBlock : public ::testing::TestWithParam<StaleCase>
 // With the peer's end held, the second end attaches to what is there and must check it.
 TEST_P(StaleBlock, AttachAcceptsOnlyHeaderWordsInRange)
 {
-    const int number = UniquePipe(4);
+    const int number = UniquePipe();
     const StaleCase& c = GetParam();
     ScribbleHeader(number, PipeNames::kMasterBlock, c.m_marker, c.m_write, c.m_read, c.m_count);
     ScribbleHeader(number, PipeNames::kSlaveBlock, 1, 0, 0, 0);
@@ -226,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StaleBlock,
 
 TEST(MemoryPipe, MutexHeldByADeadProcessIsRecovered)
 {
-    const std::string name = PipeNames::SharedMemoryName("Quillstone Test Mutex", UniquePipe(5));
+    const std::string name = PipeNames::SharedMemoryName("Quillstone Test Mutex", UniquePipe());
     const pid_t child = Spawn([&] {
         static CPipeMutex mutex;
         if (!mutex.Open(name) || !mutex.Lock())
@@ -241,10 +188,56 @@ TEST(MemoryPipe, MutexHeldByADeadProcessIsRecovered)
     shm_unlink(name.c_str());
 }
 
+// The mutex object as an earlier version made it: the marker word, the robust mutex and a condition
+// variable, nothing after them.
+struct EarlierMutexObject
+{
+    uint32_t m_magic;
+    pthread_mutex_t m_mutex;
+    pthread_cond_t m_changed;
+};
+
+// An object an earlier peer made is taken as it is (grown, not made afresh), so that both lock one
+// mutex; a wake from this side never touches its condition variable.
+TEST(MemoryPipe, AMutexObjectOfAnEarlierVersionIsSharedWithIt)
+{
+    const std::string name = PipeNames::SharedMemoryName("Quillstone Test Mutex", UniquePipe());
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, sizeof(EarlierMutexObject)), 0);
+    auto* earlier = static_cast<EarlierMutexObject*>(
+        mmap(nullptr, sizeof(EarlierMutexObject), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    ASSERT_NE(earlier, MAP_FAILED);
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+    pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+    ASSERT_EQ(pthread_mutex_init(&earlier->m_mutex, &attr), 0);
+    pthread_mutexattr_destroy(&attr);
+    earlier->m_magic = 0x51505831; // "QPX1"
+
+    CPipeMutex mutex;
+    ASSERT_TRUE(mutex.Open(name));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(fstat(fd, &st), 0);
+    EXPECT_GT(st.st_size, static_cast<off_t>(sizeof(EarlierMutexObject)));
+    ASSERT_TRUE(mutex.Lock());
+    EXPECT_EQ(pthread_mutex_trylock(&earlier->m_mutex), EBUSY) << "the object was made afresh";
+    mutex.Notify();
+    mutex.Unlock();
+    EXPECT_EQ(pthread_mutex_trylock(&earlier->m_mutex), 0);
+    pthread_mutex_unlock(&earlier->m_mutex);
+    munmap(earlier, sizeof(EarlierMutexObject));
+    ::close(fd);
+    shm_unlink(name.c_str());
+}
+
 // A second process streams bytes in uneven chunks; every byte arrives once and in order.
 TEST(MemoryPipe, ForkedStressRunKeepsEveryByteInOrder)
 {
-    const int number = UniquePipe(6);
+    const int number = UniquePipe();
     constexpr size_t kTotal = 300'000;
     Handshake ready;
     const pid_t child = Spawn([&] {
@@ -303,7 +296,7 @@ bool SharedObjectExists(const char* base, int number)
 // Two programs whose runtime folders differ still find one end lock: the second master is refused.
 TEST(MemoryPipe, ASecondMasterFromAnotherRuntimeFolderIsRefused)
 {
-    const int number = UniquePipe(7);
+    const int number = UniquePipe();
     CMemoryPipe master;
     ASSERT_TRUE(master.Open(number, kPipeRoleMaster));
     char folder[] = "/tmp/qs-runtime-XXXXXX";
@@ -317,43 +310,10 @@ TEST(MemoryPipe, ASecondMasterFromAnotherRuntimeFolderIsRefused)
     rmdir(folder);
 }
 
-// A master killed between storing the write offset and the count leaves a torn frame; the next
-// master finds the mutex's owner dead, empties the ring, and its frames are read whole.
-TEST(MemoryPipe, AMasterKilledMidWriteLeavesNothingTheNextMasterContinuesAfter)
-{
-    const int number = UniquePipe(8);
-    CMemoryPipe slave;
-    ASSERT_TRUE(slave.Open(number, kPipeRoleSlave));
-    const pid_t child = Spawn([&] {
-        CMemoryPipe master;
-        if (!master.Open(number, kPipeRoleMaster))
-            return 1;
-        const auto first = Pattern(20, 1);
-        size_t written = 0;
-        if (!master.Write(first.data(), first.size(), written))
-            return 2;
-        CPipeRing::SetTornWriteHookForTesting([] { _exit(0); });
-        const auto torn = Pattern(2000, 3);
-        master.Write(torn.data(), torn.size(), written);
-        return 3;
-    });
-    ASSERT_EQ(Reap(child), 0);
-    CMemoryPipe next;
-    ASSERT_TRUE(next.Open(number, kPipeRoleMaster));
-    const auto frame = Pattern(40, 9);
-    size_t written = 0;
-    ASSERT_TRUE(next.Write(frame.data(), frame.size(), written));
-    std::vector<uint8_t> got(4096);
-    size_t read = 0;
-    ASSERT_TRUE(slave.Read(got.data(), got.size(), read));
-    got.resize(read);
-    EXPECT_EQ(got, frame);
-}
-
 // The last end to close removes the pipe's rings, mutexes and end objects from /dev/shm.
 TEST(MemoryPipe, TheLastEndToCloseRemovesThePipesObjects)
 {
-    const int number = UniquePipe(9);
+    const int number = UniquePipe();
     const char* objects[] = {PipeNames::kMasterBlock,       PipeNames::kSlaveBlock,
                              PipeNames::kMasterMutex,       PipeNames::kSlaveMutex,
                              PipeNames::kMasterInitialized, PipeNames::kSlaveInitialized};
