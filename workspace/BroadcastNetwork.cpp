@@ -88,6 +88,14 @@ void CBroadcastNetwork::CopyFrom(const CBroadcastNetwork& other)
 
 int CBroadcastNetwork::AddMember(CNodeItem* node)
 {
+    // Only a node that has joined may be listed, once: a one-sided link would outlive the node.
+    if (!node || HasMember(node) || !node->IsOnNetwork(this))
+        return -1;
+    // A station past the kind's limit would make a workspace file that cannot be read back.
+    if (GetMemberCount() >= MaxStationsOfNetworkType(m_type)) {
+        node->LeaveNetwork(this);
+        return -1;
+    }
     m_members.push_back(node);
     const bool pointToPoint = m_type == static_cast<uint8_t>(NetworkType::PointToPoint);
     node->SetHardwareMode(this,

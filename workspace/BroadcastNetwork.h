@@ -36,6 +36,8 @@ public:
     void CopyFrom(const CBroadcastNetwork& other);
 
     // Members.
+    // The node's index, or -1 when it is refused: a node that has not joined or is listed
+    // already, or one more station than the network's kind allows (which then leaves again).
     int AddMember(CNodeItem* node);
     void RemoveMember(CNodeItem* node);
     void RemoveAllMembers();

@@ -132,8 +132,11 @@ void CNodeItem::ReplaceBroadcastSignals(const std::vector<SignalPtr>& signals)
         m_signals.push_back(std::make_shared<CBroadcastSignal>(*signal));
 }
 
-void CNodeItem::JoinNetwork(CBroadcastNetwork* network)
+bool CNodeItem::JoinNetwork(CBroadcastNetwork* network)
 {
+    if (!network || IsOnNetwork(network) ||
+        network->GetMemberCount() >= MaxStationsOfNetworkType(network->m_type))
+        return false;
     auto info = std::make_unique<CNodeNetworkInfo>();
     info->m_network = network;
     info->m_channelType = network->m_type;
@@ -173,6 +176,7 @@ void CNodeItem::JoinNetwork(CBroadcastNetwork* network)
     m_memberships.push_back(std::move(info));
     if (reinitialise)
         WorkspaceHost().ShowNetworkInitialization(network->m_name);
+    return true;
 }
 
 void CNodeItem::LeaveNetwork(CBroadcastNetwork* network)

@@ -96,7 +96,9 @@ public:
     const std::vector<SignalPtr>& Signals() const { return m_signals; }
 
     // Networks.
-    void JoinNetwork(CBroadcastNetwork* network);
+    // False, changing nothing, when the node is on the network already or the network holds as
+    // many stations as its kind allows (the workspace file could not be read back otherwise).
+    bool JoinNetwork(CBroadcastNetwork* network);
     void LeaveNetwork(CBroadcastNetwork* network);
     // Leaves every network, including memberships no network lists (a damaged file's).
     void LeaveAllNetworks();

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <ostream>
@@ -116,12 +117,41 @@ bool CheckCounts(const std::vector<OPCNetworkRecord>& records, std::string* erro
     return true;
 }
 
+// Two messages of one table under one id would leave the server reading one signal's value as
+// the other's: only one station's digital signals share a message (at their own bits).
+bool CheckMessageIds(const std::vector<OPCNetworkRecord>& records, std::string* error)
+{
+    constexpr uint8_t kNoMessage = 255;
+    for (const OPCNetworkRecord& r : records) {
+        for (const std::vector<OPCSignalPair>* table : {&r.m_nonCritical, &r.m_critical}) {
+            std::array<const OPCSignalPair*, 256> holders{};
+            for (const OPCSignalPair& pair : *table) {
+                const uint8_t id = pair.m_signal.m_messageId;
+                if (id == kNoMessage)
+                    continue;
+                const OPCSignalPair*& holder = holders[id];
+                if (!holder) {
+                    holder = &pair;
+                    continue;
+                }
+                const bool packed = holder->m_signal.m_digital && pair.m_signal.m_digital &&
+                                    holder->m_broadcast.m_sourceStationId == pair.m_broadcast.m_sourceStationId;
+                if (!packed)
+                    return Refuse(error, "Network " + r.m_networkName + ": the signals " +
+                                             holder->m_signal.m_name + " and " + pair.m_signal.m_name +
+                                             " share message id " + std::to_string(id) + ".");
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool EncodeOPCNetworkRecords(const std::vector<OPCNetworkRecord>& records, std::vector<uint8_t>& bytes,
                              std::string* error)
 {
-    if (!CheckCounts(records, error))
+    if (!CheckCounts(records, error) || !CheckMessageIds(records, error))
         return false;
     RecordWriter w(bytes);
     w.U8(static_cast<uint8_t>(records.size()));

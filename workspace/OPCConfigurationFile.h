@@ -9,7 +9,8 @@
 
 // The stored forms of OPC network records. Counts are single bytes: a list of more than 255
 // records, or a record with more than 255 stations or signals of one criticality, is refused
-// whole (nothing is written) with a sentence naming what is too long.
+// whole (nothing is written) with a sentence naming what is too long, and so are records in which
+// two messages of one table share a message id.
 inline constexpr size_t kMaxOPCRecordItems = 255;
 inline constexpr const char* kOPCDefinitionFileName = "OPCDef.tmp";
 

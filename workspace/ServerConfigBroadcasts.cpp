@@ -174,6 +174,9 @@ void CServerConfigBroadcasts::ApplyToNode(COPCServerNodeItem& node)
                 return &m_rows[i];
         return nullptr;
     };
+    // Signals (by operator id) that need an id on their network: new ones, a changed kind, and a
+    // move to another network, where the old id may be another signal's already.
+    std::vector<int32_t> needIds;
     for (size_t i = m_signals.size(); i-- > 0;) {
         CBroadcastSignal& signal = *m_signals[i];
         const Row* row = rowOf(signal.m_operatorId);
@@ -184,9 +187,19 @@ void CServerConfigBroadcasts::ApplyToNode(COPCServerNodeItem& node)
             continue;
         }
         const uint8_t kind = signal.m_kind;
+        CBroadcastNetwork* network = signal.m_network;
         WriteBack(*row, signal, node);
-        if (signal.m_kind != kind)
-            signal.AssignMessageId(node);
+        if (signal.m_network != network) {
+            // The old network loses a message: its controllers must learn of it.
+            if (network)
+                network->BumpVersion();
+            if (signal.m_network)
+                signal.m_network->BumpVersion();
+            signal.m_messageId = netconst::kNoMessage;
+            needIds.push_back(signal.m_operatorId);
+        } else if (signal.m_kind != kind) {
+            needIds.push_back(signal.m_operatorId);
+        }
     }
     for (size_t i = 0; i + 1 < m_rows.size(); ++i) {
         const int32_t id = m_rows[i].m_id;
@@ -195,11 +208,16 @@ void CServerConfigBroadcasts::ApplyToNode(COPCServerNodeItem& node)
             continue;
         auto signal = std::make_shared<CBroadcastSignal>();
         WriteBack(m_rows[i], *signal, node);
-        signal->AssignMessageId(node);
         m_signals.push_back(signal);
+        needIds.push_back(id);
     }
     for (CBroadcastNetwork* network : m_removedFrom)
         network->BumpVersion();
     m_removedFrom.clear();
     node.ReplaceBroadcastSignals(m_signals);
+    // Ids are taken once the node holds its new signals, so that a network that runs out of ids
+    // and re-issues them all reaches these signals too.
+    for (const auto& signal : node.Signals())
+        if (std::find(needIds.begin(), needIds.end(), signal->m_operatorId) != needIds.end())
+            signal->AssignMessageId(node);
 }

@@ -95,10 +95,8 @@ void CServerConfigNetworks::ApplyToNode(COPCServerNodeItem& node) const
             node.LeaveNetwork(network);
     }
     for (const Row& row : m_rows) {
-        if (!node.IsOnNetwork(row.m_network)) {
-            node.JoinNetwork(row.m_network);
+        if (!node.IsOnNetwork(row.m_network) && node.JoinNetwork(row.m_network))
             row.m_network->AddMember(&node);
-        }
         node.SetPort(row.m_network, row.m_port);
     }
 }

@@ -184,6 +184,15 @@ WorkspaceTree BuildNodeChoiceTree(CWorkspace& workspace)
     return tree;
 }
 
+std::string SignalTreeLabel(const CBroadcastSignal& signal)
+{
+    std::string label = signal.GetSignalPart();
+    // A broadcaster not named yet still needs an item the user can find it by.
+    if (label.find_first_not_of(" \t") == std::string::npos)
+        label = kUnnamedSignalText;
+    return label;
+}
+
 WorkspaceTree BuildNetworkTree(CWorkspace& workspace, bool open)
 {
     WorkspaceTree tree;
@@ -214,7 +223,7 @@ WorkspaceTree BuildNetworkTree(CWorkspace& workspace, bool open)
                 if (signal->m_network != network)
                     continue;
                 const int icon = SignalIcon(signal->m_kind);
-                Add(tree, signalParent, signal->GetSignalPart(), icon, icon, signal.get(), false);
+                Add(tree, signalParent, SignalTreeLabel(*signal), icon, icon, signal.get(), false);
             }
         }
     }

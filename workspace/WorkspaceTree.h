@@ -70,6 +70,8 @@ enum Network : int
 
 inline constexpr const char* kNoFilesText = "No files in workspace";
 inline constexpr const char* kNoNetworkText = "No network installed";
+// Shown in the network tree for a signal whose name is blank; never stored.
+inline constexpr const char* kUnnamedSignalText = "(unnamed signal)";
 
 // The file tree: root "Workspace: <name>", top-level nodes and folders with their contents, the
 // placeholder when there is nothing; empty when no workspace is open.
@@ -77,6 +79,9 @@ WorkspaceTree BuildFileTree(CWorkspace& workspace, bool open);
 // The network tree: root "Networks: <name>", networks with their members and signals as the
 // four view filters say.
 WorkspaceTree BuildNetworkTree(CWorkspace& workspace, bool open);
+// A signal's label in the network tree: its name without the qualifier, or the placeholder when
+// that is blank.
+std::string SignalTreeLabel(const CBroadcastSignal& signal);
 // The tree of "Select Workspace Node": every node with icon 3 (top-level ones by full name), the
 // folders, everything expanded.
 WorkspaceTree BuildNodeChoiceTree(CWorkspace& workspace);

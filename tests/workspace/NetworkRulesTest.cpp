@@ -45,6 +45,7 @@ TEST_F(NetworkRulesTest, VersionStartsAtOneAndRunningOutTakesANewId)
     EXPECT_TRUE(network.m_modified);
 }
 
+// A multi-drop line holds 32 stations at a time, but its ids keep counting as stations come and go.
 TEST_F(NetworkRulesTest, MultiDropIdsRunTo126ThenEveryMemberIsReissued)
 {
     CBroadcastNetwork network("Line");
@@ -52,7 +53,11 @@ TEST_F(NetworkRulesTest, MultiDropIdsRunTo126ThenEveryMemberIsReissued)
     for (int i = 0; i < 126; ++i) {
         Join(*nodes[static_cast<size_t>(i)], network);
         EXPECT_EQ(nodes[static_cast<size_t>(i)]->GetStationId(&network), i + 1);
+        // The first 30 stay; the others leave again, up to the one that takes id 126.
+        if (i >= 30 && i < 125)
+            network.RemoveMember(nodes[static_cast<size_t>(i)].get());
     }
+    ASSERT_EQ(network.GetMemberCount(), 31);
     EXPECT_EQ(nodes[0]->GetStationType(&network), static_cast<uint8_t>(StationType::Slave));
     // Two leave; their ids are not given again before the re-issue.
     network.RemoveMember(nodes[3].get());
@@ -62,7 +67,7 @@ TEST_F(NetworkRulesTest, MultiDropIdsRunTo126ThenEveryMemberIsReissued)
     ASSERT_EQ(m_host.m_initialisations, std::vector<std::string>{"Line"});
     for (int i = 0; i < network.GetMemberCount(); ++i)
         EXPECT_EQ(network.GetStationIdAt(i), i + 1);
-    EXPECT_EQ(nodes[126]->GetStationId(&network), 125);
+    EXPECT_EQ(nodes[126]->GetStationId(&network), 30);
     EXPECT_EQ(network.GetStationIdAt(500), 127);
     EXPECT_EQ(network.GetStationTypeAt(-1), static_cast<uint8_t>(StationType::None));
 }
@@ -502,9 +507,10 @@ TEST_F(NetworkRulesTest, NodeAnswersKindsOwnIdsAndDuplicateNames)
 TEST_F(NetworkRulesTest, AConfigurationTooSmallForTheMembersIsNotWritten)
 {
     TempFolder folder;
+    // The nodes outlive the network that lists them, as the workspace's own lists make sure.
+    std::vector<std::unique_ptr<CSchemaNodeItem>> nodes;
     CBroadcastNetwork network(0, 0);
     network.SetName("Plant bus");
-    std::vector<std::unique_ptr<CSchemaNodeItem>> nodes;
     for (int i = 0; i < 256; ++i) {
         nodes.push_back(std::make_unique<CSchemaNodeItem>(folder.Path("s" + std::to_string(i) + ".scm")));
         network.LinkMember(nodes.back().get());

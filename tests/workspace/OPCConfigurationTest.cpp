@@ -228,6 +228,57 @@ TEST_F(OPCConfigurationTest, MoreThan255SignalsOfOneKindAreRefusedAndNothingIsWr
     EXPECT_TRUE(stream.str().empty());
 }
 
+// Two messages of one table under one id are refused by both writers (the configuration file
+// and the definition Program OPC Server sends); only one station's digital signals may share an
+// id, and the critical and non-critical tables count apart.
+TEST_F(OPCConfigurationTest, MessageIdsSharedAcrossStationsAreRefusedByTheWriters)
+{
+    struct Published
+    {
+        CNodeItem* node;
+        const char* name;
+        NetSignalKind kind;
+        uint8_t messageId, bit, critical;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Published> signals;
+        std::string error; // empty: written
+    };
+    const NetSignalKind analog = NetSignalKind::Analog, digital = NetSignalKind::Digital;
+    const std::vector<Case> cases = {
+        {"two analog signals",
+         {{&m_schema, "Tank.Level", analog, 4, 255, 0}, {&m_server, "Plant.Flow", analog, 4, 255, 0}},
+         "Network Line: the signals Level and Flow share message id 4."},
+        {"digital signals of two stations",
+         {{&m_schema, "Tank.Run", digital, 6, 0, 1}, {&m_server, "Plant.Stop", digital, 6, 1, 1}},
+         "Network Line: the signals Run and Stop share message id 6."},
+        {"digital signals of one station", {{&m_schema, "Tank.Run", digital, 6, 0, 0}, {&m_schema, "Tank.Stop", digital, 6, 1, 0}}, ""},
+        {"one id in each table", {{&m_schema, "Tank.Level", analog, 4, 255, 0}, {&m_server, "Plant.Flow", analog, 4, 255, 1}}, ""},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_schema.RemoveAllBroadcastSignals();
+        m_server.RemoveAllBroadcastSignals();
+        for (const Published& p : c.signals) {
+            auto signal = AddSignal(*p.node, p.name, &m_line, p.kind, p.messageId, p.bit, p.critical);
+            signal->m_sourceStationId = p.node->GetStationId(&m_line);
+        }
+        const std::string path = folder.Path(std::string(c.what) + ".dat");
+        std::string fileError, definitionError;
+        std::vector<uint8_t> definition;
+        const bool written = WriteOPCConfigurationFile(path, m_server.BuildNetworkRecords(), &fileError);
+        const bool encoded = EncodeOPCNetworkRecords(m_server.BuildNetworkRecords(), definition, &definitionError);
+        EXPECT_EQ(written, c.error.empty());
+        EXPECT_EQ(encoded, c.error.empty());
+        EXPECT_EQ(TempFolder::Exists(path), c.error.empty());
+        EXPECT_EQ(fileError, c.error);
+        EXPECT_EQ(definitionError, c.error);
+    }
+}
+
 TEST_F(OPCConfigurationTest, AFileThatCannotBeWrittenSaysWhereAndWhy)
 {
     TempFolder folder;

@@ -1,4 +1,5 @@
 #include "platform/Archive.h"
+#include "workspace/OPCConfigurationFile.h"
 #include "workspace/OPCServerConfiguration.h"
 #include "workspace/ReceiverSignal.h"
 #include "workspace/Workspace.h"
@@ -169,6 +170,48 @@ TEST_F(OPCServerPagesTest, SignalsAreWrittenBackAfterTheNameAndNetworksApply)
     EXPECT_EQ(blank.m_broadcasts.GetRowCount(), 3);
     blank.Apply();
     EXPECT_EQ(m_server->Signals()[1]->m_name, "Mill.");
+}
+
+// A signal moved to another network takes an id there (its old one may be another station's),
+// and both networks change their versions: the one lost a message, the other gained one.
+TEST_F(OPCServerPagesTest, ASignalMovedToAnotherNetworkTakesAFreshIdThere)
+{
+    CBroadcastNetwork mill("Mill");
+    CBroadcastNetwork* millBus = m_ws.GetNetwork(m_ws.AddNetwork(mill));
+    CNodeItem* press = m_ws.GetNode(m_ws.AddNode(std::make_unique<CSchemaNodeItem>("/w/Press.scm")));
+    Join(*press, *millBus);
+    press->AddBroadcastSignal(MakeSignal("Press.Force", millBus)); // ids 0 and 1 on the mill's bus
+    press->AddBroadcastSignal(MakeSignal("Press.Speed", millBus));
+    Join(*m_server, *millBus);
+    m_server->AddBroadcastSignal(MakeSignal("Plant.Flow", m_bus)); // id 0 on the plant's bus
+    m_server->Signals()[0]->m_operatorId = 21;
+    ASSERT_EQ(m_server->Signals()[0]->m_messageId, 0);
+
+    const uint16_t busVersion = m_bus->m_version;
+    const uint16_t millVersion = millBus->m_version;
+    COPCServerConfiguration config(m_ws, *m_server);
+    config.m_broadcasts.EditCell(0, CServerConfigBroadcasts::kNetwork, "Mill");
+    config.Apply();
+    ASSERT_EQ(m_server->Signals().size(), 1u);
+    const CBroadcastSignal& flow = *m_server->Signals()[0];
+    EXPECT_EQ(flow.m_network, millBus);
+    EXPECT_EQ(flow.m_messageId, 2);
+    EXPECT_EQ(flow.m_sourceStationId, m_server->GetStationId(millBus));
+    EXPECT_NE(m_bus->m_version, busVersion);
+    EXPECT_NE(millBus->m_version, millVersion);
+    EXPECT_EQ(millBus->FindMessageIdClash(), std::nullopt);
+    std::vector<uint8_t> definition;
+    std::string error;
+    EXPECT_TRUE(EncodeOPCNetworkRecords(m_server->BuildNetworkRecords(), definition, &error)) << error;
+
+    // Taken off every network, it holds no message id.
+    COPCServerConfiguration off(m_ws, *m_server);
+    off.m_broadcasts.EditCell(0, CServerConfigBroadcasts::kNetwork, CServerConfigBroadcasts::kNoNetwork);
+    const uint16_t before = millBus->m_version;
+    off.Apply();
+    EXPECT_EQ(m_server->Signals()[0]->m_network, nullptr);
+    EXPECT_EQ(m_server->Signals()[0]->m_messageId, netconst::kNoMessage);
+    EXPECT_NE(millBus->m_version, before);
 }
 
 TEST_F(OPCServerPagesTest, RemovingRowsAndCancellingLeaveTheRightSignals)

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -147,13 +148,88 @@ TEST_F(WorkspaceCopyTest, AnExistingFileIsReplacedOnlyOnYes)
     EXPECT_EQ(TempFolder::Read(m_folder.Path("copy/deep/a.scm")), "old");
 
     m_host.m_answerYes = true;
-    ASSERT_TRUE(m_ws.CopyTo(m_folder.Path("copy/deep/new2.qsw"), false)); // same folder: nothing to copy
     TempFolder::Write(m_folder.Path("copy/a.scm"), "old");
     CWorkspace& ws = m_ws;
     ws.SetPathName(m_folder.Path("plant/plant.qsw"));
     ws.GetNode(0)->SetDocumentPath(m_folder.Path("plant/a.scm"));
     ASSERT_TRUE(ws.CopyTo(m_folder.Path("copy/new.qsw"), false));
     EXPECT_EQ(TempFolder::Read(m_folder.Path("copy/a.scm")), "A");
+}
+
+// Every schema and HMI node of the copy names a file of its own: none of the originals, and no
+// file another node of the copy names. Each holds what its original held.
+void ExpectOwnFiles(const CWorkspace& ws, const std::vector<std::string>& sources)
+{
+    std::set<std::string> seen;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const std::string copy = ws.GetNode(static_cast<int>(i))->GetFullName();
+        EXPECT_TRUE(seen.insert(copy).second) << copy << " is shared";
+        for (const std::string& source : sources)
+            EXPECT_NE(copy, source) << "node " << i << " still names an original";
+        EXPECT_EQ(TempFolder::Read(copy), TempFolder::Read(sources[i])) << copy;
+    }
+}
+
+// Copying into the very folder that holds a node's file (flat, or keeping the layout beside the
+// workspace itself) gives that node a copy under a new name, without a question about replacing.
+TEST_F(WorkspaceCopyTest, ACopyIntoTheFolderOfANodesFileGivesTheNodeAFileOfItsOwn)
+{
+    struct Case
+    {
+        const char* name;
+        bool keepLayout;
+        std::vector<const char*> expected; // the nodes' files in the copy, under the temp folder
+    };
+    const Case cases[] = {
+        {"flat", false, {"plant/a_2.scm", "plant/b.scm", "plant/c.hmi"}},
+        {"layout", true, {"plant/a_2.scm", "plant/sub/b_2.scm", "panels/c_2.hmi"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWorkspace ws;
+        ws.SetPathName(m_folder.Path("plant/plant.qsw"));
+        const std::vector<std::string> sources = {m_folder.Path("plant/a.scm"), m_folder.Path("plant/sub/b.scm"),
+                                                  m_folder.Path("panels/c.hmi")};
+        ws.AddNode(std::make_unique<CSchemaNodeItem>(sources[0]));
+        ws.AddNode(std::make_unique<CSchemaNodeItem>(sources[1]));
+        ws.AddNode(std::make_unique<CHMINodeItem>(sources[2]));
+        m_host.m_questions.clear();
+        ASSERT_TRUE(ws.CopyTo(m_folder.Path("plant/copy.qsw"), c.keepLayout));
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(ws.GetNode(static_cast<int>(i))->GetFullName(), m_folder.Path(c.expected[i]));
+        ExpectOwnFiles(ws, sources);
+        EXPECT_EQ(ws.GetNode(0)->m_name, "a_2.scm");
+        for (const std::string& question : m_host.m_questions)
+            EXPECT_EQ(question.find("replace"), std::string::npos) << question;
+        // The copy's node edits its own file; the original stays as it was.
+        TempFolder::Write(ws.GetNode(0)->GetFullName(), "edited");
+        EXPECT_EQ(TempFolder::Read(sources[0]), "A");
+        for (const char* made : c.expected)
+            if (std::string(made).find("_2.") != std::string::npos)
+                std::filesystem::remove(m_folder.Path(made));
+    }
+}
+
+// Two nodes named a.scm in different folders, copied flat, land in a.scm and a_2.scm (a_3.scm
+// when a file of that name is there already, which stays untouched); a file the workspace holds
+// twice stays one file in the copy.
+TEST_F(WorkspaceCopyTest, SameNamedFilesCopiedFlatTakeAFileEach)
+{
+    TempFolder::Write(m_folder.Path("plant/sub/a.scm"), "A2");
+    TempFolder::Write(m_folder.Path("copy/deep/a_2.scm"), "stranger");
+    CWorkspace ws;
+    ws.SetPathName(m_folder.Path("plant/plant.qsw"));
+    const std::vector<std::string> sources = {m_folder.Path("plant/a.scm"), m_folder.Path("plant/sub/a.scm")};
+    for (const std::string& source : sources)
+        ws.AddNode(std::make_unique<CSchemaNodeItem>(source));
+    ws.AddNode(std::make_unique<CSchemaNodeItem>(sources[0]));
+    ASSERT_TRUE(ws.CopyTo(m_folder.Path("copy/deep/new.qsw"), false));
+    EXPECT_TRUE(m_host.m_questions.empty());
+    EXPECT_EQ(ws.GetNode(0)->GetFullName(), m_folder.Path("copy/deep/a.scm"));
+    EXPECT_EQ(ws.GetNode(1)->GetFullName(), m_folder.Path("copy/deep/a_3.scm"));
+    EXPECT_EQ(ws.GetNode(2)->GetFullName(), m_folder.Path("copy/deep/a.scm"));
+    ExpectOwnFiles(ws, sources);
+    EXPECT_EQ(TempFolder::Read(m_folder.Path("copy/deep/a_2.scm")), "stranger");
 }
 
 TEST_F(WorkspaceCopyTest, AFailureMidwayLeavesTheNodesAsTheyWere)

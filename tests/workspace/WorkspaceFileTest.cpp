@@ -325,6 +325,56 @@ TEST_F(WorkspaceFileTest, NewWorkspaceDefaultsAndRemovals)
     EXPECT_TRUE(ws.IsModified());
 }
 
+// The model takes no station past what the reader accepts (32 on a multi-drop line, 2 on a
+// point-to-point one), through either half of joining, so a full network saves and reopens.
+TEST_F(WorkspaceFileTest, AStationPastTheLimitIsRefusedAndAFullNetworkReopens)
+{
+    struct Case
+    {
+        const char* name;
+        NetworkType type;
+        int limit;
+    };
+    for (const Case& c : {Case{"multi-drop", NetworkType::MultiDrop, 32},
+                          Case{"point-to-point", NetworkType::PointToPoint, 2}}) {
+        SCOPED_TRACE(c.name);
+        CWorkspace ws;
+        ws.SetPathName(kPath);
+        CBroadcastNetwork templ("Line");
+        templ.m_type = static_cast<uint8_t>(c.type);
+        CBroadcastNetwork& line = *ws.GetNetwork(ws.AddNetwork(templ));
+        for (int i = 0; i <= c.limit; ++i)
+            ws.AddNode(std::make_unique<CSchemaNodeItem>("/ws/plant/s" + std::to_string(i) + ".scm"));
+        for (int i = 0; i < c.limit; ++i)
+            Join(*ws.GetNode(i), line);
+        ASSERT_EQ(line.GetMemberCount(), c.limit);
+
+        CNodeItem& extra = *ws.GetNode(c.limit);
+        const uint16_t version = line.m_version;
+        EXPECT_FALSE(extra.JoinNetwork(&line));
+        EXPECT_FALSE(extra.IsOnNetwork(&line));
+        EXPECT_EQ(line.m_version, version);
+        // Listing a node that never joined, or listing a member twice, is refused as well.
+        EXPECT_EQ(line.AddMember(&extra), -1);
+        EXPECT_EQ(line.AddMember(ws.GetNode(0)), -1);
+        EXPECT_EQ(line.GetMemberCount(), c.limit);
+        EXPECT_FALSE(ws.GetNode(0)->JoinNetwork(&line));
+        EXPECT_EQ(ws.GetNode(0)->GetMembershipCount(), 1);
+
+        CWorkspace reopened;
+        ASSERT_NO_THROW(Read(reopened, Write(ws)));
+        ASSERT_EQ(reopened.GetNetworkCount(), 1);
+        EXPECT_EQ(reopened.GetNetwork(0)->GetMemberCount(), c.limit);
+        EXPECT_EQ(reopened.GetNode(c.limit)->GetMembershipCount(), 0);
+
+        // A station that leaves makes room for the one that was refused.
+        line.RemoveMember(ws.GetNode(0));
+        Join(extra, line);
+        EXPECT_TRUE(line.HasMember(&extra));
+        EXPECT_EQ(line.GetMemberCount(), c.limit);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -133,6 +133,26 @@ TEST_F(WorkspaceTreeTest, NetworkTreeFollowsTheFilters)
                                                    }));
 }
 
+// A broadcaster whose signal name is blank (the qualifier and its dot alone, nothing, or blanks)
+// still shows an item the user can find it by; the model keeps the name as it was.
+TEST_F(WorkspaceTreeTest, ABlankSignalNameShowsThePlaceholder)
+{
+    m_ws.ToggleNetworkViewFilter(3);
+    CNodeItem* server = Node("Server 1");
+    ASSERT_NE(server, nullptr);
+    CBroadcastNetwork* line = m_ws.FindNetwork("Line");
+    server->RemoveAllBroadcastSignals();
+    for (const char* name : {"Server 1.", "", "Server 1.  "})
+        server->AddBroadcastSignal(MakeSignal(name, line));
+    const WorkspaceTree tree = BuildNetworkTree(m_ws, true);
+    for (const auto& signal : server->Signals()) {
+        const int item = tree.Find(signal.get());
+        ASSERT_GE(item, 0) << signal->m_name;
+        EXPECT_EQ(tree.m_items[static_cast<size_t>(item)].m_label, kUnnamedSignalText) << signal->m_name;
+    }
+    EXPECT_EQ(server->GetBroadcastSignal(0)->m_name, "Server 1.");
+}
+
 // Expansion lives in the model: collapsing changes the flags, which the file keeps.
 TEST_F(WorkspaceTreeTest, ExpansionSurvivesSaveAndReload)
 {
