@@ -33,7 +33,10 @@
 namespace benchexport {
 
 constexpr uint32_t kOperators = 1000;
-constexpr int kMembersPerNetwork = 8;
+// A point-to-point network holds two stations; the bus takes the rest, so the station's
+// networks still carry sixteen members' signals between them.
+constexpr int kSerialMembers = 2;
+constexpr int kBusMembers = 14;
 constexpr int kSignalsPerMember = 16;
 constexpr uint16_t kControllerVersion = 200;
 // The operation's own waits: the begin's settling and the 50 rounds of 100 ms of the
@@ -45,15 +48,15 @@ struct StationNetworks
 {
     StationNetworks()
     {
-        Build(m_serial, static_cast<uint8_t>(NetworkType::PointToPoint), 0x21);
-        Build(m_bus, static_cast<uint8_t>(NetworkType::MultiDrop), 0x42);
+        Build(m_serial, static_cast<uint8_t>(NetworkType::PointToPoint), 0x21, kSerialMembers);
+        Build(m_bus, static_cast<uint8_t>(NetworkType::MultiDrop), 0x42, kBusMembers);
     }
 
-    void Build(CBroadcastNetwork& network, uint8_t type, uint32_t id)
+    void Build(CBroadcastNetwork& network, uint8_t type, uint32_t id, int members)
     {
         network.m_type = type;
         network.m_networkId = id;
-        for (int m = 0; m < kMembersPerNetwork; ++m) {
+        for (int m = 0; m < members; ++m) {
             CNodeItem* node = m == 0 ? &m_station : m_others.emplace_back(NewNode(id, m)).get();
             node->JoinNetwork(&network);
             network.AddMember(node);
