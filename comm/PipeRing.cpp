@@ -142,7 +142,8 @@ bool CPipeRing::Attach()
 }
 
 bool CPipeRing::WaitUntilLocked(CPipeMutexLock& lock, Header& header, uint32_t waitMs,
-                                const std::atomic<bool>* stop, const std::function<bool(const Header&)>& ready)
+                                const std::atomic<bool>* stop,
+                                const std::function<bool(const Header&)>& ready)
 {
     const uint32_t start = ReadClockMs();
     for (;;) {
