@@ -78,6 +78,13 @@ public:
     CPipeMutexLock(const CPipeMutexLock&) = delete;
     CPipeMutexLock& operator=(const CPipeMutexLock&) = delete;
     bool owns() const { return m_owns; }
+    // Lets the mutex go before the end of the scope.
+    void Unlock()
+    {
+        if (m_owns)
+            m_mutex.Unlock();
+        m_owns = false;
+    }
     // CPipeMutex::WaitLocked for the held mutex; false (and no longer held) when it was lost.
     bool Wait(uint32_t seen, uint32_t ms)
     {

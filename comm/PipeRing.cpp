@@ -142,7 +142,8 @@ bool CPipeRing::Attach()
 }
 
 bool CPipeRing::WaitUntilLocked(CPipeMutexLock& lock, Header& header, uint32_t waitMs,
-                                const std::atomic<bool>* stop, const std::function<bool(const Header&)>& ready)
+                                const std::atomic<bool>* stop,
+                                const std::function<bool(const Header&)>& ready)
 {
     const uint32_t start = ReadClockMs();
     for (;;) {
@@ -178,6 +179,8 @@ bool CPipeRing::Write(const uint8_t* data, size_t n, uint32_t waitMs, const std:
     after.m_count += static_cast<uint32_t>(n);
     after.m_write = static_cast<uint32_t>((header.m_write + n) % kCapacity);
     CommitLocked(header, after, true);
+    // Woken waiters find the mutex free.
+    lock.Unlock();
     m_mutex.Notify();
     return true;
 }
@@ -199,6 +202,7 @@ size_t CPipeRing::Read(uint8_t* data, size_t n)
     after.m_count -= static_cast<uint32_t>(taken);
     after.m_read = static_cast<uint32_t>((header.m_read + taken) % kCapacity);
     CommitLocked(header, after, false);
+    lock.Unlock();
     m_mutex.Notify();
     return taken;
 }
@@ -224,6 +228,7 @@ void CPipeRing::Flush()
     after.m_read = header.m_write;
     after.m_count = 0;
     CommitLocked(header, after, false);
+    lock.Unlock();
     m_mutex.Notify();
 }
 

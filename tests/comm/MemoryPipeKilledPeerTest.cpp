@@ -1,6 +1,5 @@
 // Memory pipe peers killed at chosen points: a peer killed while it waits never holds up the
 // survivor, and a writer killed half-way through a frame takes back that frame alone.
-#include "comm/CommErrors.h"
 #include "comm/MemoryPipe.h"
 #include "comm/PipeCommLine.h"
 #include "comm/PipeRing.h"
@@ -36,7 +35,7 @@ struct WaiterCase
 {
     const char* m_name;
     Waits m_waits;
-    uint32_t m_sliceMs;  // the length of each of the victim's waits
+    uint32_t m_sliceMs;   // the length of each of the victim's waits
     uint32_t m_killAfter; // ms after it began waiting
 };
 
@@ -103,7 +102,8 @@ int UseThePipeAfterTheVictim(int number, CMemoryPipe& master)
             }
         }))
         return 1;
-    if (!ReturnsWithin(kMargin, [&] { master.Flush(); }) || !ReturnsWithin(kMargin, [&] { master.WakeReader(); }))
+    if (!ReturnsWithin(kMargin, [&] { master.Flush(); }) ||
+        !ReturnsWithin(kMargin, [&] { master.WakeReader(); }))
         return 2;
     CMemoryPipe slave;
     bool ok = false;
@@ -164,19 +164,18 @@ TEST_P(KilledWaiter, TheSurvivorsNextCallsReturnAndThePipeKeepsWorking)
     EXPECT_EQ(result, 0) << "the survivor's step " << result << " failed or took too long";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, KilledWaiter,
-    ::testing::Values(WaiterCase{"forInputAtOnce", Waits::forInput, 60000, 0},
-                      WaiterCase{"forInputAfter5ms", Waits::forInput, 60000, 5},
-                      WaiterCase{"forInputAfter60ms", Waits::forInput, 60000, 60},
-                      WaiterCase{"forInputAfter150ms", Waits::forInput, 60000, 150},
-                      WaiterCase{"inShortWaitsAfter7ms", Waits::forInput, 1, 7},
-                      WaiterCase{"inShortWaitsAfter40ms", Waits::forInput, 1, 40},
-                      WaiterCase{"forRoomAtOnce", Waits::forRoom, 0, 0},
-                      WaiterCase{"forRoomAfter5ms", Waits::forRoom, 0, 5},
-                      WaiterCase{"forRoomAfter60ms", Waits::forRoom, 0, 60},
-                      WaiterCase{"forRoomAfter150ms", Waits::forRoom, 0, 150}),
-    [](const auto& info) { return std::string(info.param.m_name); });
+INSTANTIATE_TEST_SUITE_P(Points, KilledWaiter,
+                         ::testing::Values(WaiterCase{"forInputAtOnce", Waits::forInput, 60000, 0},
+                                           WaiterCase{"forInputAfter5ms", Waits::forInput, 60000, 5},
+                                           WaiterCase{"forInputAfter60ms", Waits::forInput, 60000, 60},
+                                           WaiterCase{"forInputAfter150ms", Waits::forInput, 60000, 150},
+                                           WaiterCase{"inShortWaitsAfter7ms", Waits::forInput, 1, 7},
+                                           WaiterCase{"inShortWaitsAfter40ms", Waits::forInput, 1, 40},
+                                           WaiterCase{"forRoomAtOnce", Waits::forRoom, 0, 0},
+                                           WaiterCase{"forRoomAfter5ms", Waits::forRoom, 0, 5},
+                                           WaiterCase{"forRoomAfter60ms", Waits::forRoom, 0, 60},
+                                           WaiterCase{"forRoomAfter150ms", Waits::forRoom, 0, 150}),
+                         [](const auto& info) { return std::string(info.param.m_name); });
 
 // ---- a writer killed at the torn-write point ----
 
@@ -196,18 +195,12 @@ void KillAtTheFramesLastWrite(size_t n)
         ::kill(getpid(), SIGKILL);
 }
 
-// A frame as the pipe's users write it: one line write.
-std::vector<uint8_t> Frame(size_t size, uint8_t seed)
-{
-    return Pattern(size, seed);
-}
-
 struct TornCase
 {
     const char* m_name;
-    size_t m_sizeA;      // a frame written whole before the kill
-    size_t m_readOfA;    // how much of it the reader took before the kill
-    size_t m_sizeB;      // the frame the writer is killed in, at the write of its last byte
+    size_t m_sizeA;   // a frame written whole before the kill
+    size_t m_readOfA; // how much of it the reader took before the kill
+    size_t m_sizeB;   // the frame the writer is killed in, at the write of its last byte
 };
 
 void PrintTo(const TornCase& c, std::ostream* os)
@@ -229,7 +222,7 @@ TEST_P(KilledWriter, TakesBackOnlyTheFrameItDiedIn)
     CStopSignal readerStop;
     CPipeCommLine reader(number, kPipeRoleSlave, readerStop);
     ASSERT_EQ(reader.Open(), 0);
-    const auto a = Frame(c.m_sizeA, 1), b = Frame(c.m_sizeB, 2), c2 = Frame(90, 3);
+    const auto a = Pattern(c.m_sizeA, 1), b = Pattern(c.m_sizeB, 2), c2 = Pattern(90, 3);
     Handshake aWritten, aPartlyRead;
     const pid_t first = Spawn([&] {
         CStopSignal stop;
@@ -264,13 +257,13 @@ TEST_P(KilledWriter, TakesBackOnlyTheFrameItDiedIn)
     EXPECT_EQ(next, c2) << "something of the torn frame came through";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, KilledWriter,
-    ::testing::Values(TornCase{"aHalfReadFrameStaysWhole", 600, 256, 100},
-                      TornCase{"anUnreadFrameStays", 300, 0, 300},
-                      TornCase{"aFrameLongerThanAReadIsTakenBackWhole", 100, 100, 700},
-                      TornCase{"aFrameFillingTheRingIsTakenBack", 100, 100, CPipeRing::kCapacity}),
-    [](const auto& info) { return std::string(info.param.m_name); });
+INSTANTIATE_TEST_SUITE_P(Points, KilledWriter,
+                         ::testing::Values(TornCase{"aHalfReadFrameStaysWhole", 600, 256, 100},
+                                           TornCase{"anUnreadFrameStays", 300, 0, 300},
+                                           TornCase{"aFrameLongerThanAReadIsTakenBackWhole", 100, 100, 700},
+                                           TornCase{"aFrameFillingTheRingIsTakenBack", 100, 100,
+                                                    CPipeRing::kCapacity}),
+                         [](const auto& info) { return std::string(info.param.m_name); });
 
 // Frames of many sizes from writer processes that are killed one after another inside a frame,
 // while a reader process reads them as the channel does. Every frame a writer finished arrives
