@@ -19,7 +19,17 @@ void CAppErrorReporter::ReportErrorById(int id)
         Dispatcher().Post([this, id] { Report(id); });
 }
 
-int CAppErrorReporter::Report(int id)
+void CAppErrorReporter::ReportErrorWithReason(int id, const std::string& reason)
+{
+    if (IsSilent(id))
+        return;
+    if (std::this_thread::get_id() == m_uiThread)
+        Report(id, reason);
+    else
+        Dispatcher().Post([this, id, reason] { Report(id, reason); });
+}
+
+int CAppErrorReporter::Report(int id, const std::string& reason)
 {
     if (IsSilent(id))
         return 1;
@@ -32,5 +42,7 @@ int CAppErrorReporter::Report(int id)
         m_prompts.ShowImportFailureDialog();
         return 1;
     }
-    return m_prompts.ShowWarning(LoadStringById(id));
+    if (reason.empty())
+        return m_prompts.ShowWarning(LoadStringById(id));
+    return m_prompts.ShowWarning(LoadStringById(id) + "\n\n" + reason);
 }

@@ -19,9 +19,10 @@ public:
     explicit CAppErrorReporter(IUserPrompts& prompts, std::thread::id uiThread = std::this_thread::get_id());
 
     void ReportErrorById(int id) override;
+    void ReportErrorWithReason(int id, const std::string& reason) override;
     // User-interface thread: shows the report and returns its result (1 for the silent ids and
-    // the two dialogs, else the box's result).
-    int Report(int id);
+    // the two dialogs, else the box's result). A reason follows the id's text, after a blank line.
+    int Report(int id, const std::string& reason = {});
 
     static bool IsSilent(int id) { return id == 0 || id == 1 || id == kUserAbort; }
 

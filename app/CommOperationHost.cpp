@@ -54,6 +54,13 @@ void CCommOperationHost::ReportError(int id)
     m_dispatcher.Post([id] { ReportErrorById(id); });
 }
 
+void CCommOperationHost::ReportErrorWithReason(int id, const std::string& reason)
+{
+    if (CAppErrorReporter::IsSilent(id))
+        return;
+    m_dispatcher.Post([id, reason] { ::ReportErrorWithReason(id, reason); });
+}
+
 std::optional<std::optional<std::string>>
 CCommOperationHost::Ask(std::function<std::optional<std::string>()> question, std::stop_token stop)
 {

@@ -25,6 +25,7 @@ public:
     void ShowIrdaAligned() override;
     void ShowResult(Box box, const std::string& text) override;
     void ReportError(int id) override;
+    void ReportErrorWithReason(int id, const std::string& reason) override;
     void ReportErrorAndWait(int id, std::stop_token stop) override;
     std::optional<std::string> AskText(const std::string& prompt, std::stop_token stop) override;
     std::optional<std::string> AskPassword(const std::string& remembered, std::stop_token stop) override;

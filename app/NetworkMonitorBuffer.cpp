@@ -106,10 +106,10 @@ std::string CNetworkMonitorBuffer::SaveText() const
     return text;
 }
 
-bool CNetworkMonitorBuffer::SaveToFile(const std::string& path) const
+bool CNetworkMonitorBuffer::SaveToFile(const std::string& path, std::string* error) const
 {
     std::string text = SaveText();
-    return WriteFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()));
+    return WriteFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()), error);
 }
 
 void CNetworkMonitorBuffer::NotifyChanged()

@@ -36,8 +36,9 @@ public:
     int Count() const;
     // Every line followed by a line end, oldest first: the saved-file contents.
     std::string SaveText() const;
-    // Writes SaveText to path, replacing it; false when the file cannot be written.
-    bool SaveToFile(const std::string& path) const;
+    // Writes SaveText to path, replacing it; false when the file cannot be written, with the
+    // file and the system's reason in error (when given).
+    bool SaveToFile(const std::string& path, std::string* error = nullptr) const;
 
 private:
     void AddLocked(const std::string& text);

@@ -89,9 +89,10 @@ COPCServerCommands::StartServerOnly(CWorkerThreads& workers, std::shared_ptr<IOP
             const int result = EnsureOPCServerRunning(*process, stop);
             if (stop.stop_requested())
                 return;
-            Dispatcher().Post([result] {
+            const std::string reason = result == kNoOPCServer ? process->FailureReason() : std::string();
+            Dispatcher().Post([result, reason] {
                 if (result != 0)
-                    ReportErrorById(result);
+                    ReportErrorWithReason(result, reason);
                 else
                     MessageSink().AddMessageText(kDefinitionNotSent);
             });

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -66,6 +67,34 @@ int ConnectTo(const std::string& socketPath)
     }
     return fd;
 }
+
+// A local connect never completes later: with the listener's queue full it fails at once with
+// EAGAIN, and is tried again until the deadline.
+int ConnectBefore(const std::string& socketPath, std::chrono::steady_clock::time_point deadline)
+{
+    sockaddr_un address;
+    if (!MakeAddress(socketPath, address))
+        return -1;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+        if ((errno != EAGAIN && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+int MsUntil(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    return static_cast<int>(std::max<long long>(left, 0));
+}
 } // namespace
 
 std::string CSingleInstance::DefaultSocketPath()
@@ -80,13 +109,26 @@ bool CSingleInstance::SendCommand(const std::string& socketPath, const std::stri
 {
     if (command.empty() || command.size() > kMaxCommandLength || command.find('\n') != std::string::npos)
         return false;
-    int fd = ConnectTo(socketPath);
+    // The whole hand-over (connect, line, receipt) keeps to the one time limit.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    int fd = ConnectBefore(socketPath, deadline);
     if (fd < 0)
         return false;
-    std::string line = command + "\n";
-    bool ok = ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
+    const std::string line = command + "\n";
+    size_t sent = 0;
+    while (sent < line.size()) {
+        const ssize_t n = ::send(fd, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR) && WaitFor(fd, POLLOUT, MsUntil(deadline)))
+            continue;
+        break;
+    }
     char reply = 0;
-    ok = ok && WaitFor(fd, POLLIN, timeoutMs) && ::recv(fd, &reply, 1, 0) == 1 && reply == '1';
+    const bool ok = sent == line.size() && WaitFor(fd, POLLIN, MsUntil(deadline)) && ::recv(fd, &reply, 1, 0) == 1 &&
+                    reply == '1';
     ::close(fd);
     return ok;
 }
@@ -126,7 +168,7 @@ bool CSingleInstance::Listen(std::function<void(const std::string&)> onCommand)
             return false;
         }
     }
-    if (::listen(fd, 8) != 0) {
+    if (::listen(fd, SOMAXCONN) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
         ::close(fd);
         ::unlink(m_socketPath.c_str());
         return false;
@@ -162,7 +204,9 @@ void CSingleInstance::Stop()
 void CSingleInstance::Run(std::stop_token token)
 {
     // Clients are served side by side, each within one deadline for its whole line, so that a
-    // peer trickling bytes (or saying nothing) cannot hold up a second start's hand-over.
+    // peer trickling bytes (or saying nothing) cannot hold up a second start's hand-over. The
+    // table is kept in arrival order; when it is full, a newcomer takes the place of the oldest
+    // client that has sent nothing, so that idle connections can never lock a hand-over out.
     struct Client
     {
         int fd;
@@ -173,6 +217,33 @@ void CSingleInstance::Run(std::stop_token token)
     const auto drop = [&clients](size_t i) {
         ::close(clients[i].fd);
         clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+    };
+    // Reads what the client has sent; true once it is done with (its line run and confirmed, or
+    // it closed, failed or sent too much), false while its line is unfinished.
+    const auto serve = [this](Client& client) {
+        char buffer[512];
+        for (;;) {
+            const ssize_t n = ::recv(client.fd, buffer, sizeof buffer, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return false;
+            if (n <= 0)
+                return true;
+            client.command.append(buffer, static_cast<size_t>(n));
+            if (const size_t end = client.command.find('\n'); end != std::string::npos) {
+                client.command.resize(end);
+                if (client.command.size() <= kMaxCommandLength) {
+                    if (m_onCommand)
+                        m_onCommand(client.command);
+                    char ack = '1';
+                    [[maybe_unused]] ssize_t s = ::send(client.fd, &ack, 1, MSG_NOSIGNAL);
+                }
+                return true;
+            }
+            if (client.command.size() > kMaxCommandLength)
+                return true;
+        }
     };
     while (!token.stop_requested()) {
         std::vector<pollfd> fds = {{m_listenFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
@@ -196,47 +267,38 @@ void CSingleInstance::Run(std::stop_token token)
         // that dropping one leaves the others' indices alone.
         const auto later = std::chrono::steady_clock::now();
         for (size_t i = clients.size(); i-- > 0;) {
-            Client& client = clients[i];
-            if (fds[i + 2].revents) {
-                char buffer[512];
-                const ssize_t n = ::recv(client.fd, buffer, sizeof buffer, 0);
-                if (n <= 0) {
-                    drop(i);
-                    continue;
-                }
-                client.command.append(buffer, static_cast<size_t>(n));
-                if (const size_t end = client.command.find('\n'); end != std::string::npos) {
-                    client.command.resize(end);
-                    if (client.command.size() <= kMaxCommandLength) {
-                        if (m_onCommand)
-                            m_onCommand(client.command);
-                        char ack = '1';
-                        [[maybe_unused]] ssize_t s = ::send(client.fd, &ack, 1, MSG_NOSIGNAL);
-                    }
-                    drop(i);
-                    continue;
-                }
-                if (client.command.size() > kMaxCommandLength) {
-                    drop(i);
-                    continue;
-                }
-            }
-            if (later >= client.deadline)
+            if ((fds[i + 2].revents && serve(clients[i])) || later >= clients[i].deadline)
                 drop(i);
         }
         if (!(fds[0].revents & POLLIN))
             continue;
-        int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (client < 0)
-            continue;
-        ucred peer{};
-        socklen_t length = sizeof peer;
-        if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid() ||
-            clients.size() >= kMaxClients) {
-            ::close(client);
-            continue;
+        // Everything queued is taken at once; a bounded number per turn keeps the clients served.
+        for (int accepted = 0; accepted < kAcceptsPerTurn; ++accepted) {
+            const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED)
+                    continue;
+                break;
+            }
+            ucred peer{};
+            socklen_t length = sizeof peer;
+            if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) {
+                ::close(fd);
+                continue;
+            }
+            Client client{fd, {}, later + std::chrono::milliseconds(kClientDeadlineMs)};
+            // A second start sends its line as soon as it is connected: it is usually here already.
+            if (serve(client)) {
+                ::close(fd);
+                continue;
+            }
+            if (clients.size() >= kMaxClients) {
+                const auto idle = std::find_if(clients.begin(), clients.end(),
+                                               [](const Client& c) { return c.command.empty(); });
+                drop(idle == clients.end() ? 0 : static_cast<size_t>(idle - clients.begin()));
+            }
+            clients.push_back(std::move(client));
         }
-        clients.push_back({client, {}, std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientDeadlineMs)});
     }
     for (const Client& client : clients)
         ::close(client.fd);

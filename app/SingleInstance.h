@@ -13,8 +13,8 @@ public:
     // The socket path: $XDG_RUNTIME_DIR/quillstone/instance.sock, else /tmp/quillstone-<uid>/.
     static std::string DefaultSocketPath();
 
-    // Sends one command to a running instance and waits (up to timeoutMs) for its receipt.
-    // False when no instance listens or it did not confirm.
+    // Sends one command to a running instance and waits for its receipt, all within timeoutMs.
+    // False when no instance listens or it did not confirm in time.
     static bool SendCommand(const std::string& socketPath, const std::string& command, int timeoutMs = 3000);
 
     explicit CSingleInstance(std::string socketPath);
@@ -28,9 +28,11 @@ public:
     void Stop();
 
     static constexpr size_t kMaxCommandLength = 8192;
-    // How long one client may take for its whole command line, and how many are served at once.
+    // How long one client may take for its whole command line, and how many are served at once
+    // (a newcomer beyond that replaces the oldest client that has sent nothing).
     static constexpr int kClientDeadlineMs = 2000;
     static constexpr size_t kMaxClients = 16;
+    static constexpr int kAcceptsPerTurn = 64;
 
 private:
     void Run(std::stop_token token);

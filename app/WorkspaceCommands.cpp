@@ -30,6 +30,33 @@ void CWorkspaceCommands::SavePreferences()
     m_services.m_settings.Flush();
 }
 
+namespace {
+int ArchiveErrorId(const CArchiveException& e)
+{
+    return e.m_cause == CArchiveException::badIndex    ? CWorkspaceCommands::kCorrupted
+           : e.m_cause == CArchiveException::badSchema ? CWorkspaceCommands::kTooNew
+                                                       : CWorkspaceCommands::kCouldNotOpen;
+}
+} // namespace
+
+int CWorkspaceCommands::CheckWorkspaceFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!ReadWholeFileWithReason(path, kMaxWorkspaceBytes, "a workspace", bytes, reason))
+        return kCouldNotOpen;
+    CWorkspace scratch;
+    scratch.SetPathName(path);
+    try {
+        CArchive ar(bytes);
+        ar.SetFilePath(path);
+        scratch.Serialize(ar);
+    } catch (const CArchiveException& e) {
+        return ArchiveErrorId(e);
+    }
+    return 0;
+}
+
 int CWorkspaceCommands::OpenWorkspaceFile(const std::string& given)
 {
     // Every way in (command line, hand-over, recent list, dialog, recovery) names the file as its
@@ -49,15 +76,15 @@ int CWorkspaceCommands::OpenWorkspaceFile(const std::string& given)
         ar.SetFilePath(path);
         ws.Serialize(ar);
     } catch (const CArchiveException& e) {
-        result = e.m_cause == CArchiveException::badIndex    ? kCorrupted
-                 : e.m_cause == CArchiveException::badSchema ? kTooNew
-                                                             : kCouldNotOpen;
+        result = ArchiveErrorId(e);
     }
     if (result != 0) {
-        // Nothing of a damaged file stays: the workspace is as empty as before the open.
+        // Nothing of a damaged file stays: the workspace is as empty as before the open, and no
+        // workspace is open any more.
         ws.Clear();
         ws.SetPathName(std::string());
         ws.SetModified(false);
+        m_open = false;
         return result;
     }
     if (m_services.m_preferences.m_openWorkspaceOnStartup) {
@@ -215,12 +242,26 @@ void CWorkspaceCommands::AddToRecent(const std::string& path)
 bool CWorkspaceCommands::OpenAndReport(const std::string& path)
 {
     if (const int error = OpenWorkspaceFile(path)) {
+        // A damaged file has emptied the workspace: the trees show what is left.
+        m_services.m_shell.RebuildTrees();
         m_services.m_reportError(error);
         return false;
     }
     m_open = true;
     m_services.m_shell.RebuildTrees();
     return true;
+}
+
+bool CWorkspaceCommands::OpenHandedOver(const std::string& given)
+{
+    const std::string path = MakeAbsolutePath(given);
+    if (const int error = CheckWorkspaceFile(path)) {
+        m_services.m_reportError(error);
+        return false;
+    }
+    if (!CloseWorkspace())
+        return false;
+    return OpenAndReport(path);
 }
 
 void CWorkspaceCommands::NewWorkspace()

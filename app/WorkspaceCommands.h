@@ -66,8 +66,13 @@ public:
     // The main window is closing: false vetoes it.
     bool QueryCloseWorkspace();
     void AutoSave();
-    // Opens at start-up, from the desktop or a dropped file: reports a failure, sets the flag.
+    // Opens at start-up (nothing is open yet): reports a failure, sets the flag.
     bool OpenAndReport(const std::string& path);
+    // A workspace handed over by a second start or dropped on the window takes the open one's
+    // place as Open Workspace does: the open one is closed first, with its save question. A file
+    // that cannot be read or is damaged is reported before anything is asked, and like a Cancel
+    // leaves the open workspace as it was. True when the file was opened.
+    bool OpenHandedOver(const std::string& path);
 
     // File-menu commands.
     void NewWorkspace();
@@ -117,6 +122,8 @@ public:
     void ReportFileException(const std::string& path, const FileFailure& failure, bool saving, int defaultId);
 
 private:
+    // Reads the file as an open would, into a workspace of its own: 0 or the open's error id.
+    static int CheckWorkspaceFile(const std::string& path);
     void WriteOpenDocumentsList();
     void OpenListedDocuments();
     void DeleteRecoveryCopy();

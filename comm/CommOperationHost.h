@@ -34,6 +34,13 @@ public:
     virtual void ShowResult(Box box, const std::string& text) = 0;
     // Through the error reporter (0, 1 and 28772 show nothing); not waited for.
     virtual void ReportError(int id) = 0;
+    // The same with the reason of this failure after the id's text (a host that shows no
+    // reasons reports the id alone).
+    virtual void ReportErrorWithReason(int id, const std::string& reason)
+    {
+        (void)reason;
+        ReportError(id);
+    }
     // Through the error reporter, returning once the user closed it: the next step depends on it.
     virtual void ReportErrorAndWait(int id, std::stop_token stop) = 0;
     // Dialog 204: a one-line text with its prompt; empty on Cancel.

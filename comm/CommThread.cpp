@@ -59,9 +59,14 @@ void CCommThread::Run(std::stop_token stop)
             m_queue.pop_front();
             m_running = true;
         }
+        m_failureReason.clear();
         const int result = Perform(next.m_operation, *next.m_request, stop);
-        if (result != 0 && !stop.stop_requested())
-            m_host.ReportError(result);
+        if (result != 0 && !stop.stop_requested()) {
+            if (m_failureReason.empty())
+                m_host.ReportError(result);
+            else
+                m_host.ReportErrorWithReason(result, m_failureReason);
+        }
         next.m_request.reset();
         bool idle = false;
         {

@@ -162,4 +162,7 @@ private:
     std::function<void(uint32_t, std::stop_token)> m_sleep;
     std::function<void()> m_onIdle;
     IOPCServerProcess* m_opcServer = nullptr;
+    // Why the operation that just ended failed, where its result id alone does not say (the
+    // communication thread's own).
+    std::string m_failureReason;
 };

@@ -369,8 +369,10 @@ int CCommThread::StartOPCServer(const Step& step)
     if (m_opcServer->WaitForOPCServerReady(0, step.m_stop))
         return 0;
     std::string path;
-    if (!m_opcServer->FindOPCServerPath(path))
+    if (!m_opcServer->FindOPCServerPath(path)) {
+        m_failureReason = m_opcServer->FailureReason();
         return kNoOPCServer;
+    }
     if (!m_opcServer->LaunchProgram(path) || !m_opcServer->WaitForOPCServerReady(kOPCServerStartMs, step.m_stop))
         return kOPCServerDidNotStart;
     return LockOPCServer(step, true);

@@ -12,6 +12,9 @@ public:
 
     // The server executable registered for the ProgID "VX.OPC.1"; false when none is usable.
     virtual bool FindOPCServerPath(std::string& path) = 0;
+    // Why the last FindOPCServerPath found nothing, as a sentence for the user; empty when it
+    // gives no reason.
+    virtual std::string FailureReason() const { return {}; }
     // Starts the executable as a new process without waiting for it; false when it did not start.
     virtual bool LaunchProgram(const std::string& path) = 0;
     // True once the server says it is ready; 0 ms only tests. Ends early (false) on stop.

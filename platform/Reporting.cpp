@@ -68,6 +68,11 @@ void ReportErrorById(int id)
     g_reporter.load()->ReportErrorById(id);
 }
 
+void ReportErrorWithReason(int id, const std::string& reason)
+{
+    g_reporter.load()->ReportErrorWithReason(id, reason);
+}
+
 void ShowMessageById(int id)
 {
     ReportErrorById(id);

@@ -14,6 +14,13 @@ class IErrorReporter
 public:
     virtual ~IErrorReporter() = default;
     virtual void ReportErrorById(int id) = 0;
+    // The id's text followed by the reason a particular failure had (a reporter that shows no
+    // reasons shows the id alone).
+    virtual void ReportErrorWithReason(int id, const std::string& reason)
+    {
+        (void)reason;
+        ReportErrorById(id);
+    }
 };
 
 // One message-window line: the document it concerns, its string-table id, its text and the
@@ -57,5 +64,7 @@ INetworkMonitor& NetworkMonitor();
 
 // Hands a string-table id to the installed error reporter.
 void ReportErrorById(int id);
+// The same, with the reason of this failure shown after the id's text.
+void ReportErrorWithReason(int id, const std::string& reason);
 // The simulated controller's forwarder of an id to the error reporter.
 void ShowMessageById(int id);

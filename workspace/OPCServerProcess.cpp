@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -26,13 +27,24 @@ bool IsHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-bool IsRunnableFile(const std::string& path)
+// Empty when path names a regular file we may execute, else why it cannot be run.
+std::string WhyNotRunnable(const std::string& path)
 {
+    const std::string named = "The registered server \"" + path + "\"";
+    if (path.empty() || path.front() != '/')
+        return named + " is not an absolute path.";
     struct stat st
     {
     };
-    return !path.empty() && path.front() == '/' && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           access(path.c_str(), X_OK) == 0;
+    if (stat(path.c_str(), &st) != 0)
+        return named + " cannot be found: " + std::strerror(errno) + ".";
+    if (S_ISDIR(st.st_mode))
+        return named + " is a folder, not a program.";
+    if (!S_ISREG(st.st_mode))
+        return named + " is not a regular file.";
+    if (access(path.c_str(), X_OK) != 0)
+        return named + " may not be run: " + std::strerror(errno) + ".";
+    return {};
 }
 
 } // namespace
@@ -55,14 +67,33 @@ bool COPCServerProcess::IsBracedGuid(const std::string& text)
 
 bool COPCServerProcess::FindOPCServerPath(std::string& path)
 {
+    m_failureReason.clear();
     const std::optional<std::string> classId =
         m_settings.ReadString(kSection, std::string(kProgId) + "\\CLSID");
-    if (!classId || classId->size() > kMaxClassIdBytes || !IsBracedGuid(*classId))
+    if (!classId) {
+        m_failureReason = std::string("No server is registered as \"") + kProgId + "\".";
         return false;
+    }
+    if (classId->size() > kMaxClassIdBytes || !IsBracedGuid(*classId)) {
+        // A long value is cut: the reason names it, it need not repeat it.
+        m_failureReason = std::string("The class id registered for \"") + kProgId + "\" is not a braced GUID: \"" +
+                          classId->substr(0, 64) + (classId->size() > 64 ? "...\"." : "\".");
+        return false;
+    }
     const std::optional<std::string> executable =
         m_settings.ReadString(kSection, "CLSID\\" + *classId + "\\LocalServer32");
-    if (!executable || executable->size() > kMaxPathBytes || !IsRunnableFile(*executable))
+    if (!executable) {
+        m_failureReason = "No server program is registered for the class id " + *classId + ".";
         return false;
+    }
+    if (executable->size() > kMaxPathBytes) {
+        m_failureReason = "The registered server path is longer than " + std::to_string(kMaxPathBytes) + " bytes.";
+        return false;
+    }
+    if (std::string reason = WhyNotRunnable(*executable); !reason.empty()) {
+        m_failureReason = std::move(reason);
+        return false;
+    }
     path = *executable;
     return true;
 }
@@ -79,7 +110,10 @@ bool COPCServerProcess::LaunchProgram(const std::string& path)
     }
     // Descriptors we opened without close-on-exec (a library's, a test's) stay ours: without the
     // means to close them the server is not started.
-    if (posix_spawn_file_actions_addclosefrom_np(&actions, 3) != 0) {
+    // The server reads nothing of ours: its standard input is the null device, not whatever
+    // this program was started with (a terminal, a pipe of the desktop).
+    if (posix_spawn_file_actions_addclosefrom_np(&actions, 3) != 0 ||
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) != 0) {
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         return false;

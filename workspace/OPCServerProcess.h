@@ -24,8 +24,9 @@ public:
     // False for a missing or oversized value, a class id that is not a braced GUID, and an
     // executable that is not an absolute path to a regular file we may execute.
     bool FindOPCServerPath(std::string& path) override;
-    // Runs the file at path as one argument list {path}: no shell, the caller's environment, no
-    // descriptor above 2 inherited. The child is reaped by a detached waiter, so shut-down never
+    std::string FailureReason() const override { return m_failureReason; }
+    // Runs the file at path as one argument list {path}: no shell, the caller's environment,
+    // standard input from /dev/null, no descriptor above 2 inherited. The child is reaped by a detached waiter, so shut-down never
     // waits for the server.
     bool LaunchProgram(const std::string& path) override;
     bool WaitForOPCServerReady(unsigned milliseconds, std::stop_token stop = {}) override;
@@ -38,4 +39,5 @@ public:
 
 private:
     const ISettingsStore& m_settings;
+    std::string m_failureReason;
 };

@@ -1,6 +1,8 @@
 #include "app/ui/NetworkMonitorWnd.h"
 
 #include "app/NetworkMonitorBuffer.h"
+#include "app/UserPrompts.h"
+#include "app/ui/QuillstoneApp.h"
 #include "platform/ui/WxCommandIds.h"
 #include "platform/ui/WxText.h"
 
@@ -30,6 +32,16 @@ void CNetworkMonitorWnd::Reload()
 {
     m_lines = m_buffer.Snapshot();
     LinesChanged(0, true);
+}
+
+bool CNetworkMonitorWnd::SaveContents(const std::string& path)
+{
+    std::string error;
+    if (m_buffer.SaveToFile(path, &error))
+        return true;
+    // The box belongs to the main window the monitor is docked in.
+    CQuillstoneApp::Get().Prompts().ShowWarning("The network monitor contents were not saved: " + error + ".");
+    return false;
 }
 
 void CNetworkMonitorWnd::OnContextMenu(wxContextMenuEvent&)
@@ -64,7 +76,7 @@ void CNetworkMonitorWnd::OnCommand(wxCommandEvent& event)
             wxString path = dialog.GetPath();
             if (wxFileName(path).GetExt().empty())
                 path += ".txt";
-            m_buffer.SaveToFile(PathFromWx(path)); // a file that cannot be written is not reported
+            SaveContents(PathFromWx(path));
         }
         break;
     }

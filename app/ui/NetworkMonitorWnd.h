@@ -19,6 +19,9 @@ public:
 
     // Re-reads the buffer; a window scrolled to the end keeps following new lines.
     void Reload();
+    // "Save monitor contents" once a file is chosen: a file that cannot be written is reported
+    // with its path and the system's reason. False then.
+    bool SaveContents(const std::string& path);
     const std::vector<std::string>& Lines() const { return m_lines; }
 
 private:

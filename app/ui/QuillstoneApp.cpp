@@ -1,6 +1,7 @@
 #include "app/ui/QuillstoneApp.h"
 
 #include "app/BuildCommand.h"
+#include "app/CommandLinePrint.h"
 #include "app/DdeCommand.h"
 #include "app/CommOperationHost.h"
 #include "app/ControllerCommands.h"
@@ -27,6 +28,7 @@
 #include "app/ui/PreferencesSheet.h"
 #include "app/ui/SchemaDocument.h"
 #include "app/ui/SchemaHMIView.h"
+#include "app/ui/SchemaPrinting.h"
 #include "app/ui/SingleThreadCommands.h"
 #include "app/ui/CalibrationCommands.h"
 #include "app/ui/WorkspaceHostUi.h"
@@ -322,7 +324,8 @@ bool CQuillstoneApp::OnInit()
     const CommandLineRequest request = CStartupDecisions::ParseCommandLine(args);
     if (!OpenCommandLineFile(request)) {
         ReleaseServices();
-        return false;
+        // A print run has ended: its status becomes the program's.
+        return m_printExitStatus.has_value();
     }
     OfferRecoveryAndLastWorkspace(request);
     ApplyPreferences();
@@ -514,13 +517,16 @@ void CQuillstoneApp::AcceptDroppedAndHandedOverFiles()
     m_mainFrame->Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& event) {
         for (int i = 0; i < event.GetNumberOfFiles(); ++i) {
             std::string path = PathFromWx(event.GetFiles()[i]);
-            if (IsWorkspaceFileName(path))
-                OpenWorkspaceAndReport(path);
-            else
+            if (IsWorkspaceFileName(path)) {
+                if (m_workspaceCommands)
+                    m_workspaceCommands->OpenHandedOver(path);
+            } else
                 OpenDocumentFile(path);
         }
     });
-    if (s_hooks.m_singleInstance) {
+    // A print run ends as soon as it has printed: files handed to it would be lost with it.
+    const bool printRun = CStartupDecisions::ParseCommandLine(CommandLineArgs()).m_kind == CommandLineKind::Print;
+    if (s_hooks.m_singleInstance && !printRun) {
         m_instance = std::make_unique<CSingleInstance>(s_hooks.m_instanceSocket.empty()
                                                            ? CSingleInstance::DefaultSocketPath()
                                                            : s_hooks.m_instanceSocket);
@@ -563,11 +569,14 @@ bool CQuillstoneApp::OpenCommandLineFile(const CommandLineRequest& request)
         return OpenDocumentFile(request.m_path) != nullptr;
     case StartupOpenAction::PrintDocument: {
         // "/p": the document goes to the current printer without a dialog, is closed, and the
-        // program ends.
+        // program ends, with a failure status when nothing was printed.
         wxDocument* document = OpenDocumentFile(request.m_path);
+        auto* schema = dynamic_cast<CSchemaDocument*>(document);
+        const bool printed =
+            schema && PrintSchemaForCommandLine(m_mainFrame, schema->Model(),
+                                                PathFromWx(document->GetUserReadableName()), request.m_path);
+        m_printExitStatus = printed ? CCommandLinePrint::kPrintedStatus : CCommandLinePrint::kNotPrintedStatus;
         if (document) {
-            wxCommandEvent print(wxEVT_MENU, WxId(cmd::PrintDirect));
-            document->ProcessEvent(print);
             document->Modify(false);
             document->Close();
             document->DeleteAllViews();
@@ -633,12 +642,14 @@ bool CQuillstoneApp::OfferWorkspaceRecovery()
 
 int CQuillstoneApp::OnRun()
 {
+    if (m_printExitStatus)
+        return *m_printExitStatus;
     return m_handedOver ? 0 : wxApp::OnRun();
 }
 
 int CQuillstoneApp::OnExit()
 {
-    if (m_handedOver)
+    if (m_handedOver || m_printExitStatus)
         return wxApp::OnExit();
     // Stop and join every worker first: nothing they use may go before them.
     m_instance.reset();
@@ -1060,7 +1071,9 @@ bool CQuillstoneApp::OnDDECommand(const std::string& command)
         m_mainFrame->Raise();
     }
     if (parsed.m_kind == DdeCommandKind::OpenWorkspace) {
-        OpenWorkspaceAndReport(parsed.m_path);
+        // The open workspace is closed first, with its save question, as Open Workspace does.
+        if (m_workspaceCommands)
+            m_workspaceCommands->OpenHandedOver(parsed.m_path);
         return true;
     }
     return OpenDocumentFile(parsed.m_path) != nullptr;

@@ -251,6 +251,8 @@ private:
     std::unique_ptr<COPCServerCommandsUi> m_opcServerCommands;
     std::unique_ptr<CWorkspaceWindowCommands> m_workspaceWindows;
     bool m_handedOver = false;
+    // Set once a "/p" start has printed (0) or failed to: the program ends with it.
+    std::optional<int> m_printExitStatus;
     std::unique_ptr<CNumberedRecentFileList> m_recentWorkspaces;
     std::unique_ptr<CNumberedRecentFileList> m_recentFiles;
     int m_previewPages = 0;

@@ -49,11 +49,18 @@ TEST(AppErrorReporter, ReportsFromAWorkerAreShownOnTheUserInterfaceThread)
     std::thread worker([] {
         ReportErrorById(28682);
         ReportErrorById(28772);
+        // A failure with a reason of its own: the id's text stays first.
+        ReportErrorWithReason(28776, "The registered server \"bin/server\" is not an absolute path.");
+        ReportErrorWithReason(28772, "cancelled");
     });
     worker.join();
     EXPECT_TRUE(prompts.m_shown.empty());
-    EXPECT_EQ(dispatcher.RunPending(), 1u);
-    EXPECT_EQ(prompts.m_shown, std::vector<std::string>{"warning:File has been corrupted"});
+    EXPECT_EQ(dispatcher.RunPending(), 2u);
+    EXPECT_EQ(prompts.m_shown,
+              (std::vector<std::string>{"warning:File has been corrupted",
+                                        "warning:Quillstone could not find a Vorlimant Automation OPC Server on "
+                                        "this machine.\n\nThe registered server \"bin/server\" is not an "
+                                        "absolute path."}));
     SetErrorReporter(nullptr);
     SetDispatcher(nullptr);
 }

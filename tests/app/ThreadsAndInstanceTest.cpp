@@ -6,12 +6,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
+#include <vector>
 
 namespace {
 // Shut-down joins the workers before what they use goes away: after StopAndJoinAll no worker
@@ -148,5 +150,33 @@ TEST_F(SingleInstanceTest, ATricklingClientCannotDelayAHandOver)
     EXPECT_GT(refusedAfter.load(), 0);
     ::close(trickler);
     EXPECT_EQ(WaitForCommands(1).size(), 1u) << "a line never finished is never run";
+}
+
+// Connections of the same user that never say anything (40 of them, far more than are served at
+// once) cannot lock a second start out: its hand-over still arrives within its time limit, and
+// the silent peers are the ones that lose their places.
+TEST_F(SingleInstanceTest, SilentPeersCannotLockAHandOverOut)
+{
+    CSingleInstance instance(SocketPath());
+    ASSERT_TRUE(instance.Listen(Recorder()));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", SocketPath().c_str());
+    std::vector<int> silent;
+    for (int i = 0; i < 40; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << i;
+        silent.push_back(fd);
+    }
+    // Let the listener take them all in before the second start comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(CSingleInstance::SendCommand(SocketPath(), "[open(\"/w/a.scm\")]", 3000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    const auto received = WaitForCommands(1);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], "[open(\"/w/a.scm\")]");
+    for (int fd : silent)
+        ::close(fd);
 }
 } // namespace

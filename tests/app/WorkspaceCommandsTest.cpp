@@ -273,6 +273,73 @@ TEST_F(WorkspaceCommandsTest, OpeningReadsTheFileAndReopensListedDocuments)
     EXPECT_EQ(m_shell.m_closeAlls, closes);
 }
 
+// A workspace handed over by a second start (or dropped on the window) while a modified one is
+// open goes through the save question. Cancel, a damaged file and a missing one each leave the
+// open workspace, its documents and its recovery copy as they were; Yes saves it, closes its
+// documents, clears its recovery entry and opens the new one.
+TEST_F(WorkspaceCommandsTest, AHandedOverWorkspaceGoesThroughTheCloseQuestion)
+{
+    Prepare(State::Modified);
+    const std::string other = m_folder.Path("other.qsw");
+    const auto good = BuildWorkspaceFile(StandardWorkspace(212, other));
+    TempFolder::Write(other, std::string(good.begin(), good.end()));
+    auto damaged = good;
+    damaged[damaged.size() - 3] ^= 1;
+    TempFolder::Write(m_folder.Path("damaged.qsw"), std::string(damaged.begin(), damaged.end()));
+
+    const auto expectUntouched = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(m_ws.GetPathName(), Path());
+        EXPECT_TRUE(m_ws.IsModified());
+        EXPECT_EQ(m_ws.GetNodeCount(), 1);
+        EXPECT_EQ(m_ws.GetFolderCount(), 1);
+        EXPECT_TRUE(m_commands.IsWorkspaceOpen());
+        EXPECT_EQ(m_shell.m_closeAlls, 0);
+        EXPECT_EQ(m_shell.m_openDocuments.size(), 2u);
+        EXPECT_TRUE(TempFolder::Exists(Recovery()));
+        EXPECT_EQ(m_prefs.m_activeWorkspace, Recovery());
+        EXPECT_EQ(TempFolder::Read(Path()), m_saved);
+    };
+
+    m_prompts.m_saveAnswer = SaveAnswer::Cancel;
+    EXPECT_FALSE(m_commands.OpenHandedOver(other));
+    EXPECT_TRUE(Asked());
+    expectUntouched("cancelled");
+
+    // Refused files are reported before anything is asked.
+    const std::pair<std::string, int> refused[] = {
+        {m_folder.Path("damaged.qsw"), CWorkspaceCommands::kCorrupted},
+        {m_folder.Path("missing.qsw"), CWorkspaceCommands::kCouldNotOpen},
+    };
+    for (const auto& [path, id] : refused) {
+        m_prompts.m_shown.clear();
+        m_prompts.m_saveAnswer = SaveAnswer::No;
+        EXPECT_FALSE(m_commands.OpenHandedOver(path));
+        EXPECT_FALSE(Asked());
+        ASSERT_FALSE(m_reported.empty());
+        EXPECT_EQ(m_reported.back(), id);
+        expectUntouched(path.c_str());
+    }
+
+    m_prompts.m_saveAnswer = SaveAnswer::Yes;
+    EXPECT_TRUE(m_commands.OpenHandedOver(other));
+    EXPECT_TRUE(Asked());
+    EXPECT_EQ(m_ws.GetPathName(), other);
+    EXPECT_EQ(m_ws.GetNodeCount(), 3);
+    EXPECT_FALSE(m_ws.IsModified());
+    EXPECT_TRUE(m_commands.IsWorkspaceOpen());
+    EXPECT_EQ(m_shell.m_closeAlls, 1);
+    EXPECT_FALSE(TempFolder::Exists(Recovery()));
+    EXPECT_TRUE(m_prefs.m_activeWorkspace.empty());
+    // The folder added before the hand-over was saved with the old workspace.
+    EXPECT_NE(TempFolder::Read(Path()), m_saved);
+
+    // An open that fails after the workspace was emptied leaves none open, so the workspace
+    // commands are disabled rather than working on an empty workspace without a path.
+    EXPECT_EQ(m_commands.OpenWorkspaceFile(m_folder.Path("damaged.qsw")), CWorkspaceCommands::kCorrupted);
+    EXPECT_FALSE(m_commands.IsWorkspaceOpen());
+}
+
 // Runs a block with the current directory set to a folder, as a user who starts the program
 // from the workspace's folder with its bare file name.
 class ScopedCurrentDirectory

@@ -33,6 +33,10 @@ public:
         if (id != 0 && id != 1 && id != 28772)
             Log("error " + std::to_string(id));
     }
+    void ReportErrorWithReason(int id, const std::string& reason) override
+    {
+        Log("error " + std::to_string(id) + ": " + reason);
+    }
     void ReportErrorAndWait(int id, std::stop_token) override { Log("wait " + std::to_string(id)); }
     std::optional<std::string> AskText(const std::string& prompt, std::stop_token stop) override
     {

@@ -422,6 +422,7 @@ public:
         return true;
     }
     bool WaitForOPCServerReady(unsigned, std::stop_token) override { return m_running; }
+    std::string FailureReason() const override { return m_registered ? "" : "The server is a folder."; }
 
     bool m_registered = true;
     bool m_running = false;
@@ -430,7 +431,8 @@ public:
 };
 
 // The server is started (and then locked) only when it is not up; the definition goes as
-// message 6 and the server is unlocked in both cases.
+// message 6 and the server is unlocked in both cases. A server that cannot be found is reported
+// with the reason its registration gave.
 TEST(CommThread, ProgrammingTheOPCServerStartsItWhenNeeded)
 {
     struct Case
@@ -443,7 +445,7 @@ TEST(CommThread, ProgrammingTheOPCServerStartsItWhenNeeded)
     const Case cases[] = {
         {"already running", true, true, true, {6, 47}, "end"},
         {"started", true, false, true, {46, 6, 47}, "end"},
-        {"not registered", false, false, true, {}, "error 28776"},
+        {"not registered", false, false, true, {}, "error 28776: The server is a folder."},
         {"never ready", true, false, false, {}, "error 28777"},
     };
     TempFolder folder;

@@ -94,20 +94,27 @@ TEST_F(OPCServerProcessTest, UnusableRegistrationsFindNothingAndRunNothing)
     TempFolder files;
     TempFolder::Write(files.Path("plain"), "#!/bin/sh\n");
     ::chmod(files.Path("plain").c_str(), 0644);
+    // Each refusal says why, naming what was registered.
     struct Case
     {
         const char* what;
-        std::string classId, path;
+        std::string classId, path, reason;
     };
     const std::vector<Case> cases = {
-        {"relative path", kClassId, "bin/server"},
-        {"folder", kClassId, files.Root()},
-        {"not executable", kClassId, files.Path("plain")},
-        {"missing file", kClassId, files.Path("none")},
-        {"path over 260 bytes", kClassId, "/" + std::string(300, 'x')},
-        {"class id reaching another group", "{../../Preferences}", QS_OPC_STANDIN},
-        {"class id without braces", "8E0F3A51-2C4B-4D7E-9A10-55C3E1B2F0A7", QS_OPC_STANDIN},
-        {"class id over 100 bytes", std::string(120, '{'), QS_OPC_STANDIN},
+        {"relative path", kClassId, "bin/server", "The registered server \"bin/server\" is not an absolute path."},
+        {"folder", kClassId, files.Root(), "The registered server \"" + files.Root() + "\" is a folder, not a program."},
+        {"not executable", kClassId, files.Path("plain"),
+         "The registered server \"" + files.Path("plain") + "\" may not be run: Permission denied."},
+        {"missing file", kClassId, files.Path("none"),
+         "The registered server \"" + files.Path("none") + "\" cannot be found: No such file or directory."},
+        {"path over 260 bytes", kClassId, "/" + std::string(300, 'x'),
+         "The registered server path is longer than 260 bytes."},
+        {"class id reaching another group", "{../../Preferences}", QS_OPC_STANDIN,
+         "The class id registered for \"VX.OPC.1\" is not a braced GUID: \"{../../Preferences}\"."},
+        {"class id without braces", "8E0F3A51-2C4B-4D7E-9A10-55C3E1B2F0A7", QS_OPC_STANDIN,
+         "The class id registered for \"VX.OPC.1\" is not a braced GUID: \"8E0F3A51-2C4B-4D7E-9A10-55C3E1B2F0A7\"."},
+        {"class id over 100 bytes", std::string(120, '{'), QS_OPC_STANDIN,
+         "The class id registered for \"VX.OPC.1\" is not a braced GUID: \"" + std::string(64, '{') + "...\"."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,11 +125,17 @@ TEST_F(OPCServerProcessTest, UnusableRegistrationsFindNothingAndRunNothing)
         std::string path = "unchanged";
         EXPECT_FALSE(process.FindOPCServerPath(path));
         EXPECT_EQ(path, "unchanged");
+        EXPECT_EQ(process.FailureReason(), c.reason);
         EXPECT_EQ(EnsureOPCServerRunning(process), kNoOPCServer);
     }
     CMemorySettingsStore empty;
     COPCServerProcess unregistered(empty);
     EXPECT_EQ(EnsureOPCServerRunning(unregistered), kNoOPCServer);
+    EXPECT_EQ(unregistered.FailureReason(), "No server is registered as \"VX.OPC.1\".");
+    empty.WriteString("Classes", "VX.OPC.1\\CLSID", kClassId);
+    EXPECT_EQ(EnsureOPCServerRunning(unregistered), kNoOPCServer);
+    EXPECT_EQ(unregistered.FailureReason(),
+              std::string("No server program is registered for the class id ") + kClassId + ".");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(TempFolder::Exists(m_runtime.Path("record")));
 
@@ -141,11 +154,19 @@ TEST_F(OPCServerProcessTest, ALaunchedServerGetsOnlyItsPathAndTheStandardDescrip
     // A descriptor of ours without close-on-exec must not reach the server.
     const int leaky = ::open("/dev/null", O_RDONLY);
     ASSERT_GT(leaky, 2);
-    EXPECT_EQ(EnsureOPCServerRunning(m_process), 0);
-    ::close(leaky);
+    // Nor does our standard input: here a pipe, which the server must not share.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const int savedInput = ::dup(0);
+    ASSERT_EQ(::dup2(pipeEnds[0], 0), 0);
+    const int result = EnsureOPCServerRunning(m_process);
+    ::dup2(savedInput, 0);
+    for (int fd : {savedInput, pipeEnds[0], pipeEnds[1], leaky})
+        ::close(fd);
+    EXPECT_EQ(result, 0);
     EXPECT_TRUE(m_process.WaitForOPCServerReady(0));
-    EXPECT_EQ(WaitForRecord(),
-              "pid " + std::to_string(RecordedPid()) + "\nargc 1\narg " + odd + "\nfd 0\nfd 1\nfd 2\n");
+    EXPECT_EQ(WaitForRecord(), "pid " + std::to_string(RecordedPid()) + "\nargc 1\narg " + odd +
+                                   "\nfd 0\nfd 1\nfd 2\nstdin /dev/null\n");
 }
 
 TEST_F(OPCServerProcessTest, AServerThatNeverSaysReadyOrCannotRunFails)

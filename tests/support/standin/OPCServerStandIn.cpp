@@ -45,6 +45,10 @@ void Record(int argc, char** argv)
                 text += "fd " + std::string(entry->d_name) + "\n";
         closedir(dir);
     }
+    // Where its standard input comes from.
+    char input[256] = {};
+    if (const ssize_t n = readlink("/proc/self/fd/0", input, sizeof input - 1); n > 0)
+        text += "stdin " + std::string(input, static_cast<size_t>(n)) + "\n";
     const std::string partial = path + ".part";
     std::ofstream(partial, std::ios::trunc) << text;
     std::rename(partial.c_str(), path.c_str());
