@@ -19,7 +19,17 @@ void CAppErrorReporter::ReportErrorById(int id)
         Dispatcher().Post([this, id] { Report(id); });
 }
 
-int CAppErrorReporter::Report(int id)
+void CAppErrorReporter::ReportErrorWithDetail(int id, const std::string& detail)
+{
+    if (IsSilent(id))
+        return;
+    if (std::this_thread::get_id() == m_uiThread)
+        Report(id, detail);
+    else
+        Dispatcher().Post([this, id, detail] { Report(id, detail); });
+}
+
+int CAppErrorReporter::Report(int id, const std::string& detail)
 {
     if (IsSilent(id))
         return 1;
@@ -32,5 +42,6 @@ int CAppErrorReporter::Report(int id)
         m_prompts.ShowImportFailureDialog();
         return 1;
     }
-    return m_prompts.ShowWarning(LoadStringById(id));
+    const std::string text = LoadStringById(id);
+    return m_prompts.ShowWarning(detail.empty() ? text : text + "\n\n" + detail);
 }

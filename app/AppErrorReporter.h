@@ -2,6 +2,7 @@
 
 #include "platform/Reporting.h"
 
+#include <string>
 #include <thread>
 
 class IUserPrompts;
@@ -19,9 +20,10 @@ public:
     explicit CAppErrorReporter(IUserPrompts& prompts, std::thread::id uiThread = std::this_thread::get_id());
 
     void ReportErrorById(int id) override;
+    void ReportErrorWithDetail(int id, const std::string& detail) override;
     // User-interface thread: shows the report and returns its result (1 for the silent ids and
-    // the two dialogs, else the box's result).
-    int Report(int id);
+    // the two dialogs, else the box's result). A detail follows the id's text in the box.
+    int Report(int id, const std::string& detail = {});
 
     static bool IsSilent(int id) { return id == 0 || id == 1 || id == kUserAbort; }
 

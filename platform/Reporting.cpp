@@ -68,6 +68,14 @@ void ReportErrorById(int id)
     g_reporter.load()->ReportErrorById(id);
 }
 
+void ReportErrorWithDetail(int id, const std::string& detail)
+{
+    if (detail.empty())
+        ReportErrorById(id);
+    else
+        g_reporter.load()->ReportErrorWithDetail(id, detail);
+}
+
 void ShowMessageById(int id)
 {
     ReportErrorById(id);

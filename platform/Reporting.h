@@ -14,6 +14,9 @@ class IErrorReporter
 public:
     virtual ~IErrorReporter() = default;
     virtual void ReportErrorById(int id) = 0;
+    // The id's text first, as it is, then the detail that says what failed and why (a port
+    // that would not open names itself, its device and the system's reason).
+    virtual void ReportErrorWithDetail(int id, const std::string& /*detail*/) { ReportErrorById(id); }
 };
 
 // One message-window line: the document it concerns, its string-table id, its text and the
@@ -57,5 +60,7 @@ INetworkMonitor& NetworkMonitor();
 
 // Hands a string-table id to the installed error reporter.
 void ReportErrorById(int id);
+// The same with a detail shown after the id's text (none: as ReportErrorById).
+void ReportErrorWithDetail(int id, const std::string& detail);
 // The simulated controller's forwarder of an id to the error reporter.
 void ShowMessageById(int id);
