@@ -2,6 +2,7 @@
 
 #include "comm/CommThread.h"
 #include "comm/MonitorText.h"
+#include "platform/Dispatcher.h"
 #include "res/CommandIds.h"
 #include "workspace/BroadcastNetwork.h"
 #include "workspace/NetworkTypes.h"
@@ -209,6 +210,11 @@ int CControllerCommands::ExportSchema(bool enableImport, const ExportSource& sou
     if (source.m_beforePost && !source.m_beforePost())
         return kStopped;
     job->m_handedOver = 1;
+    if (source.m_onCancelled)
+        job->m_onEnded = [onCancelled = source.m_onCancelled](int result) {
+            if (result == CCommThread::kUserTerminated)
+                Dispatcher().Post(onCancelled);
+        };
     request->m_export = std::move(job);
     Post(CommOperation::ExportSchema, std::move(request));
     return 0;

@@ -78,6 +78,9 @@ public:
         // After a prepared job in multi-thread mode, once it has a request, before it is posted;
         // false drops the job.
         std::function<bool()> m_beforePost;
+        // On the user-interface thread, when the user cancelled the posted export: the
+        // preparation's changes to the schema are given back.
+        std::function<void()> m_onCancelled;
     };
 
     // A schema document that a station export opened out of sight for itself.

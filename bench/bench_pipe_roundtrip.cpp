@@ -30,7 +30,7 @@ public:
     void ReportSendProgress(CCommPort&, const TransferNode&) override {}
     void ReportReceiveProgress(CCommPort&, const TransferNode&) override {}
     void OnTransferFinished(CCommPort&, QueuedMessage&, int) override {}
-    void ShowPortError(int) override {}
+    void ShowPortError(int, const std::string&) override {}
 };
 
 // The echoing process: slave end, every byte straight back.

@@ -64,6 +64,8 @@ struct CCalibrationThread::JobState
     int m_count = 1;
     bool m_needSupply = false;
     bool m_connectTried = false;
+    // Why an instrument's port would not open, shown under the job's error.
+    std::string m_portFailureDetail;
     // The controller's record as it was before the job, for a row the job leaves at defaults.
     CalibrationData m_previous;
     bool m_previousValid = false;
@@ -268,7 +270,7 @@ int CCalibrationThread::Execute(const CalibrationJob& job, std::stop_token cance
         ReportErrorById(result);
         state.m_log.Both("USER TERMINATION. Calibration was not completed.");
     } else if (result != 0) {
-        ReportErrorById(result);
+        ReportErrorWithReason(result, state.m_portFailureDetail);
     } else {
         state.m_log.Monitor(" ");
         state.m_log.LogLine("");
@@ -344,20 +346,23 @@ int CCalibrationThread::OpenInstruments(JobState& state)
     const std::string supplyPath = path(settings.m_supplyPort);
     if (meterPath.empty() || (state.m_needSupply && supplyPath.empty()))
         return kInvalidPort;
-    if (m_meter.Open(meterPath, CCalibrationInstrument::Kind::meter) != 0) {
-        const std::string reason = m_meter.OpenFailureReason();
+    if (const int error = m_meter.Open(meterPath, CCalibrationInstrument::Kind::meter); error != 0) {
+        state.m_portFailureDetail = CComPortMap::DescribeOpenFailure(settings.m_meterPort, meterPath, error);
         m_meter.Close();
         state.m_log.Both("Error opening meter comm port");
-        state.m_log.Monitor(reason);
+        state.m_log.Monitor(state.m_portFailureDetail);
         return kMeterFailed;
     }
-    if (state.m_needSupply && m_supply.Open(supplyPath, CCalibrationInstrument::Kind::supply) != 0) {
-        const std::string reason = m_supply.OpenFailureReason();
-        m_meter.Close();
-        m_supply.Close();
-        state.m_log.Both("Error opening power supply comm port");
-        state.m_log.Monitor(reason);
-        return kSupplyFailed;
+    if (state.m_needSupply) {
+        if (const int error = m_supply.Open(supplyPath, CCalibrationInstrument::Kind::supply); error != 0) {
+            state.m_portFailureDetail =
+                CComPortMap::DescribeOpenFailure(settings.m_supplyPort, supplyPath, error);
+            m_meter.Close();
+            m_supply.Close();
+            state.m_log.Both("Error opening power supply comm port");
+            state.m_log.Monitor(state.m_portFailureDetail);
+            return kSupplyFailed;
+        }
     }
     return 0;
 }

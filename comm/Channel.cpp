@@ -181,9 +181,9 @@ void CChannel::OnTransferFinished(CCommPort&, QueuedMessage& message, int result
     m_manager.OnTransferFinished(*this, message, result);
 }
 
-void CChannel::ShowPortError(int id)
+void CChannel::ShowPortError(int id, const std::string& detail)
 {
     // A listening port reopens at every poll: one box until a transfer succeeds.
     if (m_port->Role() != CCommPort::kRoleListen || TakeBoxAllowance())
-        ReportErrorById(id);
+        ReportErrorWithReason(id, detail);
 }

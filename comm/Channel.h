@@ -72,7 +72,7 @@ public:
     void ReportSendProgress(CCommPort& port, const TransferNode& node) override;
     void ReportReceiveProgress(CCommPort& port, const TransferNode& node) override;
     void OnTransferFinished(CCommPort& port, QueuedMessage& message, int result) override;
-    void ShowPortError(int id) override;
+    void ShowPortError(int id, const std::string& detail) override;
 
 private:
     void Run();

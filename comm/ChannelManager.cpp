@@ -352,11 +352,13 @@ int CChannelManager::SubmitLocked(CChannel& channel, const TransferRequest& requ
     return 0;
 }
 
-void CChannelManager::PrintErrorBlock(CChannel& channel, int error)
+void CChannelManager::PrintErrorBlock(CChannel& channel, int error, const std::string& detail)
 {
     const int index = channel.Port().Config().m_channelIndex;
     Print(MonitorText("***  ERROR -- Channel %d  ***", index));
     Print(LoadStringById(error));
+    if (!detail.empty())
+        Print(detail);
     Print(MonitorText("***  ERROR -- Channel %d  ***", index));
 }
 
@@ -366,7 +368,7 @@ void CChannelManager::PollChannel(CChannel& channel)
     switch (port.Role()) {
     case CCommPort::kRoleListen: {
         if (const int result = port.Open(); result != 0) {
-            PrintErrorBlock(channel, result);
+            PrintErrorBlock(channel, result, port.OpenFailureDetail());
             // The next attempt waits, so that a missing device is not polled in a spin.
             channel.Sleep(kListenRetryMs);
             return;
@@ -405,7 +407,7 @@ void CChannelManager::PollChannel(CChannel& channel)
                 }
             }
             channel.FailureSignal().Set();
-            PrintErrorBlock(channel, result);
+            PrintErrorBlock(channel, result, port.OpenFailureDetail());
             return;
         }
         if (const int result = port.TransmitQueued(*message); result != 0) {

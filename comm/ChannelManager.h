@@ -114,7 +114,8 @@ private:
 
     std::shared_ptr<CChannel> Find(ChannelHandle channel) const;
     void Print(const std::string& line) { m_monitor.AddMonitorLine(line); }
-    void PrintErrorBlock(CChannel& channel, int error);
+    // The error's text between the two marker lines, and the detail (when there is one) under it.
+    void PrintErrorBlock(CChannel& channel, int error, const std::string& detail = {});
     int SubmitLocked(CChannel& channel, const TransferRequest& request);
     void ReportReceived(CChannel& channel, TransferNode& node, std::vector<std::string>& lines);
     int ReceivePassthrough(CChannel& channel, TransferNode& node, int depth);

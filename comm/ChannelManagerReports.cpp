@@ -2,6 +2,7 @@
 // them, and the network-monitor report of every message.
 #include "comm/ChannelManager.h"
 #include "comm/CommErrors.h"
+#include "comm/ControllerResources.h"
 #include "comm/MessageTable.h"
 #include "comm/MonitorText.h"
 
@@ -49,30 +50,21 @@ double Percent(double part, double whole)
 
 void ReportResources(const TransferNode& node, std::vector<std::string>& lines)
 {
-    const std::vector<uint8_t>& data = node.m_data;
+    const ControllerResources resources = ControllerResources::Read(node.m_data);
     const int station = node.m_source;
-    const size_t size = data.size();
-    uint32_t value = 0;
-    if (Word(data, 0, value))
+    auto line = [&lines](const std::optional<uint32_t>& value, const char* format) {
+        if (value)
+            lines.push_back(MonitorText(format, static_cast<long>(*value)));
+    };
+    if (resources.m_volatileFree)
         lines.push_back(MonitorText("Station %d reports that it has %ld bytes of volatile RAM free.", station,
-                                    static_cast<long>(value)));
-    if (Word(data, 1, value))
-        lines.push_back(MonitorText("It has %ld bytes of non-volatile RAM free.", static_cast<long>(value)));
-    if (Word(data, 2, value))
-        lines.push_back(MonitorText("The maximum measured time to execute the active schema was %ld ms.",
-                                    static_cast<long>(value)));
-    if (size > 12 && size != 44) {
-        if (Word(data, 3, value))
-            lines.push_back(MonitorText("The minimum measured time to execute the active schema was %ld ms.",
-                                        static_cast<long>(value)));
-        if (Word(data, 4, value))
-            lines.push_back(MonitorText("The average measured time to execute the active schema was %ld ms.",
-                                        static_cast<long>(value)));
-        if (Word(data, 5, value))
-            lines.push_back(MonitorText("The standard deviation for the above measurements was %ld ms.",
-                                        static_cast<long>(value)));
-    }
-    if (size != 44 && size != 56)
+                                    static_cast<long>(*resources.m_volatileFree)));
+    line(resources.m_nonVolatileFree, "It has %ld bytes of non-volatile RAM free.");
+    line(resources.m_maximumMs, "The maximum measured time to execute the active schema was %ld ms.");
+    line(resources.m_minimumMs, "The minimum measured time to execute the active schema was %ld ms.");
+    line(resources.m_averageMs, "The average measured time to execute the active schema was %ld ms.");
+    line(resources.m_deviationMs, "The standard deviation for the above measurements was %ld ms.");
+    if (!resources.m_hasThreadTimes)
         return;
     static const char* const kThreadLines[] = {
         "The schema compute thread was active for %d ms (%2.1f%%).",
@@ -82,24 +74,21 @@ void ReportResources(const TransferNode& node, std::vector<std::string>& lines)
         "The RS485 communications thread was active for %d ms (%2.1f%%).",
         "The alphanumeric thread was active for %d ms (%2.1f%%).",
     };
-    const size_t first = size == 44 ? 3 : 6;
     uint32_t sum = 0;
-    for (size_t i = 0; i < 6; ++i)
-        sum += WordOr0(data, first + i);
+    for (uint32_t t : resources.m_threadMs)
+        sum += t;
     lines.push_back("");
     lines.push_back(MonitorText("The current schema has been active for %d ms.", static_cast<int>(sum)));
-    for (size_t i = 0; i < 6; ++i) {
-        const uint32_t t = WordOr0(data, first + i);
+    for (size_t i = 0; i < ControllerResources::kThreadCount; ++i) {
+        const uint32_t t = resources.m_threadMs[i];
         lines.push_back(MonitorText(kThreadLines[i], static_cast<int>(t), Percent(t, sum)));
     }
-    const uint32_t overhead = WordOr0(data, first + 6);
-    const uint32_t processor = WordOr0(data, first + 7);
-    lines.push_back(
-        MonitorText("The current microprocessor time is %ld ms ticks.", static_cast<long>(processor)));
-    lines.push_back(
-        MonitorText("Multitasking overhead used %ld ms of the microprocessor.", static_cast<long>(overhead)));
+    lines.push_back(MonitorText("The current microprocessor time is %ld ms ticks.",
+                                static_cast<long>(resources.m_processorMs)));
+    lines.push_back(MonitorText("Multitasking overhead used %ld ms of the microprocessor.",
+                                static_cast<long>(resources.m_overheadMs)));
     lines.push_back(MonitorText("Assuming the clock did not wrap, multitasking overhead is %2.1f%%.",
-                                Percent(overhead, processor)));
+                                Percent(resources.m_overheadMs, resources.m_processorMs)));
 }
 
 void ReportInformation(const TransferNode& node, std::vector<std::string>& lines)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The byte line under a channel's port: a COM port or a memory pipe, with the time-outs and error
 // codes of each kind. Every wait also ends when the channel's stop is set.
@@ -18,6 +19,8 @@ public:
     virtual ~ICommLine() = default;
     // 0 or a string-table id.
     virtual int Open() = 0;
+    // After a failed Open: what failed and why, in words (empty when there is nothing to add).
+    virtual std::string OpenFailureDetail() const { return {}; }
     virtual int Close() = 0;
     virtual bool IsOpen() const = 0;
     // Waits for one byte until stop.

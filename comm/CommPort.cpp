@@ -55,26 +55,29 @@ std::unique_ptr<ICommLine> CCommPort::MakeLine()
     }
     const std::string path =
         m_options.m_devicePath ? m_options.m_devicePath(m_config.m_portNumber) : std::string{};
-    return std::make_unique<CSerialCommLine>(path, settings, m_stop, OpenErrorForKind());
+    return std::make_unique<CSerialCommLine>(m_config.m_portNumber, path, settings, m_stop,
+                                             OpenErrorForKind());
 }
 
 int CCommPort::Open()
 {
     if (m_line && m_line->IsOpen())
         return 0;
+    m_openFailureDetail.clear();
     const bool serial = m_config.m_hardwareMode != kModePipe;
     // Checked before any device is touched.
     if (serial && !m_injectedLine && (m_config.m_portNumber < 1 || m_config.m_portNumber > kHighestComPort)) {
-        m_owner.ShowPortError(CommError::kInvalidPort);
+        m_owner.ShowPortError(CommError::kInvalidPort, {});
         return CommError::kInvalidPort;
     }
     m_line = MakeLine();
     if (!m_line)
         return CommError::kPipeInit;
     if (const int result = m_line->Open(); result != 0) {
+        m_openFailureDetail = m_line->OpenFailureDetail();
         m_line.reset();
         if (serial)
-            m_owner.ShowPortError(result);
+            m_owner.ShowPortError(result, m_openFailureDetail);
         return result;
     }
     return 0;
@@ -87,7 +90,7 @@ int CCommPort::Close()
     const int result = m_line->Close();
     m_line.reset();
     if (result != 0)
-        m_owner.ShowPortError(result);
+        m_owner.ShowPortError(result, {});
     return result;
 }
 

@@ -67,6 +67,9 @@ public:
     CCommPort& operator=(const CCommPort&) = delete;
 
     int Open();
+    // After a failed Open: the port, its device and the system's reason (empty when the line
+    // had nothing to add).
+    const std::string& OpenFailureDetail() const { return m_openFailureDetail; }
     int Close();
     bool IsOpen() const;
     // Replaces the line that Open would make (fuzzing and tests).
@@ -143,4 +146,5 @@ private:
     CLinkState m_link;
     uint32_t m_lastPurgeMs = 0;
     bool m_nodeRemoved = false;
+    std::string m_openFailureDetail;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CCommPort;
 struct QueuedMessage;
@@ -21,6 +22,7 @@ public:
     virtual void ReportReceiveProgress(CCommPort& port, const TransferNode& node) = 0;
     // The transfer of a queued message ended with result.
     virtual void OnTransferFinished(CCommPort& port, QueuedMessage& message, int result) = 0;
-    // An error that the port shows the user (opening and closing errors).
-    virtual void ShowPortError(int id) = 0;
+    // An error that the port shows the user (opening and closing errors), with what the line
+    // said of it (may be empty).
+    virtual void ShowPortError(int id, const std::string& detail) = 0;
 };

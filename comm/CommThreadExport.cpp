@@ -159,8 +159,12 @@ int CCommThread::RunExportSchema(const Step& step)
     int result = BeginOperation(step);
     if (result == 0)
         result = ExportSchemaSequence(step, *step.m_request.m_export);
+    auto onEnded = std::move(step.m_request.m_export->m_onEnded);
     step.m_request.m_export.reset();
-    return EndOperation(step, result);
+    result = EndOperation(step, result);
+    if (onEnded)
+        onEnded(result);
+    return result;
 }
 
 int CCommThread::ImportSequence(const Step& step, SchemaImportResult& import)

@@ -2,6 +2,7 @@
 #include "comm/ChannelManager.h"
 #include "comm/CommErrors.h"
 #include "comm/CommThread.h"
+#include "comm/ControllerResources.h"
 
 #include <cstring>
 
@@ -21,8 +22,6 @@ constexpr uint8_t kSetDeviceCapabilitiesId = 55;
 constexpr uint8_t kStationIdsId = 56;
 
 constexpr size_t kPasswordLength = 6;
-constexpr size_t kShortResources = 12;
-constexpr size_t kFullResources = 24;
 constexpr uint32_t kLeastVolatileRam = 50'000;
 constexpr uint32_t kLeastNonVolatileRam = 100'000;
 constexpr uint16_t kDescriptorFormat = 100;
@@ -98,11 +97,12 @@ int CCommThread::GetResources(const Step& step, uint32_t& loopTimeMs)
         return kResourcesUnverified;
     if (result != 0)
         return result;
-    if (reply.size() < kShortResources || (reply.size() > kShortResources && reply.size() < kFullResources))
+    const ControllerResources resources = ControllerResources::Read(reply);
+    const std::optional<uint32_t> needed = resources.NeededLoopTimeMs();
+    if (!needed)
         return kResourcesUnverified;
-    // Integer arithmetic as the controller's own figures are whole milliseconds.
-    loopTimeMs = reply.size() == kShortResources ? WordAt(reply, 2) : WordAt(reply, 4) + (3 * WordAt(reply, 5)) / 2;
-    if (WordAt(reply, 0) < kLeastVolatileRam || WordAt(reply, 1) < kLeastNonVolatileRam)
+    loopTimeMs = *needed;
+    if (*resources.m_volatileFree < kLeastVolatileRam || *resources.m_nonVolatileFree < kLeastNonVolatileRam)
         return kLowResources;
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "simulation/ExecSchema.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ struct SchemaExportJob
     std::optional<uint32_t> m_multiDropNetworkId;
     // Where the job's files live; they go with the job.
     CPrivateTempSubfolder m_files;
+    // Told the export's result when it has ended (on the thread that ran it), so that whoever
+    // prepared the job can take back what an export that did not happen must not leave behind.
+    std::function<void(int result)> m_onEnded;
 };
 
 // What an import brings back: the schema file (message 7) and, from version 1.80 on, the

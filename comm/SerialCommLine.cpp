@@ -2,14 +2,16 @@
 
 #include "comm/CommErrors.h"
 #include "comm/StopSignal.h"
+#include "platform/ComPortMap.h"
 #include "platform/MillisecondClock.h"
 
 #include <algorithm>
+#include <cerrno>
 
-CSerialCommLine::CSerialCommLine(std::string devicePath, const CSerialPortSettings& settings,
+CSerialCommLine::CSerialCommLine(int portNumber, std::string devicePath, const CSerialPortSettings& settings,
                                  const CStopSignal& stop, int openError, ISerialLineControl& lineControl)
-    : m_devicePath(std::move(devicePath)), m_settings(settings), m_stop(stop), m_openError(openError),
-      m_port(lineControl)
+    : m_portNumber(portNumber), m_devicePath(std::move(devicePath)), m_settings(settings), m_stop(stop),
+      m_openError(openError), m_port(lineControl)
 {
     m_port.SetStopFd(stop.Fd());
 }
@@ -18,7 +20,12 @@ int CSerialCommLine::Open()
 {
     if (m_port.IsOpen())
         return 0;
-    return m_devicePath.empty() || m_port.Open(m_devicePath, m_settings) != 0 ? m_openError : 0;
+    m_openFailureDetail.clear();
+    const int error = m_devicePath.empty() ? ENODEV : m_port.Open(m_devicePath, m_settings);
+    if (error == 0)
+        return 0;
+    m_openFailureDetail = CComPortMap::DescribeOpenFailure(m_portNumber, m_devicePath, error);
+    return m_openError;
 }
 
 int CSerialCommLine::Close()

@@ -16,11 +16,14 @@ public:
     static constexpr uint32_t kIntervalMs = 1000;
     static constexpr uint32_t kByteWaitSliceMs = 100;
 
-    // openError is returned (and shown by the port) when the line cannot be opened.
-    CSerialCommLine(std::string devicePath, const CSerialPortSettings& settings, const CStopSignal& stop,
-                    int openError, ISerialLineControl& lineControl = CTermiosLineControl::Instance());
+    // openError is returned (and shown by the port) when the line cannot be opened; portNumber is
+    // the COM port that devicePath stands for, named in the failure's detail.
+    CSerialCommLine(int portNumber, std::string devicePath, const CSerialPortSettings& settings,
+                    const CStopSignal& stop, int openError,
+                    ISerialLineControl& lineControl = CTermiosLineControl::Instance());
 
     int Open() override;
+    std::string OpenFailureDetail() const override { return m_openFailureDetail; }
     int Close() override;
     bool IsOpen() const override { return m_port.IsOpen(); }
     ByteResult ReadByte(uint8_t& byte) override;
@@ -29,7 +32,9 @@ public:
     void PurgeInput() override { m_port.Purge(); }
 
 private:
+    int m_portNumber;
     std::string m_devicePath;
+    std::string m_openFailureDetail;
     CSerialPortSettings m_settings;
     const CStopSignal& m_stop;
     int m_openError;

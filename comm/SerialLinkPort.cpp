@@ -11,12 +11,8 @@ CSerialLinkPort::CSerialLinkPort(const CComPortMap& portMap, const CSerialPortSe
 int CSerialLinkPort::Open(int portNumber, std::string& reason)
 {
     const std::string path = m_portMap.DevicePath(portNumber);
-    if (path.empty()) {
-        reason = CComPortMap::PortName(portNumber) + ": no such port";
-        return ENODEV;
-    }
-    const int error = m_port.Open(path, m_settings);
-    reason = error == 0 ? std::string{} : m_port.OpenFailureReason();
+    const int error = path.empty() ? ENODEV : m_port.Open(path, m_settings);
+    reason = error == 0 ? std::string{} : CComPortMap::DescribeOpenFailure(portNumber, path, error);
     return error;
 }
 

@@ -99,10 +99,12 @@ int CSingleThreadLink::ReportAndReturn(int result)
 
 int CSingleThreadLink::OpenPort(int portNumber)
 {
+    m_openFailureDetail.clear();
     if (portNumber < 1 || portNumber > m_policy.m_highestPortNumber)
         return LinkResult::InvalidPort;
     std::string reason;
     if (m_port.Open(portNumber, reason) != 0) {
+        m_openFailureDetail = reason;
         m_host.ReportPortFailureReason(reason);
         return LinkResult::CouldNotOpenPort;
     }

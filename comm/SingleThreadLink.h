@@ -76,6 +76,9 @@ public:
 
     // Building blocks (the caller holds the link: within a command or a Begin/End session).
     int OpenPort(int portNumber);
+    // After a failed OpenPort: the port, its device and the system's reason (empty for a number
+    // out of range, refused before any device is touched).
+    const std::string& OpenFailureDetail() const { return m_openFailureDetail; }
     int ClosePort();
     int Handshake();
     int GetVersion(uint8_t& version);
@@ -161,6 +164,10 @@ private:
         {
             Current().ReportPortFailureReason(reason);
         }
+        int ReportErrorWithReason(int id, const std::string& detail) override
+        {
+            return Current().ReportErrorWithReason(id, detail);
+        }
 
     private:
         ISingleThreadLinkHost& Current();
@@ -173,6 +180,7 @@ private:
     ILinkPort& m_port;
     CHostSwitch m_hostSwitch;
     ISingleThreadLinkHost& m_host;
+    std::string m_openFailureDetail;
     const CSingleThreadLinkPolicy m_policy;
     std::function<bool()> m_probeMultiThread;
     std::function<ExecutionCodeFile::KeyStream()> m_executionCodeKeys;

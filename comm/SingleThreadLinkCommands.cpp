@@ -30,8 +30,10 @@ int CSingleThreadLink::Connect(bool checkVersion)
         m_busyShown = true;
     }
     m_host.ShowStatusText("Initializing connection...");
-    if (int result = OpenPort(m_portNumber); result != LinkResult::Ok)
-        return ReportAndReturn(result);
+    if (int result = OpenPort(m_portNumber); result != LinkResult::Ok) {
+        m_host.ReportErrorWithReason(result, m_openFailureDetail);
+        return result;
+    }
     m_host.ShowStatusText("Connecting...");
     if (int result = Handshake(); result != LinkResult::Ok) {
         if (!m_policy.m_probePacketProtocolOnFailedHandshake)

@@ -24,4 +24,7 @@ public:
     virtual void ShowLoopTimeWarning(uint32_t minimumLoopMs, uint32_t requestedLoopMs) = 0;
     // Why a port would not open, beside the 28747 box: for the status bar and the monitor.
     virtual void ReportPortFailureReason(const std::string& reason) = 0;
+    // A warning box with the id's text first and the detail under it (a port that would not
+    // open: the port, its device and the system's reason). Without a box of that kind, the id's.
+    virtual int ReportErrorWithReason(int id, const std::string& /*detail*/) { return ReportError(id); }
 };

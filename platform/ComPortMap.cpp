@@ -1,6 +1,8 @@
 #include "platform/ComPortMap.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <libserialport.h>
 
 CComPortMap::CComPortMap(const ISettingsStore& settings, std::vector<std::string> listedPorts)
@@ -11,6 +13,32 @@ CComPortMap::CComPortMap(const ISettingsStore& settings, std::vector<std::string
 std::string CComPortMap::PortName(int portNumber)
 {
     return "COM" + std::to_string(portNumber);
+}
+
+std::string CComPortMap::DescribeOpenFailure(int portNumber, const std::string& devicePath, int error)
+{
+    const std::string port = PortName(portNumber);
+    if (devicePath.empty())
+        return port + " is not mapped to any device.";
+    std::string text = port + " is mapped to " + devicePath + ": " + std::strerror(error) + ".";
+    switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return text + " There is no such device: plug it in, or map " + port +
+               " to another device in the group [" + kSection + "] of the settings file.";
+    case EACCES:
+    case EPERM:
+        return text +
+               " Add your user to the dialout group (sudo usermod -aG dialout $USER) and log in again.";
+    case EBUSY:
+        return text + " Another program is using the port.";
+    case ENOTTY:
+    case EISDIR:
+        return text + " It is not a serial port.";
+    default:
+        return text;
+    }
 }
 
 std::string CComPortMap::DevicePath(int portNumber) const

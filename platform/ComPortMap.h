@@ -20,6 +20,9 @@ public:
     std::string DevicePath(int portNumber) const;
 
     static std::string PortName(int portNumber);
+    // Why COM<portNumber>, mapped to devicePath, did not open (error: the errno of the open):
+    // the port, its device and the system's reason, with what to do about the common ones.
+    static std::string DescribeOpenFailure(int portNumber, const std::string& devicePath, int error);
     // The serial ports the system lists (libserialport), sorted by path.
     static std::vector<std::string> ListSystemPorts();
 

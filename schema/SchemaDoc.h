@@ -148,7 +148,15 @@ public:
     const CSchemaProperties& GetProperties() const { return m_properties; }
 
     bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool on = true) { m_modified = on; }
+    void SetModifiedFlag(bool on = true)
+    {
+        m_modified = on;
+        if (on)
+            ++m_changeCount;
+    }
+    // Counts the changes marked so far: whoever changed the document and wants to give the change
+    // back can tell whether anything else changed it since.
+    uint64_t ChangeCount() const { return m_changeCount; }
     bool IsProcessed() const { return m_processed; }
     void SetProcessed(bool on) { m_processed = on; }
     int GetCurrentObjectIndex() const { return m_currentObject; }
@@ -218,6 +226,7 @@ private:
     CSchemaProperties m_properties;
     bool m_selectionOnly = false;
     bool m_modified = false;
+    uint64_t m_changeCount = 0;
     // Set when loaded objects hold links that their partners do not answer: deleting an object
     // then also clears such one-sided links to it, which DisconnectAll cannot reach.
     bool m_linksMayBeBroken = false;

@@ -2,6 +2,7 @@
 
 #include "app/BuildCommand.h"
 #include "app/ControllerCommands.h"
+#include "app/ExportStampUndo.h"
 #include "app/WorkspaceCommands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/QuillstoneApp.h"
@@ -21,7 +22,9 @@
 #include <wx/frame.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -45,11 +48,29 @@ CControllerCommands::ExportSource SourceFor(CQuillstoneApp& app, CSchemaDocument
         if (app.IsWorkspaceOpen())
             app.WorkspaceCommands().RefreshNodeNetworks(node, false);
     };
-    source.m_prepare = [&app, &document](CNodeItem* node, SchemaExportJob& job) {
+    auto undo = std::make_shared<std::optional<CExportStampUndo>>();
+    source.m_prepare = [&app, &document, undo](CNodeItem* node, SchemaExportJob& job) {
         wxBusyCursor busy;
+        undo->emplace(document.Model());
         const bool ready = app.PrepareExport(document, node, job);
+        if (ready)
+            (*undo)->Prepared(document.Model());
         document.UpdateAllViews();
         return ready;
+    };
+    // A cancelled export downloaded nothing: the document, when it is still open, takes back the
+    // download date and the modified flag the preparation gave it.
+    source.m_onCancelled = [&app, document = &document, undo] {
+        wxDocManager* manager = app.DocManager();
+        if (!manager || !undo->has_value())
+            return;
+        const auto open = manager->GetDocumentsVector();
+        if (std::find(open.begin(), open.end(), document) == open.end())
+            return;
+        if ((*undo)->Undo(document->Model())) {
+            document->Modify(document->Model().IsModified());
+            document->UpdateAllViews();
+        }
     };
     return source;
 }

@@ -1,6 +1,7 @@
 #include "app/ui/WxLinkHost.h"
 
 #include "app/UserPrompts.h"
+#include "platform/Reporting.h"
 #include "platform/StringTable.h"
 
 #include <chrono>
@@ -108,6 +109,14 @@ bool CWxLinkHost::AskOkCancel(int id)
 void CWxLinkHost::ShowLoopTimeWarning(uint32_t minimumLoopMs, uint32_t requestedLoopMs)
 {
     OnUiThread<void>([=, this] { m_prompts.ShowLoopTimeWarning(minimumLoopMs, requestedLoopMs); });
+}
+
+int CWxLinkHost::ReportErrorWithReason(int id, const std::string& detail)
+{
+    return OnUiThread<int>([id, detail] {
+        ::ReportErrorWithReason(id, detail);
+        return 1;
+    });
 }
 
 void CWxLinkHost::ReportPortFailureReason(const std::string& reason)

@@ -36,6 +36,8 @@ public:
     bool AskOkCancel(int id) override;
     void ShowLoopTimeWarning(uint32_t minimumLoopMs, uint32_t requestedLoopMs) override;
     void ReportPortFailureReason(const std::string& reason) override;
+    // Through the process's error reporter, which shows the detail under the id's text.
+    int ReportErrorWithReason(int id, const std::string& detail) override;
 
     // Before the workers are joined: a worker waiting for the user-interface thread stops
     // waiting (a box answers Cancel), and tasks still queued do nothing.

@@ -64,4 +64,29 @@ TEST(AppErrorReporter, ReportsFromAWorkerAreShownOnTheUserInterfaceThread)
     SetErrorReporter(nullptr);
     SetDispatcher(nullptr);
 }
+
+// A detail follows the id's text, which stays first and whole; reported from a worker it waits
+// for the user-interface thread like any report, and the silent ids stay silent with one.
+TEST(AppErrorReporter, ADetailFollowsTheTextOfTheId)
+{
+    CQueueDispatcher dispatcher;
+    SetDispatcher(&dispatcher);
+    FakeUserPrompts prompts;
+    CAppErrorReporter reporter(prompts);
+    SetErrorReporter(&reporter);
+    const std::string detail = "COM2 is mapped to /dev/ttyUSB7: No such file or directory.";
+    std::thread worker([&] {
+        ReportErrorWithReason(28747, detail);
+        ReportErrorWithReason(28772, detail);
+        ReportErrorWithReason(28749, "");
+    });
+    worker.join();
+    EXPECT_EQ(dispatcher.RunPending(), 2u);
+    EXPECT_EQ(prompts.m_shown,
+              (std::vector<std::string>{
+                  "warning:Could not initialize the RS-232 point-to-point communications port.\n\n" + detail,
+                  "warning:Error detected in message."}));
+    SetErrorReporter(nullptr);
+    SetDispatcher(nullptr);
+}
 } // namespace

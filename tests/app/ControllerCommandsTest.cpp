@@ -8,6 +8,7 @@
 #include "workspace/SchemaNodeItem.h"
 #include "app/ControllerCommands.h"
 #include "app/ExportPreparation.h"
+#include "app/ExportStampUndo.h"
 #include "simulation/ExecBlockFactory.h"
 #include "simulation/RegisterExecBlocks.h"
 #include "support/ProcessingFixtures.h"
@@ -643,6 +644,101 @@ TEST_F(ControllerCommandsTest, AnExportTableThatCannotBeWrittenStopsTheExport)
     network.RemoveMember(&station);
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(m_reporter.ids, std::vector<int>{28738});
+}
+
+// Cancel in the progress dialog while an export waits on the controller, at several points of the
+// sequence: the export ends without a box ("Could not send message." or any other), and the
+// schema takes back the download date and the modified flag its preparation gave it. A schema the
+// user edited meanwhile keeps its changes and its flag.
+TEST_F(ControllerCommandsTest, ACancelledExportEndsQuietlyAndGivesTheDocumentBack)
+{
+    static const bool registered = [] {
+        RegisterAllExecBlocks(TheExecBlockFactory());
+        return true;
+    }();
+    (void)registered;
+    CRecordingMessageSink sink;
+    constexpr int64_t kEarlier = 1'600'000'000;
+    constexpr int64_t kNow = 1'700'000'000;
+    struct Case
+    {
+        const char* m_name;
+        // Messages the controller takes before it falls silent.
+        size_t m_answered;
+        bool m_editedMeanwhile;
+    };
+    const Case cases[] = {
+        {"waiting for the version", 0, false},
+        {"waiting for the erase's confirmation", 1, false},
+        {"waiting for the image's confirmation", 2, false},
+        {"edited while it waited", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        m_reporter.ids.clear();
+        m_prompts.m_shown.clear();
+        m_peer.m_peer.SetSilent(false);
+        // 1.79: no password asked; new enough for any schema.
+        m_peer.m_peer.SetVersion(179);
+        CSchemaDoc doc;
+        doc.SetPathName("/plant/boiler.scm");
+        BuildDelayRingSchema(doc, 3);
+        doc.GetProperties().SetDownloadDate(kEarlier);
+        doc.SetModifiedFlag(false);
+
+        const size_t before = m_peer.m_peer.Messages().size();
+        auto undo = std::make_shared<std::optional<CExportStampUndo>>();
+        CControllerCommands::ExportSource source;
+        source.m_prepare = [&](CNodeItem* node, SchemaExportJob& job) {
+            undo->emplace(doc);
+            const bool ready = CExportPreparation::PrepareExport(doc, doc.GetPathName(), node, job, kNow);
+            if (ready)
+                (*undo)->Prepared(doc);
+            return ready;
+        };
+        source.m_onCancelled = [&doc, undo] { (*undo)->Undo(doc); };
+        CSchemaNodeItem station("/plant/boiler.scm");
+        source.m_chooseStation = [&](CNodeItem*& node) {
+            node = &station;
+            return true;
+        };
+        if (c.m_answered == 0)
+            m_peer.m_peer.SetSilent(true);
+        ASSERT_EQ(Commands().ExportSchema(false, source), 0)
+            << ::testing::PrintToString(sink.m_texts) << ::testing::PrintToString(m_reporter.ids);
+        EXPECT_EQ(doc.GetProperties().GetDownloadDate(), kNow);
+        EXPECT_TRUE(doc.IsModified());
+        if (c.m_answered > 0) {
+            ASSERT_TRUE(m_peer.m_peer.WaitForMessages(before + c.m_answered, 5s));
+            m_peer.m_peer.SetSilent(true);
+        }
+        // The thread is now waiting on a controller that does not answer.
+        std::this_thread::sleep_for(100ms);
+        m_dispatcher.RunPending();
+        ASSERT_TRUE(m_progress.State().m_showCancel);
+        if (c.m_editedMeanwhile) {
+            doc.GetProperties().SetTitle("Boiler, edited");
+            doc.SetModifiedFlag();
+        }
+        m_progress.Cancel();
+        ASSERT_TRUE(RunUntilIdle());
+
+        EXPECT_EQ(m_reporter.ids, std::vector<int>{});
+        EXPECT_TRUE(m_prompts.m_shown.empty()) << m_prompts.m_shown.front();
+        if (c.m_editedMeanwhile) {
+            EXPECT_EQ(doc.GetProperties().GetDownloadDate(), kNow);
+            EXPECT_TRUE(doc.IsModified());
+        } else {
+            EXPECT_EQ(doc.GetProperties().GetDownloadDate(), kEarlier);
+            EXPECT_FALSE(doc.IsModified());
+        }
+        // The cancel was the export's own: the next operation runs as usual.
+        m_peer.m_peer.SetSilent(false);
+        m_peer.m_peer.SetReply(4, {0x39, 0x30, 0, 0});
+        Commands().Run(cmd::QuerySerial);
+        ASSERT_TRUE(RunUntilIdle());
+        EXPECT_EQ(m_prompts.m_shown, (std::vector<std::string>{"info:Controller Serial Number:  12345"}));
+    }
 }
 
 } // namespace

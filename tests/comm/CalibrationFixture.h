@@ -89,6 +89,10 @@ struct CalibrationBench
         }
         m_thread = std::make_unique<CCalibrationThread>(*m_target, m_map, m_monitor, m_lines);
     }
+    // The meter's thread settles the supply before each answer: it ends before the supply goes.
+    ~CalibrationBench() { m_meter.Stop(); }
+    CalibrationBench(const CalibrationBench&) = delete;
+    CalibrationBench& operator=(const CalibrationBench&) = delete;
 
     CalibrationJob Job(uint8_t ioChannel, CalibrationMode mode)
     {

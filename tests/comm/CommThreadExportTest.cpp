@@ -175,24 +175,40 @@ TEST(CommThreadExport, PerformanceTestWarnsOfALoopTooShortAndImportInformationFo
     EXPECT_NE(std::find(log.begin(), log.end(), "dialog 218 12/10"), log.end());
 }
 
-// The loop time the controller needs comes from its resources: the maximum of a 12-byte reply,
-// the average plus one and a half deviations of a 24-byte one; only a need above the schema's
-// 10 ms warns.
+// The loop time the controller needs comes from its resources, read by the reply's layout: the
+// maximum of a 12-byte reply and of a 44-byte one (whose fourth word on are thread times, not
+// statistics), the average plus one and a half deviations of a 24- and a 56-byte one; only a
+// need above the schema's 10 ms warns.
 TEST(CommThreadExport, ResourcesGiveTheLoopTimeThePerformanceTestWarnsOf)
 {
+    constexpr uint32_t kRam = 60'000, kNonVolatile = 200'000;
+    // Six thread times, the overhead and the processor time: busy threads, a 4250 ms clock.
+    const std::vector<uint32_t> kThreads = {50, 10, 20, 30, 40, 5, 100, 4250};
+    const auto with = [](std::vector<uint32_t> head, const std::vector<uint32_t>& tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
     struct Case
     {
+        const char* m_name;
         std::vector<uint32_t> m_words;
         const char* m_warning; // nullptr: none
     };
     const Case cases[] = {
-        {{60'000, 200'000, 9}, nullptr},
-        {{60'000, 200'000, 0, 0, 8, 2}, "dialog 218 11/10"},
-        {{60'000, 200'000, 99, 0, 8, 4}, "dialog 218 14/10"},
-        {{60'000, 200'000, 99, 0, 7, 2}, nullptr}, // exactly 10 ms
-        {{60'000, 200'000, 99, 99, 4, 0}, nullptr}, // neither the maximum nor the minimum counts
+        {"12 bytes, maximum within the loop", {kRam, kNonVolatile, 9}, nullptr},
+        {"12 bytes, maximum above the loop", {kRam, kNonVolatile, 12}, "dialog 218 12/10"},
+        {"24 bytes, 8 + 2 x 1.5", {kRam, kNonVolatile, 0, 0, 8, 2}, "dialog 218 11/10"},
+        {"24 bytes, 8 + 4 x 1.5", {kRam, kNonVolatile, 99, 0, 8, 4}, "dialog 218 14/10"},
+        {"24 bytes, exactly the loop", {kRam, kNonVolatile, 99, 0, 7, 2}, nullptr},
+        {"24 bytes, neither maximum nor minimum counts", {kRam, kNonVolatile, 99, 99, 4, 0}, nullptr},
+        {"44 bytes, maximum within the loop", with({kRam, kNonVolatile, 9}, kThreads), nullptr},
+        {"44 bytes, maximum above the loop", with({kRam, kNonVolatile, 13}, kThreads), "dialog 218 13/10"},
+        {"56 bytes, statistics before the threads", with({kRam, kNonVolatile, 99, 1, 8, 2}, kThreads),
+         "dialog 218 11/10"},
+        {"56 bytes, statistics within the loop", with({kRam, kNonVolatile, 99, 1, 6, 2}, kThreads), nullptr},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_name);
         ExportRig rig;
         ByteBuilder resources;
         for (uint32_t word : c.m_words)
@@ -205,9 +221,12 @@ TEST(CommThreadExport, ResourcesGiveTheLoopTimeThePerformanceTestWarnsOf)
         const auto warning = std::find_if(log.begin(), log.end(),
                                           [](const std::string& line) { return line.rfind("dialog 218", 0) == 0; });
         if (c.m_warning)
-            EXPECT_TRUE(warning != log.end() && *warning == c.m_warning) << c.m_words.size() << " " << c.m_warning;
+            EXPECT_TRUE(warning != log.end() && *warning == c.m_warning)
+                << (warning == log.end() ? std::string("no warning") : *warning);
         else
             EXPECT_EQ(warning, log.end()) << *warning;
+        for (const std::string& line : log)
+            EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
         EXPECT_EQ(rig.MessageIds(), (Bytes{20, 6, 45}));
     }
 }

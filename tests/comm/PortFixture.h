@@ -43,13 +43,18 @@ public:
     void ReportSendProgress(CCommPort&, const TransferNode&) override { ++m_progress; }
     void ReportReceiveProgress(CCommPort&, const TransferNode&) override { ++m_progress; }
     void OnTransferFinished(CCommPort&, QueuedMessage&, int result) override { m_finished.push_back(result); }
-    void ShowPortError(int id) override { m_shown.push_back(id); }
+    void ShowPortError(int id, const std::string& detail) override
+    {
+        m_shown.push_back(id);
+        m_details.push_back(detail);
+    }
 
     std::vector<std::vector<uint8_t>> m_incoming;
     std::vector<std::vector<uint8_t>> m_received;
     std::vector<uint8_t> m_sent;
     std::vector<int> m_finished;
     std::vector<int> m_shown;
+    std::vector<std::string> m_details;
     int m_progress = 0;
     int m_receiveResult = 0;
 };

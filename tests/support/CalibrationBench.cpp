@@ -278,9 +278,20 @@ void CDeviceUnderTest::Serve(CPacketPeer& peer, uint8_t station)
     });
 }
 
-CScpiPeer::CScpiPeer(CDeviceUnderTest& device, uint32_t pacedBaud)
-    : m_device(device), m_pacedBaud(pacedBaud), m_thread([this] { Run(); })
+CScpiPeer::CScpiPeer(CDeviceUnderTest& device, uint32_t pacedBaud) : m_device(device), m_pacedBaud(pacedBaud)
 {
+}
+
+void CScpiPeer::Start()
+{
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { Run(); });
+}
+
+void CScpiPeer::SetBeforeAnswer(std::function<void()> hook)
+{
+    std::lock_guard lock(m_lock);
+    m_beforeAnswer = std::move(hook);
 }
 
 CScpiPeer::~CScpiPeer()
@@ -376,17 +387,19 @@ void CScpiPeer::Run()
                 m_lines.push_back(line);
             }
             std::string answer = OnLine(line);
-            if (line.find('?') != std::string::npos) {
+            std::function<void()> beforeAnswer;
+            {
                 std::lock_guard lock(m_lock);
-                if (!m_scripted.empty()) {
+                if (line.find('?') != std::string::npos && !m_scripted.empty()) {
                     answer = m_scripted.front();
                     m_scripted.pop_front();
                 }
+                beforeAnswer = m_beforeAnswer;
             }
             if (answer.empty())
                 continue;
-            if (m_beforeAnswer)
-                m_beforeAnswer();
+            if (beforeAnswer)
+                beforeAnswer();
             if (m_delayMs > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs.load()));
             Pace(answer.size());

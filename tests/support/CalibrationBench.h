@@ -85,7 +85,9 @@ private:
 
 // A SCPI instrument on the master side of a pseudo-terminal pair, run by its own thread: it
 // takes lines ended by a line feed, records them and answers queries. Pacing, when asked for,
-// holds each character of both directions for 11 bit times (7E2 with its start bit).
+// holds each character of both directions for 11 bit times (7E2 with its start bit). The thread
+// calls the virtual OnLine, so each instrument starts it at the end of its own constructor, once
+// the whole object exists, and stops it in its destructor, before its own part goes.
 class CScpiPeer
 {
 public:
@@ -107,7 +109,7 @@ public:
     void Settle() const;
     // Called before each answer: the meter settles the supply first, so that a reading follows
     // the setting the program sent before it, as on a bench whose supply is quicker than its meter.
-    void SetBeforeAnswer(std::function<void()> hook) { m_beforeAnswer = std::move(hook); }
+    void SetBeforeAnswer(std::function<void()> hook);
     // Holds each answer back by this much real time.
     void SetAnswerDelay(std::chrono::milliseconds delay) { m_delayMs = static_cast<int>(delay.count()); }
     // Wire time of everything carried so far, in microseconds, at the paced rate.
@@ -115,6 +117,7 @@ public:
     void Stop();
 
 protected:
+    void Start();
     // The answer to a line, with its line end; empty for none.
     virtual std::string OnLine(const std::string& line) = 0;
     CDeviceUnderTest& m_device;
@@ -132,15 +135,15 @@ private:
     std::atomic<uint64_t> m_wireMicros{0};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_busy{false};
-    std::function<void()> m_beforeAnswer;
+    std::function<void()> m_beforeAnswer; // under m_lock: set while the thread runs
     std::thread m_thread;
 };
 
 // The meter with its switch unit: relays 111 to 115 and the common 120, "READ?" in amperes.
-class CScpiMeter : public CScpiPeer
+class CScpiMeter final : public CScpiPeer
 {
 public:
-    using CScpiPeer::CScpiPeer;
+    CScpiMeter(CDeviceUnderTest& device, uint32_t pacedBaud) : CScpiPeer(device, pacedBaud) { Start(); }
     ~CScpiMeter() override { Stop(); }
 
 protected:
@@ -148,10 +151,10 @@ protected:
 };
 
 // The power supply: "APPL P6V, <volts>, <amps>", "OUTP ON" and "OUTP OFF".
-class CScpiSupply : public CScpiPeer
+class CScpiSupply final : public CScpiPeer
 {
 public:
-    using CScpiPeer::CScpiPeer;
+    CScpiSupply(CDeviceUnderTest& device, uint32_t pacedBaud) : CScpiPeer(device, pacedBaud) { Start(); }
     ~CScpiSupply() override { Stop(); }
 
 protected:

@@ -8,10 +8,11 @@
 
 CPseudoTerminalPair::CPseudoTerminalPair()
 {
-    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
         throw std::runtime_error("no pseudo-terminal");
-    m_slavePath = ptsname(m_master);
+    m_master = master;
+    m_slavePath = ptsname(master);
     m_keeper = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_keeper < 0)
         throw std::runtime_error("cannot open the pseudo-terminal's slave");
@@ -36,7 +37,6 @@ void CPseudoTerminalPair::CloseKeeper()
 
 void CPseudoTerminalPair::CloseMaster()
 {
-    if (m_master >= 0)
-        ::close(m_master);
-    m_master = -1;
+    if (const int master = m_master.exchange(-1); master >= 0)
+        ::close(master);
 }

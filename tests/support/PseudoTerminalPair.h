@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 // A pseudo-terminal pair: the peer keeps the master side, the code under test opens the slave's
@@ -13,7 +14,8 @@ public:
     CPseudoTerminalPair(const CPseudoTerminalPair&) = delete;
     CPseudoTerminalPair& operator=(const CPseudoTerminalPair&) = delete;
 
-    int MasterFd() const { return m_master; }
+    // -1 once closed; peer threads may read it while the test closes it.
+    int MasterFd() const { return m_master.load(); }
     const std::string& SlavePath() const { return m_slavePath; }
     // Drops the keeper, so that the master reads a hang-up once the slave is closed elsewhere.
     void CloseKeeper();
@@ -21,7 +23,7 @@ public:
     void CloseMaster();
 
 private:
-    int m_master = -1;
+    std::atomic<int> m_master{-1};
     int m_keeper = -1;
     std::string m_slavePath;
 };

@@ -37,6 +37,20 @@ public:
         Add("loop:" + std::to_string(minimumLoopMs) + "/" + std::to_string(requestedLoopMs));
     }
     void ReportPortFailureReason(const std::string& reason) override { Add("port:" + reason); }
+    // Recorded as ReportError; the detail goes to Details().
+    int ReportErrorWithReason(int id, const std::string& detail) override
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_details.push_back(detail);
+        }
+        return ReportError(id);
+    }
+    std::vector<std::string> Details() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_details;
+    }
 
     std::vector<std::string> Events() const
     {
@@ -71,4 +85,5 @@ private:
     }
     mutable std::mutex m_lock;
     std::vector<std::string> m_events;
+    std::vector<std::string> m_details;
 };
