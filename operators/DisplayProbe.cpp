@@ -39,14 +39,6 @@ std::string& SchemaFolder()
     return folder;
 }
 
-// One blink state for all probes, drawn on the user-interface thread only.
-struct StreamingBlink
-{
-    bool shown = false;
-    uint32_t stampMs = 0;
-};
-StreamingBlink g_blink;
-
 void Offset(CRect& r, CPoint origin)
 {
     r.Offset(-origin.x, -origin.y);
@@ -362,17 +354,12 @@ void CDisplayProbe::DrawExtras(DrawContext& dc, CPoint scrollOrigin)
 
     float value = 0.0f;
     const bool live = ReadFirstInput(value);
-    if (!m_simulating)
-        g_blink.shown = false;
     bool showStreaming = false;
     if (live && m_streaming && m_simulating) {
-        const uint32_t now = ReadClockMs();
-        const uint32_t elapsed = ElapsedMs(now, g_blink.stampMs);
-        if (g_blink.shown ? elapsed >= kBlinkOnMs : elapsed >= kBlinkPeriodMs - kBlinkOnMs) {
-            g_blink.shown = !g_blink.shown;
-            g_blink.stampMs = now;
-        }
-        showStreaming = g_blink.shown;
+        // Hidden for the first two seconds of every three since the simulation started: the
+        // probes of one simulation start together and so blink together.
+        const uint32_t phase = ElapsedMs(ReadClockMs(), m_blinkStartMs) % kBlinkPeriodMs;
+        showStreaming = phase >= kBlinkPeriodMs - kBlinkOnMs;
     }
     if (showStreaming) {
         dc.SetFont("Small Fonts", kStreamingFontHeight);
@@ -390,6 +377,13 @@ void CDisplayProbe::DrawExtras(DrawContext& dc, CPoint scrollOrigin)
         dc.SetTextColour(kBlackColour);
         dc.DrawText(FormatValueText(IsDigital(), value, m_digits), lower, TextAlign::center);
     }
+}
+
+void CDisplayProbe::SetSimulating(bool on)
+{
+    if (on && !m_simulating)
+        m_blinkStartMs = ReadClockMs();
+    m_simulating = on;
 }
 
 void CDisplayProbe::OnSimulationStart(float samplePeriodSeconds)

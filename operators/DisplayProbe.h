@@ -56,7 +56,8 @@ public:
     uint16_t GetDigits() const { return m_digits; }
     void SetDigits(uint16_t digits) { m_digits = digits; }
     bool IsSimulating() const { return m_simulating; }
-    void SetSimulating(bool on) { m_simulating = on; }
+    // Starting to simulate also starts the "STREAMING" blink, hidden first.
+    void SetSimulating(bool on);
     float GetSamplePeriod() const { return m_samplePeriod; }
     bool IsDigital() const { return m_pinSignalType == SIGNAL_DIGITAL; }
 
@@ -99,6 +100,8 @@ private:
     std::string m_streamFileName;
     uint16_t m_digits = kDefaultDigits;
     bool m_simulating = false;
+    // The clock reading when the probe started to simulate: the blink's phase counts from it.
+    uint32_t m_blinkStartMs = 0;
     float m_samplePeriod = kDefaultSamplePeriod;
     bool m_renewStreamFile;
     std::unique_ptr<IProbeGraphWindow> m_graphWindow;

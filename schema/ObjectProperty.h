@@ -188,6 +188,11 @@ public:
     const std::vector<std::string>& GetChoices() const { return m_choices; }
     int GetSelected() const { return m_selected; }
     void SetSelected(int index) { m_selected = index; }
+    // The selected index names an entry of the list (a drop list may be left with none).
+    bool HasEntrySelected() const
+    {
+        return m_selected >= 0 && static_cast<size_t>(m_selected) < m_choices.size();
+    }
     bool IsDropList() const { return m_dropList != 0; }
     const std::string& GetText() const { return m_text; }
     void SetText(std::string text) { m_text = std::move(text); }

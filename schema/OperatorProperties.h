@@ -220,7 +220,9 @@ public:
                     result = Combine(result, row.setIndex(op, check->GetValue()));
                 break;
             case PropertyKind::choice:
-                if (auto* choice = ToObjPropCombo(control))
+                // A drop list left with no entry selected keeps the value it showed: only an
+                // entry of the list is a value the row can store.
+                if (auto* choice = ToObjPropCombo(control); choice != nullptr && choice->HasEntrySelected())
                     result = Combine(result, row.setIndex(op, choice->GetSelected()));
                 break;
             case PropertyKind::editableChoice:

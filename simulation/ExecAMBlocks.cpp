@@ -209,7 +209,8 @@ void CExecAM::ApplyRemoteChange(uint16_t value)
     if (remoteManual) {
         m_remoteRequest = kRemoteRamp;
         m_remoteTarget = coding::DecodeMixedValue(value, m_minimum, m_maximum);
-        m_lastRampMs = ReadClockMs();
+        // Between scans: the ramp is timed on the scans' time line, from the last scan.
+        m_lastRampMs = m_lastStepMs;
     }
 }
 
@@ -273,6 +274,7 @@ void CExecAM::ShiftTimeBase(uint32_t oldBaseMs, uint32_t newBaseMs)
 {
     m_lastStepMs = ShiftTimeStamp(m_lastStepMs, oldBaseMs, newBaseMs);
     m_timerStartMs = ShiftTimeStamp(m_timerStartMs, oldBaseMs, newBaseMs);
+    m_lastRampMs = ShiftTimeStamp(m_lastRampMs, oldBaseMs, newBaseMs);
 }
 
 uint32_t CExecAM::GetStoredInputCount(uint16_t producerVersion, uint16_t controllerVersion) const
@@ -401,6 +403,8 @@ void CExecRemoteAMButton::Send(uint16_t code, bool isValue, uint8_t mode, float 
     }
 }
 
+// The keypad's requests come between scans; their echo wait is measured against scan times,
+// which lag the clock when scans run late, so it starts at the last scan's time.
 void CExecRemoteAMButton::SetAMMode(int mode)
 {
     SetOutFlag(m_modeOutput, mode != kAMModeAuto);
@@ -409,7 +413,7 @@ void CExecRemoteAMButton::SetAMMode(int mode)
         m_remoteOrigin = false;
         return;
     }
-    m_deviationStartMs = ReadClockMs();
+    m_deviationStartMs = m_lastStepMs;
     m_waitingForEcho = true;
     const bool manual = mode != kAMModeAuto;
     const uint16_t code = coding::EncodeAM(GetOutputValue(m_valueOutput), m_minimum, m_maximum, manual);
@@ -418,7 +422,7 @@ void CExecRemoteAMButton::SetAMMode(int mode)
 
 void CExecRemoteAMButton::SetAMValue(float value)
 {
-    m_deviationStartMs = ReadClockMs();
+    m_deviationStartMs = m_lastStepMs;
     m_waitingForEcho = true;
     // The request is kept to the range: an unclamped value would ask the other station for a
     // value it cannot have and spill into the mode bit.

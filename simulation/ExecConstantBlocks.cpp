@@ -164,12 +164,14 @@ void CExecRemoteConstant::Reset(uint32_t nowMs)
     SetOut(kOutputValue, Initial(kOutputValue));
     SetOutFlag(kOutputNoData, false);
     m_sendStartMs = nowMs;
+    m_lastScanMs = nowMs;
     m_waitingForEcho = false;
     m_deviationBand = (m_maximum - m_minimum) / static_cast<float>(coding::kFullAnalog);
 }
 
 void CExecRemoteConstant::Step(uint32_t nowMs)
 {
+    m_lastScanMs = nowMs;
     uint16_t code = 0;
     if (m_networkMode) {
         IExecNetworkLink* link = Link();
@@ -209,7 +211,9 @@ void CExecRemoteConstant::Step(uint32_t nowMs)
 
 void CExecRemoteConstant::SetConstantValue(float value)
 {
-    m_sendStartMs = ReadClockMs();
+    // The wait is measured against scan times, which lag the clock when scans run late: it
+    // starts at the last scan's time, not at a clock reading.
+    m_sendStartMs = m_lastScanMs;
     m_waitingForEcho = true;
     const float stored = StoreClamped(value);
     const uint16_t code = EncodeValue(stored);
@@ -224,6 +228,7 @@ void CExecRemoteConstant::SetConstantValue(float value)
 void CExecRemoteConstant::ShiftTimeBase(uint32_t oldBaseMs, uint32_t newBaseMs)
 {
     m_sendStartMs = ShiftTimeStamp(m_sendStartMs, oldBaseMs, newBaseMs);
+    m_lastScanMs = ShiftTimeStamp(m_lastScanMs, oldBaseMs, newBaseMs);
 }
 
 void CExecRemoteConstant::Write(CArchive& ar, uint16_t producerVersion, uint16_t controllerVersion) const

@@ -286,6 +286,8 @@ public:
 
 private:
     uint32_t m_sendStartMs = 0;
+    // The time of the last scan (Reset or Step), on the scans' time line.
+    uint32_t m_lastScanMs = 0;
 };
 
 // The parameters and the local station behaviour an A/M station and a remote A/M button share.

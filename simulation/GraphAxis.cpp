@@ -7,6 +7,10 @@
 #include <limits>
 
 namespace {
+// Data whose span is within a few rounding steps of a single at its magnitude is a flat trace:
+// what varies is the arithmetic, not the signal.
+constexpr double kFlatRelativeSpan = 8.0 * std::numeric_limits<float>::epsilon();
+
 // An axis of extreme data may reach beyond the singles: hold it at the largest one.
 float ToSingle(double value)
 {
@@ -33,6 +37,7 @@ void CGraphAxis::Set(float minimum, float maximum, float step, bool scrolling)
     m_maximum = maximum;
     m_scrolling = scrolling;
     m_fixed = !scrolling;
+    m_centred = false;
 }
 
 void CGraphAxis::Update(float dataMin, float dataMax)
@@ -53,28 +58,41 @@ void CGraphAxis::Update(float dataMin, float dataMax)
     // Doubles: the span of two extreme singles overflows a single.
     const double low = dataMin;
     const double span = static_cast<double>(dataMax) - low;
+    const double magnitude = std::max(std::fabs(low), std::fabs(static_cast<double>(dataMax)));
     double d = 1.0;
     double axisMin = -1.0;
     double axisMax = 1.0;
-    if (span > 0.0) {
+    double firstTick = -1.0;
+    m_centred = !(span > magnitude * kFlatRelativeSpan);
+    if (!m_centred) {
         d = std::pow(10.0, std::floor(std::log10(span)));
         axisMin = std::floor(low / d) * d;
         axisMax = std::ceil(static_cast<double>(dataMax) / d) * d;
+        firstTick = low;
     } else if (low != 0.0) {
+        // A flat trace gets a decade around it: ticks one step below, at and above it (a
+        // smaller step where the decade would reach beyond the singles).
         d = std::pow(10.0, std::floor(std::log10(std::fabs(low))));
+        const double largest = std::numeric_limits<float>::max();
+        while (std::isfinite(d) && std::fabs(low) + d > largest && d > std::fabs(low) * kFlatRelativeSpan)
+            d /= 10.0;
         axisMin = low - d;
         axisMax = low + d;
+        firstTick = axisMin;
     }
     if (!std::isfinite(d) || !std::isfinite(axisMin) || !std::isfinite(axisMax) || d <= 0.0) {
         // Infinite or NaN data: keep a sane axis rather than ticks at NaN.
         d = 1.0;
         axisMin = -1.0;
         axisMax = 1.0;
+        firstTick = axisMin;
+        m_centred = true;
     }
     m_minimum = ToSingle(axisMin);
     m_maximum = ToSingle(axisMax);
-    const size_t count = TickCount(axisMin, axisMax, d);
+    // Around a flat trace: below, at and above it, whatever the rounding of the step.
+    const size_t count = m_centred ? 3 : TickCount(axisMin, axisMax, d);
     m_ticks.clear();
     for (size_t i = 0; i < count; ++i)
-        m_ticks.push_back(ToSingle(low + static_cast<double>(i) * d));
+        m_ticks.push_back(ToSingle(firstTick + static_cast<double>(i) * d));
 }

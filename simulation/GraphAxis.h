@@ -16,6 +16,11 @@ public:
     // Follows the data range unless fixed.
     void Update(float dataMin, float dataMax);
 
+    // The value at the plot's low edge. Ticks and trace count from the data minimum, except on an
+    // axis autoscaled around a flat trace: there they count from the axis minimum, so that the
+    // trace runs through the middle of the plot instead of along its border.
+    float LowEdge(float dataMin) const { return m_centred ? m_minimum : dataMin; }
+
     float Minimum() const { return m_minimum; }
     float Maximum() const { return m_maximum; }
     const std::vector<float>& Ticks() const { return m_ticks; }
@@ -31,4 +36,5 @@ private:
     std::vector<float> m_ticks;
     bool m_fixed = false;
     bool m_scrolling = false;
+    bool m_centred = false;
 };

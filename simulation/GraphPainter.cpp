@@ -62,13 +62,18 @@ void PaintGraph(DrawContext& dc, const CRect& client, const GraphSnapshot* data,
     dc.SetFont("MS Sans Serif", kFontPixels);
     dc.SetTextColour(kYellow);
 
-    // The right margin takes the widest value label, so that none is cut at the window's edge.
-    int labelWidth = 0;
-    for (const float tick : yAxis.Ticks())
-        labelWidth =
-            std::max(labelWidth, dc.MeasureText(FormatTickLabel(tick), "MS Sans Serif", kFontPixels).x);
-    labelWidth = std::max(kYLabelWidth, labelWidth + kLabelMargin);
+    // The right margin takes the widest value label and the left one half the widest time label
+    // (centred on the first tick), so that none is cut at the window's edge.
+    const auto widest = [&dc](const std::vector<float>& ticks) {
+        int width = 0;
+        for (const float tick : ticks)
+            width = std::max(width, dc.MeasureText(FormatTickLabel(tick), "MS Sans Serif", kFontPixels).x);
+        return width;
+    };
+    const int labelWidth = std::max(kYLabelWidth, widest(yAxis.Ticks()) + kLabelMargin);
     CRect plot = GraphPlotRect(client.Width(), client.Height());
+    if (view.xTickStyle != 0)
+        plot.left = std::max(plot.left, (widest(xAxis.Ticks()) + 1) / 2 + 1);
     plot.right = std::min(plot.right, client.Width() - labelWidth - kLabelGap);
     if (plot.right <= plot.left)
         plot.right = plot.left + 1;
@@ -76,8 +81,8 @@ void PaintGraph(DrawContext& dc, const CRect& client, const GraphSnapshot* data,
     dc.SetBrush(kBlack, BrushStyle::none);
     dc.DrawRectangle(plot);
 
-    const float xDataMin = data ? data->xMin : xAxis.Minimum();
-    const float yDataMin = data ? data->yMin : yAxis.Minimum();
+    const float xDataMin = xAxis.LowEdge(data ? data->xMin : xAxis.Minimum());
+    const float yDataMin = yAxis.LowEdge(data ? data->yMin : yAxis.Minimum());
     auto xPixel = [&](float x) { return GraphXPixel(plot, x, xDataMin, xAxis.Minimum(), xAxis.Maximum()); };
     auto yPixel = [&](float y) { return GraphYPixel(plot, y, yDataMin, yAxis.Minimum(), yAxis.Maximum()); };
     auto insideX = [&](int px) { return px >= plot.left && px <= plot.right; };

@@ -41,7 +41,7 @@ std::vector<std::vector<CPoint>> GraphTraceRuns(const GraphSnapshot::Series& ser
                                                 const CGraphAxis& yAxis);
 
 // Paints the whole client area: background, border, grid, ticks and labels (the right margin as
-// wide as the widest value label), then each series as its runs. A null snapshot draws the
-// empty frame.
+// wide as the widest value label, the left one as half the widest time label), then each series
+// as its runs. A null snapshot draws the empty frame.
 void PaintGraph(DrawContext& dc, const CRect& client, const GraphSnapshot* data, const CGraphAxis& xAxis,
                 const CGraphAxis& yAxis, const GraphViewState& view);

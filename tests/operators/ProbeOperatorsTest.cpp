@@ -318,6 +318,49 @@ TEST_F(ProbeOperatorsTest, StreamingBlinksInPlaceOfTheName)
     EXPECT_EQ(upperText(5100), "Probe 1");
 }
 
+// Each simulation starts its blink hidden, whatever another probe, another clock or an earlier
+// run left behind.
+TEST_F(ProbeOperatorsTest, EachSimulationStartsTheBlinkHidden)
+{
+    auto upperText = [](CDisplayProbe& probe) {
+        RecordingDrawContext dc;
+        probe.DrawExtras(dc, {0, 0});
+        const std::string line = dc.LinesStartingWith("DrawText").at(0);
+        return line.substr(10, line.find('"', 10) - 10);
+    };
+    // A streaming probe whose block watches a connected cell.
+    struct Streaming
+    {
+        Streaming(uint32_t number, ExecValueCell& cell) : probe(number, 1)
+        {
+            probe.PlaceAt({0, 0});
+            block = probe.CreateSimObject();
+            block->ConnectInput(&cell, 0);
+            probe.SetStreaming(true);
+        }
+        CDisplayAnalogProbe probe;
+        std::unique_ptr<CExecBlock> block;
+    };
+    ExecValueCell cell{1.0f};
+    {
+        CManualClockSource late(7'000'000);
+        CScopedClockSource use(late);
+        Streaming first(1, cell);
+        first.probe.SetSimulating(true);
+        late.AdvanceMs(2500);
+        EXPECT_EQ(upperText(first.probe), "STREAMING");
+        first.probe.SetSimulating(false);
+    }
+    CManualClockSource early(100);
+    CScopedClockSource use(early);
+    Streaming second(2, cell);
+    second.probe.SetSimulating(true);
+    early.AdvanceMs(1000);
+    EXPECT_EQ(upperText(second.probe), "Probe 2");
+    early.AdvanceMs(1000);
+    EXPECT_EQ(upperText(second.probe), "STREAMING");
+}
+
 } // namespace
 
 namespace {

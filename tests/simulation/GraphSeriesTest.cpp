@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -112,13 +113,14 @@ TEST(GraphAxisTest, AutoscalesInPowersOfTen)
         size_t ticks;
         float firstTick, step;
     };
+    // A flat trace's ticks start at the axis minimum; a varying one's at the data minimum.
     const Case cases[] = {
-        {5, 5, 4, 6, 3, 5, 1},
-        {-5, -5, -6, -4, 3, -5, 1},
+        {5, 5, 4, 6, 3, 4, 1},
+        {-5, -5, -6, -4, 3, -6, 1},
         {0.3f, 7.2f, 0, 8, 9, 0.3f, 1},
-        {0, 0, -1, 1, 3, 0, 1},
+        {0, 0, -1, 1, 3, -1, 1},
         {120, 480, 100, 500, 5, 120, 100},
-        {0.02f, 0.02f, 0.01f, 0.03f, 3, 0.02f, 0.01f},
+        {0.02f, 0.02f, 0.01f, 0.03f, 3, 0.01f, 0.01f},
         // The span overflows a single; the axis is held at the largest single.
         {-3.4e38f, 3.4e38f, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 9,
          -3.4e38f, 1e38f},
@@ -139,6 +141,54 @@ TEST(GraphAxisTest, AutoscalesInPowersOfTen)
         axis.Update(lo, hi);
         EXPECT_TRUE(std::isfinite(axis.Minimum()) && std::isfinite(axis.Maximum()));
         EXPECT_LE(axis.Ticks().size(), CGraphAxis::kMaxTicks);
+    }
+}
+
+// A flat trace runs through the middle of the plot, between ticks below and above it; a varying
+// one keeps its autoscaled axis, counted from its minimum.
+TEST(GraphAxisTest, FlatTracesGetARangeAroundThem)
+{
+    struct Case
+    {
+        const char* name;
+        float lo, hi;
+        bool flat;
+    };
+    const float just = std::nextafter(37.06f, 100.0f);
+    const Case cases[] = {
+        {"flat at 37.06", 37.06f, 37.06f, true},
+        {"flat at 0", 0.0f, 0.0f, true},
+        {"flat at -250", -250.0f, -250.0f, true},
+        {"one rounding step at 37.06", 37.06f, just, true},
+        {"37 to 37.001", 37.0f, 37.001f, false},
+        {"flat at 3e+06", 3e6f, 3e6f, true},
+        {"flat at -3e+38", -3e38f, -3e38f, true},
+        {"1e+06 to 5e+06", 1e6f, 5e6f, false},
+    };
+    const CRect plot{5, 5, 200, 120};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGraphAxis axis;
+        axis.Update(c.lo, c.hi);
+        const float edge = axis.LowEdge(c.lo);
+        const int low = GraphYPixel(plot, c.lo, edge, axis.Minimum(), axis.Maximum());
+        const int high = GraphYPixel(plot, c.hi, edge, axis.Minimum(), axis.Maximum());
+        EXPECT_LE(axis.Minimum(), c.lo);
+        EXPECT_GE(axis.Maximum(), c.hi);
+        if (c.flat) {
+            EXPECT_LT(axis.Minimum(), c.lo);
+            EXPECT_GT(axis.Maximum(), c.hi);
+            EXPECT_NEAR(low, (plot.top + plot.bottom) / 2, 1) << "the trace runs through the middle";
+            ASSERT_EQ(axis.Ticks().size(), 3u);
+            EXPECT_EQ(axis.Ticks()[0], axis.Minimum());
+            EXPECT_FLOAT_EQ(axis.Ticks()[1], c.lo);
+            EXPECT_EQ(axis.Ticks()[2], axis.Maximum());
+        } else {
+            EXPECT_EQ(edge, c.lo);
+            EXPECT_EQ(low, plot.bottom);
+            EXPECT_LT(high, (plot.top + plot.bottom) / 2) << "the variation fills the plot";
+            EXPECT_EQ(axis.Ticks().front(), c.lo);
+        }
     }
 }
 
@@ -180,26 +230,28 @@ TEST(GraphPainterTest, PlotsSeriesWithTicksAndLeavesOutSamplesOffTheAxis)
     GraphViewState view;
     view.horizontalGrid = view.verticalGrid = true;
     RecordingDrawContext dc;
-    const CRect client{0, 0, 240, 140}; // plot 5,5 .. 200,120
+    // Plot 13,5 .. 200,120: the left margin takes half the widest time label ("0.00", 24 pixels
+    // in the recording context) so that the first one is whole.
+    const CRect client{0, 0, 240, 140};
     PaintGraph(dc, client, &data, x, y, view);
 
     const auto polylines = dc.LinesStartingWith("DrawPolyline");
     ASSERT_EQ(polylines.size(), 1u);
-    // x pixel = 5 + x * 195 / 4; y pixel = 120 - y * 115 / 10; y = 20 lies above the axis and
+    // x pixel = 13 + x * 187 / 4; y pixel = 120 - y * 115 / 10; y = 20 lies above the axis and
     // breaks the trace, which leaves the first sample alone (no line).
-    EXPECT_EQ(polylines[0], "DrawPolyline (102,63) (151,5)");
-    EXPECT_EQ(dc.LinesStartingWith("DrawRectangle")[1], "DrawRectangle [5,5,200,120]");
+    EXPECT_EQ(polylines[0], "DrawPolyline (106,63) (153,5)");
+    EXPECT_EQ(dc.LinesStartingWith("DrawRectangle")[1], "DrawRectangle [13,5,200,120]");
     EXPECT_EQ(dc.LinesStartingWith("DrawText \"2.00\"").size(), 1u);
     EXPECT_EQ(dc.LinesStartingWith("DrawText \"5.00\"").size(), 1u);
     const std::string text = dc.Text();
-    EXPECT_NE(text.find("DrawText \"2.00\" [82,125,122,141] center"), std::string::npos) << text;
+    EXPECT_NE(text.find("DrawText \"2.00\" [86,125,126,141] center"), std::string::npos) << text;
     // Horizontal grid at the inner y tick only; vertical grid at every x tick.
-    EXPECT_NE(text.find("DrawLine (5,63)-(200,63)"), std::string::npos) << text;
-    EXPECT_EQ(text.find("DrawLine (5,120)-(200,120)"), std::string::npos) << text;
-    EXPECT_NE(text.find("DrawLine (5,5)-(5,120)"), std::string::npos) << text;
+    EXPECT_NE(text.find("DrawLine (13,63)-(200,63)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("DrawLine (13,120)-(200,120)"), std::string::npos) << text;
+    EXPECT_NE(text.find("DrawLine (13,5)-(13,120)"), std::string::npos) << text;
     // Inward tick marks on the top and bottom edges.
-    EXPECT_NE(text.find("DrawLine (53,5)-(53,10)"), std::string::npos) << text;
-    EXPECT_NE(text.find("DrawLine (53,120)-(53,115)"), std::string::npos) << text;
+    EXPECT_NE(text.find("DrawLine (59,5)-(59,10)"), std::string::npos) << text;
+    EXPECT_NE(text.find("DrawLine (59,120)-(59,115)"), std::string::npos) << text;
 
     // A label wider than the usual margin moves the plot's right edge in: nothing is cut.
     CGraphAxis wide;
@@ -208,7 +260,8 @@ TEST(GraphPainterTest, PlotsSeriesWithTicksAndLeavesOutSamplesOffTheAxis)
     PaintGraph(wideDc, client, &data, x, wide, view);
     const int labelWidth = wideDc.MeasureText("100000.00", "MS Sans Serif", 11).x;
     const std::string plotRect = wideDc.LinesStartingWith("DrawRectangle")[1];
-    const int right = std::stoi(plotRect.substr(plotRect.rfind('[') + 5));
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(std::sscanf(plotRect.c_str(), "DrawRectangle [%d,%d,%d,%d]", &left, &top, &right, &bottom), 4);
     EXPECT_LE(right + 5 + labelWidth, client.right) << plotRect;
 
     RecordingDrawContext empty;
@@ -216,6 +269,48 @@ TEST(GraphPainterTest, PlotsSeriesWithTicksAndLeavesOutSamplesOffTheAxis)
     EXPECT_TRUE(empty.LinesStartingWith("DrawPolyline").empty());
     EXPECT_EQ(FormatTickLabel(-1234.5f), "-1234.50");
 }
+// A steady signal is drawn inside the frame, and the first time label of a scrolled axis is
+// whole at the window's left edge.
+TEST(GraphPainterTest, SteadySignalIsDrawnInsideTheFrameWithWholeLabels)
+{
+    GraphSnapshot data;
+    GraphSnapshot::Series series;
+    for (int i = 0; i < 100; ++i) {
+        series.x.push_back(110.0f + i * 0.1f);
+        series.y.push_back(37.06f);
+    }
+    data.series.push_back(series);
+    data.xMin = 110.0f;
+    data.xMax = 119.9f;
+    data.yMin = data.yMax = 37.06f;
+    CGraphAxis x, y;
+    x.Set(110.0f, 120.0f, 2.0f, true);
+    y.Update(data.yMin, data.yMax);
+    RecordingDrawContext dc;
+    const CRect client{0, 0, 400, 200};
+    PaintGraph(dc, client, &data, x, y, GraphViewState{});
+
+    const std::string frame = dc.LinesStartingWith("DrawRectangle")[1];
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(std::sscanf(frame.c_str(), "DrawRectangle [%d,%d,%d,%d]", &left, &top, &right, &bottom), 4);
+    const auto polylines = dc.LinesStartingWith("DrawPolyline");
+    ASSERT_EQ(polylines.size(), 1u);
+    int px = 0, py = 0;
+    ASSERT_EQ(std::sscanf(polylines[0].c_str(), "DrawPolyline (%d,%d)", &px, &py), 2);
+    EXPECT_GT(py, top + 10);
+    EXPECT_LT(py, bottom - 10);
+
+    const auto first = dc.LinesStartingWith("DrawText \"110.00\"");
+    ASSERT_EQ(first.size(), 1u);
+    int labelLeft = 0;
+    ASSERT_EQ(std::sscanf(first[0].c_str(), "DrawText \"110.00\" [%d", &labelLeft), 1);
+    const int width = dc.MeasureText("110.00", "MS Sans Serif", 11).x;
+    EXPECT_EQ(labelLeft + 20, left) << "centred on the first tick";
+    EXPECT_GE(left - width / 2, 0) << first[0];
+    for (const char* label : {"27.06", "37.06", "47.06"})
+        EXPECT_EQ(dc.LinesStartingWith(std::string("DrawText \"") + label + "\"").size(), 1u) << label;
+}
+
 // A pause leaves a gap as long as the pause; samples drawn outside the frame are left out.
 TEST(GraphPainterTest, PausesBreakTheTraceAndNothingLeavesTheFrame)
 {

@@ -671,3 +671,105 @@ TEST_F(NetworkBlocks, RemoteButtonWithoutDataActsAsALocalStation)
 }
 
 } // namespace
+
+namespace {
+
+// Scans that run late follow their schedule, not the clock: the clock stands a minute ahead of
+// every scan time while the keypad sets values between the scans.
+class LaggingScans : public NetworkBlocks
+{
+protected:
+    static constexpr uint32_t kLagMs = 60'000;
+    void Scan(CExecBlock& block, uint32_t scanMs)
+    {
+        m_clock.SetMs(scanMs + kLagMs);
+        block.Step(scanMs);
+    }
+};
+
+TEST_F(LaggingScans, RemoteConstantKeepsTheSetValueForItsDeviationTime)
+{
+    ListedName listed("Plant.Lag.SP");
+    TheSimulatedBroadcastTable().SetEnabled(listed.name, true);
+    TheSimulatedBroadcastTable().SetValue(listed.name, coding::EncodeAnalog(40.0f, 0.0f, 100.0f));
+    CExecRemoteConstant remote;
+    remote.SetSignalName(listed.name);
+    remote.SetRange(0.0f, 100.0f);
+    remote.SetDeviationTimeMs(2000);
+    m_clock.SetMs(1000 + kLagMs);
+    remote.Reset(1000);
+    Scan(remote, 1100);
+    ASSERT_NEAR(remote.GetConstantValue(), 40.0f, 0.01f);
+
+    remote.SetConstantValue(60.0f);
+    for (uint32_t t = 1200; t < 3100; t += 100) {
+        Scan(remote, t);
+        ASSERT_TRUE(remote.IsWaitingForEcho()) << "scan at " << t;
+        ASSERT_FLOAT_EQ(remote.GetConstantValue(), 60.0f) << "scan at " << t;
+    }
+    Scan(remote, 3100); // 2000 ms of scans after the set
+    EXPECT_FALSE(remote.IsWaitingForEcho());
+}
+
+TEST_F(LaggingScans, RemoteButtonKeepsTheSetValueForItsDeviationTime)
+{
+    CFakeNetworkLink link;
+    ScopedNetworkLink scoped(link);
+    link.AddMessage(2, false, 33);
+    ControllerImage image;
+    CExecRemoteAMButton button;
+    button.AttachImage(&image);
+    button.SetNetworkMode(true);
+    button.SetChannel(2);
+    button.SetMessageId(33);
+    button.SetRange(0.0f, 100.0f);
+    button.SetDeadTimeMs(5000);
+    button.SetDeviationTimeMs(1000);
+    m_clock.SetMs(1000 + kLagMs);
+    button.Reset(1000);
+    // The other station holds 40 in manual; the button follows it once its start wait is over.
+    uint32_t t = 1100;
+    for (; t <= 2500; t += 100) {
+        link.Update(2, false, 33, coding::EncodeAM(40.0f, 0.0f, 100.0f, true));
+        Scan(button, t);
+    }
+    button.SetAMMode(kAMModeManual); // the keypad takes up the other station's notice
+    ASSERT_NEAR(button.GetAMValue(), 40.0f, 0.01f);
+
+    button.SetAMValue(70.0f);
+    ASSERT_EQ(link.m_sent.size(), 1u);
+    const uint32_t setAt = t - 100;
+    for (; t < setAt + 1000; t += 100) {
+        link.Update(2, false, 33, coding::EncodeAM(40.0f, 0.0f, 100.0f, true));
+        Scan(button, t);
+        ASSERT_TRUE(button.IsWaitingForEcho()) << "scan at " << t;
+        ASSERT_FLOAT_EQ(button.GetAMValue(), 70.0f) << "scan at " << t;
+    }
+    Scan(button, t);
+    EXPECT_FALSE(button.IsWaitingForEcho()) << "1000 ms of scans after the set";
+}
+
+TEST_F(LaggingScans, AMStationRampsOneStepPerRepeatTime)
+{
+    AMRig rig;
+    rig.am.SetInitialValue(1.0f, 0); // manual
+    rig.am.SetInitialValue(10.0f, 1);
+    rig.am.SetNetworkEnabled(true);
+    rig.am.SetIncrement(5.0f);
+    rig.image.amRepeatMs = 1000;
+    m_clock.SetMs(0 + kLagMs);
+    rig.am.Reset(0);
+    Scan(rig.am, 100);
+    rig.am.ApplyRemoteChange(static_cast<uint16_t>(0x8000 | coding::EncodeAMValue(20.0f, 0.0f, 100.0f)));
+    ASSERT_TRUE(rig.am.IsRamping());
+    for (uint32_t t = 200; t < 1100; t += 100) {
+        Scan(rig.am, t);
+        ASSERT_FLOAT_EQ(rig.am.GetAMValue(), 10.0f) << "scan at " << t;
+    }
+    Scan(rig.am, 1100);
+    EXPECT_FLOAT_EQ(rig.am.GetAMValue(), 15.0f);
+    Scan(rig.am, 2100);
+    EXPECT_NEAR(rig.am.GetAMValue(), 20.0f, 0.01f);
+}
+
+} // namespace
