@@ -144,8 +144,8 @@ void CMainFrame::CreateBars()
     m_bars.SetManagedWindow(this);
 
     m_workspace = new CWorkspaceBar(this, WxId(cmd::WorkspaceBar));
-    // Both tab labels whole at the bar's first width.
-    const wxSize workspaceSize(std::max(200, m_workspace->GetMinSize().x), 200);
+    // Both tab labels and the tree's placeholder line whole at the bar's first width.
+    const wxSize workspaceSize(std::max(200, m_workspace->GetBestSize().x), 200);
 
     m_messages = new CMessageWnd(this, 101);
     m_monitor = new CNetworkMonitorWnd(this, 101, m_monitorBuffer);
