@@ -8,14 +8,16 @@ namespace {
 
 constexpr Rgb kNetAccent{0, 110, 0};
 
-// A small mast with two arcs on each side, centred in the area.
+// A small mast with two arcs on each side, centred in the area. The outer arcs keep a few pixels
+// from the area's edges, so that a name written beside the area does not touch them.
 void DrawMast(ArtPainter& p, int l, int t, int r, int b)
 {
+    constexpr int kClearance = 3;
     const int cx = (l + r) / 2;
     const int top = t + 2;
     p.Line(cx, top + 3, cx, b - 2);
     p.Line(cx - 4, b - 2, cx + 4, b - 2);
-    const int reach = std::max(3, std::min(r - l, b - t) / 2 - 1);
+    const int reach = std::max(3, std::min(r - l, b - t) / 2 - kClearance);
     p.Arc(cx - reach / 2, top, cx + reach / 2, top + reach, 120, 240);
     p.Arc(cx - reach / 2, top, cx + reach / 2, top + reach, -60, 60);
     p.Arc(cx - reach, top - 2, cx + reach, top + reach + 2, 130, 230);

@@ -93,5 +93,10 @@ std::string CHelpBrowser::Open(const std::string& page)
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return "The user guide has no page " + path.string() + ".";
-    return s.launcher->Run({"xdg-open", path.string()});
+    const std::string failure = s.launcher->Run({"xdg-open", path.string()});
+    if (failure.empty())
+        return {};
+    // The page is there even when no browser could be started: say where, so that the user can
+    // open it by hand.
+    return failure + "\n\nOpen the page in a web browser: " + path.string();
 }

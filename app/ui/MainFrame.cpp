@@ -10,15 +10,16 @@
 #include "app/ui/SchemaPrinting.h"
 #include "app/ui/ToolBitmaps.h"
 #include "platform/HelpGuide.h"
-#include "schema/DisplayOperation.h"
-#include "schema/SchemaDoc.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowPlacement.h"
+#include "platform/ui/KeyIndicators.h"
 #include "platform/ui/SmallDialogs.h"
 #include "platform/ui/TopLevelPlacement.h"
 #include "platform/ui/WindowIcons.h"
 #include "platform/ui/WxCommandIds.h"
 #include "platform/ui/WxText.h"
+#include "schema/DisplayOperation.h"
+#include "schema/SchemaDoc.h"
 #include "workspace/Workspace.h"
 #include "workspace/ui/WorkspaceBar.h"
 
@@ -29,9 +30,6 @@
 #include <wx/utils.h>
 
 namespace {
-
-const char* const kIndicatorTexts[] = {"CAP", "NUM", "SCRL"};
-constexpr int kIndicatorPadding = 16;
 
 const char* PaneName(int barId)
 {
@@ -128,11 +126,7 @@ void CMainFrame::CreateToolbarAndStatus()
     bar->Realize();
 
     wxStatusBar* status = CreateStatusBar(4, wxSTB_DEFAULT_STYLE, WxId(cmd::ViewStatusBar));
-    // The three key indicators, each as wide as its text in the bar's font.
-    int widths[] = {-1, 0, 0, 0};
-    for (int i = 0; i < 3; ++i)
-        widths[i + 1] = status->GetTextExtent(kIndicatorTexts[i]).x + kIndicatorPadding;
-    status->SetStatusWidths(4, widths);
+    key_indicators::SizePanes(*status);
     SetStatusText("Ready", 0);
 }
 
@@ -150,8 +144,8 @@ void CMainFrame::CreateBars()
     m_bars.SetManagedWindow(this);
 
     m_workspace = new CWorkspaceBar(this, WxId(cmd::WorkspaceBar));
-    // Both tab labels whole at the bar's first width.
-    const wxSize workspaceSize(std::max(200, m_workspace->GetMinSize().x), 200);
+    // Both tab labels and the tree's placeholder line whole at the bar's first width.
+    const wxSize workspaceSize(std::max(200, m_workspace->GetBestSize().x), 200);
 
     m_messages = new CMessageWnd(this, 101);
     m_monitor = new CNetworkMonitorWnd(this, 101, m_monitorBuffer);
@@ -420,12 +414,7 @@ void CMainFrame::UpdateKeyIndicators()
     wxStatusBar* status = GetStatusBar();
     if (!status)
         return;
-    static const wxKeyCode keys[] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
-    for (int i = 0; i < 3; ++i) {
-        const wxString text = wxGetKeyState(keys[i]) ? wxString(kIndicatorTexts[i]) : wxString();
-        if (status->GetStatusText(i + 1) != text)
-            status->SetStatusText(text, i + 1);
-    }
+    key_indicators::Update(*status);
 }
 
 void CMainFrame::OnIdleTitle(wxIdleEvent& event)

@@ -1,8 +1,9 @@
 #include "app/ui/PreferencesSheet.h"
 
-#include "workspace/PreferenceConverters.h"
 #include "app/UserPrompts.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/WxText.h"
+#include "workspace/PreferenceConverters.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -66,6 +67,14 @@ CPreferencesSheet::CPreferencesSheet(wxWindow* parent, const CPreferencesData& p
     book->AddPage(MakeCommunicationPage(), "Communications");
     book->AddPage(MakeCalibrationPage(), "Calibration");
     LayoutDialog();
+    // The pages' controls alone make the sheet narrower than its five tabs, which would then
+    // hide behind scroll arrows.
+    const int missing = NotebookWidthForTabs(*book) - book->GetSize().x;
+    if (missing > 0) {
+        SetMinSize(wxSize(GetSize().x + missing, GetSize().y));
+        SetSize(GetMinSize());
+        CentreOnParent();
+    }
 }
 
 wxWindow* CPreferencesSheet::Control(int id) const

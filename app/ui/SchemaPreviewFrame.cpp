@@ -2,7 +2,10 @@
 
 #include "app/ui/SchemaPrinting.h"
 #include "app/ui/SchemaPrintout.h"
+#include "platform/ui/WxDrawContext.h"
 #include "platform/ui/WxText.h"
+#include "schema/ScaledDrawContext.h"
+#include "schema/SchemaPrintLayout.h"
 
 #include <algorithm>
 #include <wx/button.h>
@@ -135,7 +138,12 @@ wxBitmap CSchemaPreviewFrame::RenderPage(int page) const
     wxMemoryDC dc(bitmap);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
-    RenderSchemaPage(dc, m_doc, m_layout, page, m_zoom);
+    // Scaled point by point onto whole screen pixels, not by the device's scale: at page zoom
+    // that would draw each 1-pixel edge a fraction of a pixel wide, and boxes would lose edges.
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    WxDrawContext screen(dc, CRect{0, 0, w, h});
+    CScaledDrawContext scaled(screen, CPoint{0, 0}, CPoint{0, 0}, m_layout.Scale() * m_zoom);
+    PrintSchemaPage(scaled, m_doc, m_layout, page);
     dc.SelectObject(wxNullBitmap);
     return bitmap;
 }

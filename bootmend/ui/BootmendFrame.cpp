@@ -1,6 +1,7 @@
 #include "bootmend/ui/BootmendFrame.h"
 
 #include "bootmend/BootmendStrings.h"
+#include "platform/ui/KeyIndicators.h"
 
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -20,12 +21,14 @@ CBootmendFrame::CBootmendFrame()
 
     // wx window ids stop below 32767, so the status bar's own id (59393) stays a name only.
     wxStatusBar* status = CreateStatusBar(4, wxSTB_DEFAULT_STYLE);
-    const int widths[] = {-1, 60, 60, 60};
-    status->SetStatusWidths(4, widths);
-    SetStatusText("CAP", 1);
-    SetStatusText("NUM", 2);
-    SetStatusText("SCRL", 3);
+    key_indicators::SizePanes(*status);
+    key_indicators::Update(*status);
 
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (wxStatusBar* shown = GetStatusBar())
+            key_indicators::Update(*shown);
+    });
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
     Bind(

@@ -1,4 +1,5 @@
 #include "platform/ui/SmallDialogs.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/WindowIcons.h"
 
 #include <wx/msgdlg.h>
@@ -45,6 +46,8 @@ CAboutDialog::CAboutDialog(wxWindow* parent) : wxDialog(parent, 237, "About Quil
                  0, wxALIGN_CENTRE | wxBOTTOM, 8);
     content->Add(new wxStaticText(this, wxID_ANY, "Quillstone"), 0, wxALIGN_CENTRE | wxBOTTOM, 6);
     content->Add(new wxStaticText(this, kVersionId, VersionText()), 0, wxALIGN_CENTRE);
+    // The controls alone make a box narrower than its caption "About Quillstone".
+    content->SetMinSize(wxSize(ClientWidthForCaption(*this) - 20, -1));
     Finish(this, content, wxOK);
 }
 

@@ -1,5 +1,6 @@
 #include "simulation/ui/FrontPanelChild.h"
 
+#include "platform/ui/TextFit.h"
 #include "platform/ui/WindowIcons.h"
 #include "platform/ui/WxDrawContext.h"
 #include "simulation/ControllerImage.h"
@@ -9,8 +10,10 @@
 #include "simulation/ui/SegmentBargraph.h"
 #include "simulation/ui/SevenSegmentDigit.h"
 
+#include <algorithm>
 #include <wx/dcbuffer.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 
 using namespace PanelGeometry;
 
@@ -45,9 +48,18 @@ CFrontPanelChild::CFrontPanelChild(wxWindow* parent, const wxString& documentTit
     for (std::string& line : m_textLines)
         line = std::string(kTextLineWidth, ' ');
 
-    SetClientSize(kFrontWidth, kFrontHeight);
-    SetMinClientSize(wxSize(kFrontWidth, kFrontHeight));
-    SetMaxClientSize(wxSize(kFrontWidth, kFrontHeight));
+    // The faceplate is narrower than its title with a document name: the window takes the title's
+    // width and the faceplate stands in its middle.
+    m_panel->SetMinSize(wxSize(kFrontWidth, kFrontHeight));
+    SetBackgroundColour(wxColour(kButtonFace.r, kButtonFace.g, kButtonFace.b));
+    auto* centred = new wxBoxSizer(wxVERTICAL);
+    centred->Add(m_panel, 0, wxALIGN_CENTER_HORIZONTAL);
+    SetSizer(centred);
+    const wxSize client(std::max(kFrontWidth, ClientWidthForCaption(*this)), kFrontHeight);
+    SetClientSize(client);
+    SetMinClientSize(client);
+    SetMaxClientSize(client);
+    Layout();
     Bind(EVT_PANEL_KEY_DOWN, &CFrontPanelChild::OnKeyDown, this);
     Bind(EVT_PANEL_KEY_UP, &CFrontPanelChild::OnKeyUp, this);
     Bind(wxEVT_CLOSE_WINDOW, &CFrontPanelChild::OnClose, this);

@@ -151,13 +151,82 @@ TEST(HelpGuide, EveryOperatorHasAPageAndNoLinkIsDead)
         EXPECT_NE(std::find(contents.begin(), contents.end(), topic), contents.end()) << topic;
 }
 
-// The PID's page tells where its gain inputs stand, from the operator's own pin layout.
-TEST(HelpGuide, PidPageShowsItsBottomInputs)
+// An operator's page lists its pins under the names its picture writes beside them (the property
+// dialog shows the same picture), where they stand, and pins the picture leaves unnamed by number.
+struct PinNamesCase
+{
+    const char* name;
+    int typeCode;
+    std::vector<std::string> expected;
+};
+
+class HelpGuidePins : public ::testing::TestWithParam<PinNamesCase>
+{
+};
+
+TEST_P(HelpGuidePins, PageNamesThePinsAsThePictureDoes)
 {
     RegisterAllOperators();
-    const std::string pid = BuildHelpGuide().at(OperatorHelpPage(8224));
-    EXPECT_NE(pid.find("Input 3: analog, on the bottom side"), std::string::npos);
-    EXPECT_NE(pid.find("Derivative on measure"), std::string::npos);
+    const std::string page = BuildHelpGuide().at(OperatorHelpPage(GetParam().typeCode));
+    const std::string pins = page.substr(page.find("<h2>Pins</h2>"));
+    for (const std::string& line : GetParam().expected)
+        EXPECT_NE(pins.find("<li>" + line + ".</li>"), std::string::npos) << line << "\n" << pins;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operators, HelpGuidePins,
+    ::testing::Values(
+        PinNamesCase{
+            "Pid",
+            8224,
+            {"<b>SP</b>: analog input, on the left side", "<b>PV</b>: analog input, on the left side",
+             "<b>Kp</b>: analog input, on the bottom side", "<b>Td</b>: analog input, on the bottom side",
+             "<b>Ti</b>: analog input, on the bottom side", "<b>Y</b>: analog output, on the right side",
+             "<b>A/M</b>: digital output, on the right side"}},
+        PinNamesCase{
+            "LeadLag",
+            8227,
+            {"<b>x</b>: analog input, on the left side", "<b>EN</b>: digital input, on the left side",
+             "<b>K</b>: analog input, on the bottom side", "<b>Ld</b>: analog input, on the bottom side",
+             "<b>Lg</b>: analog input, on the bottom side"}},
+        PinNamesCase{
+            "NumericDisplay",
+            8216,
+            {"<b>IN</b>: analog input, on the bottom side", "<b>BLK</b>: digital input, on the bottom side"}},
+        PinNamesCase{
+            "AndGate", 8288, {"Input 1: digital, on the left side", "Output 1: digital, on the right side"}}),
+    [](const ::testing::TestParamInfo<PinNamesCase>& info) { return std::string(info.param.name); });
+
+// The pages send the user only to commands the program has: the property dialog opens on a
+// double-click (there is no Properties command and Enter does not open it), operators come from
+// the Operators and Generators menus (there is no Insert menu). Every operator page says in a
+// sentence of its own what the operator does.
+TEST(HelpGuide, PagesPointOnlyToCommandsThatExistAndSayWhatEachOperatorDoes)
+{
+    RegisterAllOperators();
+    const std::map<std::string, std::string> pages = BuildHelpGuide();
+    for (const auto& [name, html] : pages) {
+        if (name.ends_with(".svg"))
+            continue;
+        for (const char* dead : {"choose Properties", "Insert menu", "press Enter"})
+            EXPECT_EQ(html.find(dead), std::string::npos) << name << ": " << dead;
+    }
+    for (int code : OperatorCodes()) {
+        const std::string& page = pages.at(OperatorHelpPage(code));
+        const size_t picture = page.find("<img ");
+        ASSERT_NE(picture, std::string::npos) << code;
+        // The sentence stands between the picture and the status text (a bare name such as
+        // "PID Control Block") and ends as a sentence does.
+        const size_t paragraph = page.find("<p>", picture + 1);
+        const size_t end = page.find("</p>", paragraph);
+        ASSERT_NE(paragraph, std::string::npos) << code;
+        const std::string sentence = page.substr(paragraph + 3, end - paragraph - 3);
+        EXPECT_TRUE(sentence.size() > 15 && sentence.back() == '.' && sentence.find(' ') != std::string::npos)
+            << code << ": " << sentence;
+    }
+    EXPECT_NE(pages.at(OperatorHelpPage(8224)).find("Double-click the operator on the schema"),
+              std::string::npos);
+    EXPECT_NE(pages.at("editor.html").find("Operators or Generators menu"), std::string::npos);
 }
 
 // The guide is found beside a program in the build tree and under share/ of an installation, the
@@ -190,8 +259,11 @@ TEST(HelpGuide, FoundInBuildAndInstallLayoutsAndOpenedSafely)
     EXPECT_EQ(CHelpBrowser::Open(OperatorHelpPage(8224)), "");
     ASSERT_EQ(launcher.m_runs.size(), 1u);
     EXPECT_EQ(launcher.m_runs[0], (std::vector<std::string>{"xdg-open", installed + "/" + OperatorHelpPage(8224)}));
+    // Without a browser the user is told where the page is, to open it by hand.
     launcher.m_failure = "no browser";
-    EXPECT_EQ(CHelpBrowser::Open(kHelpContentsPage), "no browser");
+    const std::string failure = CHelpBrowser::Open(kHelpContentsPage);
+    EXPECT_EQ(failure.rfind("no browser", 0), 0u) << failure;
+    EXPECT_NE(failure.find(installed + "/" + kHelpContentsPage), std::string::npos) << failure;
     CHelpBrowser::Configure(nullptr, "");
 }
 

@@ -3,6 +3,7 @@
 #include "bootmend/ui/BootmendFrame.h"
 #include "bootmend/ui/SelectPortDialog.h"
 #include "platform/ManualClockSource.h"
+#include "platform/ui/KeyIndicators.h"
 #include "support/FramedPeer.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -66,7 +68,7 @@ TEST(BootmendWindow, RepairFlashRunsOnAWorkerWhileTheWindowAnswersTheBoxes)
         CBootmendController controller(*frame, settings, dialogs);
         EXPECT_EQ(frame->GetTitle(), "KTX4100 Bootmend");
         ASSERT_NE(frame->GetStatusBar(), nullptr);
-        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(3), "SCRL");
+        EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 4);
 
         wxCommandEvent repair(wxEVT_MENU, CBootmendFrame::kRepairFlashId);
         frame->ProcessWindowEvent(repair);
@@ -109,5 +111,38 @@ TEST(BootmendWindow, PortDialogIsWideEnoughForItsCaption)
     EXPECT_GE(dialog->GetSize().x, captionWidth + 100);
     EXPECT_EQ(dialog->Port(), 2);
     dialog->Destroy();
+    PumpUntil([] { return true; });
+}
+
+// Each key indicator pane shows its caption whole while its key's lock is on ("SCRL", not "S...")
+// and is blank while the lock is off, as the workbench's status bar shows them.
+TEST(BootmendWindow, KeyIndicatorsShowTheirCaptionsWhole)
+{
+    ASSERT_NE(wxTheApp, nullptr) << "needs a display (xvfb-run)";
+    auto* frame = new CBootmendFrame;
+    frame->Show();
+    ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
+    wxStatusBar* status = frame->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    ASSERT_EQ(status->GetFieldsCount(), 4);
+    const wxKeyCode keys[] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
+    const char* const captions[] = {"CAP", "NUM", "SCRL"};
+    key_indicators::Update(*status);
+    for (int pane = 1; pane <= 3; ++pane)
+        EXPECT_EQ(status->GetStatusText(pane), wxGetKeyState(keys[pane - 1]) ? captions[pane - 1] : "")
+            << pane;
+
+    // All three on at once, as drawn: none is shortened to fit its pane. The frame's own idle
+    // update would blank them again: a handler bound later runs first and holds it off.
+    frame->Bind(wxEVT_IDLE, [](wxIdleEvent&) {});
+    for (int pane = 1; pane <= 3; ++pane)
+        status->SetStatusText(captions[pane - 1], pane);
+    status->Refresh();
+    PumpUntil([] { return false; }, 300);
+    for (int pane = 1; pane <= 3; ++pane) {
+        EXPECT_EQ(status->GetStatusText(pane), captions[pane - 1]);
+        EXPECT_FALSE(status->GetField(pane).IsEllipsized()) << captions[pane - 1];
+    }
+    frame->Destroy();
     PumpUntil([] { return true; });
 }

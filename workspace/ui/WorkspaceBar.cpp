@@ -8,8 +8,11 @@
 #include "workspace/ui/WorkspaceTreeIcons.h"
 #include "workspace/ui/WorkspaceTreeView.h"
 
+#include <algorithm>
 #include <memory>
+#include <wx/imaglist.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
@@ -43,6 +46,20 @@ CWorkspaceBar::CWorkspaceBar(wxWindow* parent, wxWindowID id)
             frame->GetEventHandler()->ProcessEvent(event);
     });
     ShowActiveTree();
+}
+
+wxSize CWorkspaceBar::DoGetBestSize() const
+{
+    // "No network installed" stands one level below the tree's root: the root's indent and the
+    // child's, its icon, the gap to the text and the text, with room for a vertical scroll bar.
+    int iconWidth = 16;
+    int iconHeight = 16;
+    if (wxImageList* images = m_networkView->GetImageList())
+        images->GetSize(0, iconWidth, iconHeight);
+    const int placeholder = 2 * static_cast<int>(m_networkView->GetIndent()) + iconWidth + 4 +
+                            m_networkView->GetTextExtent(kNoNetworkText).x +
+                            wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_networkView) + 8;
+    return wxSize(std::max({placeholder, m_tabs->GetBestSize().x, 125}), 200);
 }
 
 void CWorkspaceBar::SetActions(IWorkspaceTreeActions* actions)

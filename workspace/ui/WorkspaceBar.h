@@ -49,6 +49,10 @@ public:
     // The context menu the active tree's selected item opens (120 to 126, 129), or 0.
     int SelectedContextMenuId() const;
 
+protected:
+    // Wide enough for the network tree's placeholder line and both tab labels.
+    wxSize DoGetBestSize() const override;
+
 private:
     void OnContextMenu(wxContextMenuEvent& event);
     void ShowActiveTree();
