@@ -46,11 +46,11 @@ public:
         U8(static_cast<uint8_t>(pairs.size()));
         for (const OPCSignalPair& p : pairs) {
             const BroadcastEntry& b = p.m_broadcast;
-            U8(b.m_sourceStationId);
+            U8(b.m_sourceStation);
             U8(0);
-            U16(b.m_scaledInitialValue);
+            U16(b.m_value);
             U32(b.m_latency);
-            U32(b.m_lastUpdateTick);
+            U32(b.m_updateTick);
         }
         for (const OPCSignalPair& p : pairs) {
             const OPCSignalEntry& s = p.m_signal;

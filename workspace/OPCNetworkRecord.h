@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/BroadcastTable.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,14 +15,6 @@ struct OPCStationEntry
     uint8_t m_stationId = 0;
     uint8_t m_masterRank = 0;
     uint8_t m_attribute = 0;
-};
-
-struct BroadcastEntry
-{
-    uint8_t m_sourceStationId = 0;
-    uint16_t m_scaledInitialValue = 0;
-    uint32_t m_latency = 0;
-    uint32_t m_lastUpdateTick = 0;
 };
 
 struct OPCSignalEntry

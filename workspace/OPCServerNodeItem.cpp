@@ -118,8 +118,8 @@ void COPCServerNodeItem::BuildNetworkRecord(int membershipIndex, OPCNetworkRecor
             if (signal->m_network != network)
                 continue;
             OPCSignalPair pair;
-            pair.m_broadcast.m_sourceStationId = signal->m_sourceStationId;
-            pair.m_broadcast.m_scaledInitialValue = signal->GetScaledInitialValue();
+            pair.m_broadcast.m_sourceStation = signal->m_sourceStationId;
+            pair.m_broadcast.m_value = signal->GetScaledInitialValue();
             pair.m_broadcast.m_latency = static_cast<uint32_t>(signal->m_latency);
             OPCSignalEntry& entry = pair.m_signal;
             entry.m_name = Truncated(signal->GetSignalPart());

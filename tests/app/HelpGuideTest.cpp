@@ -407,7 +407,7 @@ TEST(HelpGuide, StatedLimitsAreTheOnesTheChecksEnforce)
                 const PropertyApplyResult result = op->ApplyProperties(list);
                 EXPECT_EQ(result != PropertyApplyResult::invalid, c.accepted)
                     << code << " " << label << " = " << c.value << " (" << DescribeLimits(l) << ")";
-                EXPECT_EQ(reporter.m_ids.empty(), c.accepted) << code << " " << label << " = " << c.value;
+                EXPECT_EQ(reporter.ids.empty(), c.accepted) << code << " " << label << " = " << c.value;
                 ++bounds;
             }
         }

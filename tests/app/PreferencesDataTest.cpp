@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 const char* kSection = "Preferences";
 
@@ -113,6 +115,19 @@ struct RangeCase
     bool accepted;
 };
 
+// The key, the stored value and the outcome: unique in the table, so it names the case in the test
+// name and in failure messages (in place of a dump of its bytes).
+std::string RangeCaseName(const RangeCase& c)
+{
+    const std::string value = c.stored < 0 ? "minus" + std::to_string(-c.stored) : std::to_string(c.stored);
+    return std::string(c.name) + "_" + value + (c.accepted ? "_kept" : "_refused");
+}
+
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    *os << RangeCaseName(c);
+}
+
 class PreferencesRange : public ::testing::TestWithParam<RangeCase>
 {
 };
@@ -151,13 +166,20 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"DefaultCommPort", 254, true}, RangeCase{"DefaultCommPort", 300, false},
                       RangeCase{"DefaultMeterPort", 5, true}, RangeCase{"DefaultCommHardwareMode", 3, false},
                       RangeCase{"DefaultCommThreadMode", 2, false},
-                      RangeCase{"nPromptSchemaSave", 3, false}));
+                      RangeCase{"nPromptSchemaSave", 3, false}),
+    [](const auto& info) { return RangeCaseName(info.param); });
 
 struct ToleranceCase
 {
+    const char* label;
     const char* text;
     float expected; // the default 0.02 when refused
 };
+
+void PrintTo(const ToleranceCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class CalibrationTolerance : public ::testing::TestWithParam<ToleranceCase>
 {
@@ -173,12 +195,17 @@ TEST_P(CalibrationTolerance, ParsedIndependentlyOfTheLocaleAndRangeChecked)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CalibrationTolerance,
-                         ::testing::Values(ToleranceCase{"0.050000", 0.05f}, ToleranceCase{" 0.1 ", 0.1f},
-                                           ToleranceCase{"0,05", 0.02f}, ToleranceCase{"abc", 0.02f},
-                                           ToleranceCase{"", 0.02f}, ToleranceCase{"0", 0.02f},
-                                           ToleranceCase{"0.3", 0.02f}, ToleranceCase{"nan", 0.02f},
-                                           ToleranceCase{"inf", 0.02f}, ToleranceCase{"1e-3", 0.001f},
-                                           ToleranceCase{"0.05x", 0.02f}));
+                         ::testing::Values(ToleranceCase{"sixDecimals", "0.050000", 0.05f},
+                                           ToleranceCase{"spacesAround", " 0.1 ", 0.1f},
+                                           ToleranceCase{"decimalComma", "0,05", 0.02f},
+                                           ToleranceCase{"letters", "abc", 0.02f},
+                                           ToleranceCase{"empty", "", 0.02f}, ToleranceCase{"zero", "0", 0.02f},
+                                           ToleranceCase{"aboveTheRange", "0.3", 0.02f},
+                                           ToleranceCase{"notANumber", "nan", 0.02f},
+                                           ToleranceCase{"infinity", "inf", 0.02f},
+                                           ToleranceCase{"exponent", "1e-3", 0.001f},
+                                           ToleranceCase{"trailingLetter", "0.05x", 0.02f}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(PreferencesData, ToleranceIsStoredInFixedSixDigitForm)
 {

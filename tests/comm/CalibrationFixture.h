@@ -67,6 +67,12 @@ enum class TargetKind
     channel,
 };
 
+// Names the target in failure messages, in place of a dump of the enumeration's bytes.
+inline void PrintTo(TargetKind kind, std::ostream* os)
+{
+    *os << (kind == TargetKind::singleThread ? "SingleThread" : "Channel");
+}
+
 // The bench: a controller model behind a framed peer or a packet peer, the meter on COM2 and
 // the supply on COM3, a calibration thread driving them on the manual clock.
 struct CalibrationBench

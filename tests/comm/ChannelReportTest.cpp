@@ -72,6 +72,12 @@ struct ReceivedCase
     Lines m_lines;
 };
 
+// Failure messages name a case by its label, not by a dump of its bytes.
+void PrintTo(const ReceivedCase& c, std::ostream* os)
+{
+    *os << c.m_name;
+}
+
 class ReceivedReports : public ::testing::TestWithParam<ReceivedCase>
 {
 };
@@ -223,6 +229,11 @@ struct SentCase
     Bytes m_data;
     Lines m_lines;
 };
+
+void PrintTo(const SentCase& c, std::ostream* os)
+{
+    *os << c.m_name;
+}
 
 class SentReports : public ::testing::TestWithParam<SentCase>
 {

@@ -132,6 +132,7 @@ struct StaleCase
     bool m_attaches;
 };
 
+// Failure messages name a case by its label, not by a dump of its bytes.
 void PrintTo(const StaleCase& c, std::ostream* os)
 {
     *os << c.m_name;

@@ -45,6 +45,12 @@ struct ReceiveCase
     uint8_t m_status;
 };
 
+// Failure messages name a case by its label, not by a dump of its bytes.
+void PrintTo(const ReceiveCase& c, std::ostream* os)
+{
+    *os << c.m_name;
+}
+
 class ReceiveFailures : public ::testing::TestWithParam<ReceiveCase>
 {
 };
@@ -92,6 +98,11 @@ struct ConfirmationCase
     Bytes m_block;
     uint8_t m_seenState; // 0xFF: the waiter hears nothing
 };
+
+void PrintTo(const ConfirmationCase& c, std::ostream* os)
+{
+    *os << c.m_name;
+}
 
 class ConfirmationFailures : public ::testing::TestWithParam<ConfirmationCase>
 {
@@ -208,6 +219,11 @@ struct CriticalCase
     int m_expected;
 };
 
+void PrintTo(const CriticalCase& c, std::ostream* os)
+{
+    *os << c.m_name;
+}
+
 class CriticalBroadcast : public ::testing::TestWithParam<CriticalCase>
 {
 };
@@ -264,6 +280,11 @@ struct FollowCase
     Bytes m_confirmation;
     int m_expected;
 };
+
+void PrintTo(const FollowCase& c, std::ostream* os)
+{
+    *os << c.m_name;
+}
 
 class FollowTransfer : public ::testing::TestWithParam<FollowCase>
 {

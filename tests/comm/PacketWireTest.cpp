@@ -62,7 +62,8 @@ TEST_P(PacketSizes, SendDataWritesTheGoldenPackets)
     EXPECT_EQ(fixture.m_owner.m_sent, Bytes{6});
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, PacketSizes, ::testing::Values(0, 1, 255, 256, 257, 512, 61696));
+INSTANTIATE_TEST_SUITE_P(Lengths, PacketSizes, ::testing::Values(0, 1, 255, 256, 257, 512, 61696),
+                         [](const auto& info) { return std::to_string(info.param) + "Bytes"; });
 
 TEST(PacketWire, SequenceAfter240IsZeroAndTheLastPacketOfAMultipleIsEmpty)
 {
@@ -116,6 +117,12 @@ struct ResyncCase
     Bytes m_before; // what precedes the header the reader must return
 };
 
+// Failure messages name a case by its label, not by a dump of its bytes.
+void PrintTo(const ResyncCase& c, std::ostream* os)
+{
+    *os << c.m_name;
+}
+
 class HeaderResync : public ::testing::TestWithParam<ResyncCase>
 {
 };
@@ -158,6 +165,11 @@ struct AcceptCase
     uint8_t m_destination;
     bool m_accepted;
 };
+
+void PrintTo(const AcceptCase& c, std::ostream* os)
+{
+    *os << c.m_name;
+}
 
 class HeaderConcerns : public ::testing::TestWithParam<AcceptCase>
 {

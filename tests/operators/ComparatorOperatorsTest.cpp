@@ -161,7 +161,7 @@ TEST(ComparatorOperators, ApplyRules)
         PropertyList list = op->BuildProperties();
         EnterEdits(list, c.edits);
         EXPECT_EQ(op->ApplyProperties(list), c.result);
-        EXPECT_EQ(reporter.m_ids, c.ids);
+        EXPECT_EQ(reporter.ids, c.ids);
         EXPECT_EQ(op->GetName(), c.name);
         c.check(*op);
     }

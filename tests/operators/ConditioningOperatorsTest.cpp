@@ -201,7 +201,7 @@ TEST(ConditioningOperators, ApplyRules)
         PropertyList list = op->BuildProperties();
         EnterEdits(list, c.edits);
         EXPECT_EQ(op->ApplyProperties(list), c.result);
-        EXPECT_EQ(reporter.m_ids, c.ids);
+        EXPECT_EQ(reporter.ids, c.ids);
         c.check(op);
     }
 }
@@ -219,7 +219,7 @@ TEST(ConditioningOperators, ConnectedLimitPinsStayVisible)
         PropertyList list = op->BuildProperties();
         EnterEdits(list, {{pin, 0}, {other, 0}});
         EXPECT_EQ(op->ApplyProperties(list), PropertyApplyResult::invalid);
-        EXPECT_EQ(reporter.m_ids, std::vector<int>{28725});
+        EXPECT_EQ(reporter.ids, std::vector<int>{28725});
         EXPECT_TRUE(op->Pins()[1].IsVisible());
         EXPECT_FALSE(op->Pins()[2].IsVisible());
         const std::vector<std::string> listing = op->GetPropertyListing();
@@ -282,7 +282,7 @@ TEST(ConditioningOperators, CharacterizerBreakpointsApplyTogether)
                       {"(x, y) value 8", std::string("2, 5")},
                       {"(x, y) value 20", std::string("99, 1")}});
     EXPECT_EQ(op->ApplyProperties(list), PropertyApplyResult::invalid);
-    EXPECT_EQ(reporter.m_ids, std::vector<int>{28695});
+    EXPECT_EQ(reporter.ids, std::vector<int>{28695});
     EXPECT_EQ(op->GetName(), "C");
     EXPECT_EQ(curve.m_pointX[8], 4.0f);
     EXPECT_EQ(curve.m_pointX[20], 10.0f);

@@ -82,7 +82,7 @@ TEST_F(EventLogTrigger, DelayRuleAndListing)
         PropertyList list = trigger.BuildProperties();
         EnterEdits(list, {{"Trigger Delay (msec)", c.entered}});
         EXPECT_EQ(trigger.ApplyProperties(list), c.result);
-        EXPECT_EQ(reporter.m_ids, c.ids);
+        EXPECT_EQ(reporter.ids, c.ids);
         EXPECT_EQ(trigger.GetTriggerDelayMs(), c.stored);
     }
     CDisplayEventLogTrigger trigger;

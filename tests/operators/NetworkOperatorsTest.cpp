@@ -167,9 +167,9 @@ TEST_F(NetworkOperators, AnalogConstantChecksTheRangeBeforeTheValue)
         SCOPED_TRACE(c.what);
         auto k = Make<CDisplayConstant>(8196);
         ASSERT_NE(k, nullptr);
-        m_reporter.m_ids.clear();
+        m_reporter.ids.clear();
         const PropertyApplyResult r = Apply(*k, c.edits);
-        EXPECT_EQ(m_reporter.m_ids, c.messages);
+        EXPECT_EQ(m_reporter.ids, c.messages);
         EXPECT_EQ(r, c.messages.empty() ? PropertyApplyResult::changed : PropertyApplyResult::invalid);
         EXPECT_EQ(k->GetMap0(), c.minimum);
         EXPECT_EQ(k->GetMap100(), c.maximum);
@@ -200,9 +200,9 @@ TEST_F(NetworkOperators, AMButtonRefusalsAndItsEarlyReturns)
         SCOPED_TRACE(c.what);
         auto am = Make<CDisplayAM>(8214);
         ASSERT_NE(am, nullptr);
-        m_reporter.m_ids.clear();
+        m_reporter.ids.clear();
         EXPECT_EQ(Apply(*am, c.edits), c.result);
-        EXPECT_EQ(m_reporter.m_ids, c.messages);
+        EXPECT_EQ(m_reporter.ids, c.messages);
     }
     auto am = Make<CDisplayAM>(8214);
     Apply(*am, {{"Transfer rate", 0.0}, {"Increment magnitude", 2.0}});
@@ -221,21 +221,21 @@ TEST_F(NetworkOperators, ReceiverDeadTimeAndRemoteConstantRangeInForce)
     for (const Time& t : times) {
         SCOPED_TRACE(t.ms);
         auto receiver = Make<CDisplayNetReceiver>(8339);
-        m_reporter.m_ids.clear();
+        m_reporter.ids.clear();
         const PropertyApplyResult r = Apply(*receiver, {{"Max Broadcast Dead Time (msec)", t.ms}});
         EXPECT_EQ(r, t.message ? PropertyApplyResult::invalid : PropertyApplyResult::changed);
-        EXPECT_EQ(m_reporter.m_ids, t.message ? std::vector<int>{t.message} : std::vector<int>{});
+        EXPECT_EQ(m_reporter.ids, t.message ? std::vector<int>{t.message} : std::vector<int>{});
         EXPECT_EQ(receiver->GetDeadTime(), t.stored);
     }
 
     // The value is tested against the pair this OK leaves: the new range when it is accepted.
     auto remote = Make<CDisplayRemoteConstant>(8341);
-    m_reporter.m_ids.clear();
+    m_reporter.ids.clear();
     EXPECT_EQ(Apply(*remote, {{"Minimum value", 200.0}, {"Maximum value", 300.0}, {"Constant value", 250.0}}),
               PropertyApplyResult::changed);
     EXPECT_EQ(remote->GetValue(), 250.0f);
     EXPECT_EQ(Apply(*remote, {{"Minimum value", 0.0}, {"Maximum value", 10.0}}), PropertyApplyResult::invalid);
-    EXPECT_EQ(m_reporter.m_ids, std::vector<int>{28694});
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{28694});
     EXPECT_EQ(remote->GetMap100(), 10.0f);
     EXPECT_EQ(remote->GetValue(), 250.0f);
 }
@@ -247,7 +247,7 @@ TEST_F(NetworkOperators, EnableInputStaysWhileWired)
     broadcaster->Pins()[2].m_link = broadcaster.get(); // any link marks the pin wired
     EXPECT_EQ(Apply(*broadcaster, {{"Signal name", std::string("Flow")}, {"Display enable input", 0}}),
               PropertyApplyResult::invalid);
-    EXPECT_EQ(m_reporter.m_ids, std::vector<int>{28725});
+    EXPECT_EQ(m_reporter.ids, std::vector<int>{28725});
     EXPECT_EQ(broadcaster->GetName(), "Flow");
     EXPECT_TRUE(broadcaster->Pins()[2].IsVisible());
 

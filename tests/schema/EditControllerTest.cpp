@@ -680,6 +680,12 @@ struct PerpendicularCase
     CPoint pin; // where the second operator's first input lies
 };
 
+// Failure messages name a case by its label, not by a dump of its bytes.
+void PrintTo(const PerpendicularCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PerpendicularConnectTest : public EditorFixture, public ::testing::WithParamInterface<PerpendicularCase>
 {
 protected:

@@ -4,6 +4,7 @@
 #include "schema/DisplayTextBlock.h"
 #include "schema/SchemaFileTestSupport.h"
 #include "support/ProcessingFixtures.h"
+#include "support/RecordingReporter.h"
 #include "support/SchemaFileBuilder.h"
 
 #include <gtest/gtest.h>
@@ -66,12 +67,7 @@ std::string Text(const std::vector<uint8_t>& bytes, size_t from, size_t n)
 class SchemaFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        RegisterTestTypes();
-        SetErrorReporter(&m_reporter);
-    }
-    void TearDown() override { SetErrorReporter(nullptr); }
+    void SetUp() override { RegisterTestTypes(); }
 
     RecordingReporter m_reporter;
 };
@@ -334,7 +330,7 @@ TEST_F(SchemaFileTest, VersionsOutsideTheReadRangeAreRefusedWith28681AndNothingI
         std::remove(path.c_str());
 
         EXPECT_EQ(doc.GetObjectCount(), 1u);
-        EXPECT_TRUE(m_reporter.m_ids.empty());
+        EXPECT_TRUE(m_reporter.ids.empty());
         EXPECT_TRUE(sink.m_texts.empty());
     }
 }
@@ -369,7 +365,7 @@ TEST_F(SchemaFileTest, FileLoadErrorsCarryTheMessageOfTheirKind)
             EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
         }
     }
-    EXPECT_TRUE(m_reporter.m_ids.empty());
+    EXPECT_TRUE(m_reporter.ids.empty());
     std::remove(damaged.c_str());
 }
 

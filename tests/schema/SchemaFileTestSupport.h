@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/Archive.h"
-#include "platform/Reporting.h"
 #include "schema/DisplayObjectFactory.h"
 #include "schema/DisplayOperation.h"
 #include "schema/DisplaySignal.h"
@@ -174,10 +173,4 @@ inline size_t LiteralMerge(std::vector<std::unique_ptr<CDisplayObject>>& objects
     return graveyard.size();
 }
 
-class RecordingReporter : public IErrorReporter
-{
-public:
-    void ReportErrorById(int id) override { m_ids.push_back(id); }
-    std::vector<int> m_ids;
-};
 } // namespace schematest

@@ -1,26 +1,14 @@
 #pragma once
 
-#include "platform/Reporting.h"
 #include "schema/ObjectProperty.h"
 #include "schema/ObjectPropertySet.h"
+#include "support/RecordingReporter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 #include <vector>
-
-// Records the message ids an operator reports while it is installed.
-class RecordingReporter : public IErrorReporter
-{
-public:
-    RecordingReporter() { SetErrorReporter(this); }
-    ~RecordingReporter() override { SetErrorReporter(nullptr); }
-    RecordingReporter(const RecordingReporter&) = delete;
-    RecordingReporter& operator=(const RecordingReporter&) = delete;
-    void ReportErrorById(int id) override { m_ids.push_back(id); }
-    std::vector<int> m_ids;
-};
 
 // One edit of a property dialog: a number, a text or a check box / drop-list index, by label.
 struct PropertyEdit
