@@ -10,6 +10,7 @@
 #include "platform/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -148,7 +149,16 @@ public:
     const CSchemaProperties& GetProperties() const { return m_properties; }
 
     bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool on = true) { m_modified = on; }
+    void SetModifiedFlag(bool on = true)
+    {
+        const bool changed = on != m_modified;
+        m_modified = on;
+        if (changed && m_onModifiedChange)
+            m_onModifiedChange(on);
+    }
+    // Told whenever the modified flag changes, whoever changes it (an edit, a save, an import),
+    // so that the window side can show the document's state at once.
+    void SetModifiedObserver(std::function<void(bool)> observer) { m_onModifiedChange = std::move(observer); }
     bool IsProcessed() const { return m_processed; }
     void SetProcessed(bool on) { m_processed = on; }
     int GetCurrentObjectIndex() const { return m_currentObject; }
@@ -218,6 +228,7 @@ private:
     CSchemaProperties m_properties;
     bool m_selectionOnly = false;
     bool m_modified = false;
+    std::function<void(bool)> m_onModifiedChange;
     // Set when loaded objects hold links that their partners do not answer: deleting an object
     // then also clears such one-sided links to it, which DisconnectAll cannot reach.
     bool m_linksMayBeBroken = false;
