@@ -115,6 +115,8 @@ private:
     CDisplayObject* FirstHit(CPoint point) const;
     CDisplaySignal* OtherWireAt(CPoint point) const;
     void DeselectAll();
+    // Moves a new object wholly into the visible area and off the objects already there.
+    void PlaceInView(CDisplayObject& object);
     void MarkWiresToMove();
     CPoint ConstrainPoint(CPoint point);
     CPoint ClampMoveOffset(CPoint offset) const;

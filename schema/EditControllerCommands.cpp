@@ -5,6 +5,7 @@
 #include "schema/DisplayObjectFactory.h"
 #include "schema/DisplayOperation.h"
 #include "schema/DisplaySignal.h"
+#include "schema/InsertPlacement.h"
 #include "schema/SchemaDoc.h"
 #include "schema/SchemaFileError.h"
 
@@ -246,8 +247,10 @@ bool CEditController::InsertObject(std::unique_ptr<CDisplayObject> object, CPoin
     m_doc.SetProcessed(false);
     SetTool(EditTool::select);
     const CPoint at = ToDoc(pointerClient);
-    if (CDisplayOperation* op = object->ToDisplayOperation())
+    if (CDisplayOperation* op = object->ToDisplayOperation()) {
         op->PlaceAt(CPoint{std::clamp(at.x, 0, kCanvasSize), std::clamp(at.y, 0, kCanvasSize)});
+        PlaceInView(*op);
+    }
     DeselectAll();
     CDisplayObject* inserted = m_doc.AddObject(std::move(object));
     SetCurrent(inserted);
@@ -259,6 +262,23 @@ bool CEditController::InsertObject(std::unique_ptr<CDisplayObject> object, CPoin
         Capture();
     m_view.UpdateAllViews();
     return true;
+}
+
+void CEditController::PlaceInView(CDisplayObject& object)
+{
+    const CPoint client = m_view.GetClientSize();
+    if (client.x <= 0 || client.y <= 0)
+        return;
+    const CPoint origin = ToDoc(CPoint{0, 0});
+    const CRect visible{std::max(origin.x, 0), std::max(origin.y, 0), std::min(origin.x + client.x, kCanvasSize),
+                        std::min(origin.y + client.y, kCanvasSize)};
+    std::vector<CRect> occupied;
+    for (const auto& o : m_doc.Objects())
+        if (!o->ToDisplaySignal())
+            occupied.push_back(o->Bounds());
+    const CPoint offset = CInsertPlacement::Offset(object.Bounds(), visible, occupied);
+    if (offset.x != 0 || offset.y != 0)
+        object.MoveBy(offset.x, offset.y);
 }
 
 void CEditController::Copy()

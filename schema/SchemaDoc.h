@@ -10,6 +10,7 @@
 #include "platform/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -150,13 +151,19 @@ public:
     bool IsModified() const { return m_modified; }
     void SetModifiedFlag(bool on = true)
     {
+        const bool changed = on != m_modified;
         m_modified = on;
         if (on)
             ++m_changeCount;
+        if (changed && m_onModifiedChange)
+            m_onModifiedChange(on);
     }
     // Counts the changes marked so far: whoever changed the document and wants to give the change
     // back can tell whether anything else changed it since.
     uint64_t ChangeCount() const { return m_changeCount; }
+    // Told whenever the modified flag changes, whoever changes it (an edit, a save, an import),
+    // so that the window side can show the document's state at once.
+    void SetModifiedObserver(std::function<void(bool)> observer) { m_onModifiedChange = std::move(observer); }
     bool IsProcessed() const { return m_processed; }
     void SetProcessed(bool on) { m_processed = on; }
     int GetCurrentObjectIndex() const { return m_currentObject; }
@@ -227,6 +234,7 @@ private:
     bool m_selectionOnly = false;
     bool m_modified = false;
     uint64_t m_changeCount = 0;
+    std::function<void(bool)> m_onModifiedChange;
     // Set when loaded objects hold links that their partners do not answer: deleting an object
     // then also clears such one-sided links to it, which DisconnectAll cannot reach.
     bool m_linksMayBeBroken = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppErrorReporter.h"
+#include "app/ui/ReportOwner.h"
 #include "app/ui/WxDispatcher.h"
 #include "operators/ui/ProbeGraphHost.h"
 #include "schema/ui/PropertyDialog.h"
@@ -13,9 +14,9 @@ class wxWindow;
 
 // The process-wide services, wired in one place at start-up (the program and the window tests
 // share it) and taken down before anything they reach goes: the dispatcher to the user-interface
-// thread, the error reporter and message sink, the property-dialog and probe-graph hosts, the
-// hook that redraws a document's views after a property change, and the box for warnings that
-// arise on simulation threads.
+// thread, the error reporter (with the tracker of the window its boxes go over) and message sink,
+// the property-dialog and probe-graph hosts, the hook that redraws a document's views after a
+// property change, and the box for warnings that arise on simulation threads.
 class CAppServices
 {
 public:
@@ -29,6 +30,7 @@ public:
 
 private:
     CWxDispatcher m_dispatcher;
+    CReportOwner m_reportOwner;
     CAppErrorReporter m_reporter;
     CPropertyDialogHost m_propertyDialogs;
     CProbeGraphHost m_graphWindows;

@@ -369,10 +369,22 @@ void CMainFrame::RestorePlacement()
 {
     const PlacementRect work = WorkAreaOf(this);
     const std::optional<SavedPlacement> saved = CWindowPlacement::Load(CQuillstoneApp::Get().Settings());
-    const PlacementRect place =
-        saved ? CWindowPlacement::Restore(saved->rect, work) : CWindowPlacement::Default(work);
-    SetSize(place.x, place.y, place.width, place.height);
-    m_normalPlace = place;
+    // The saved size is the client area's; the window around it (menu bar, toolbar, status bar
+    // and whatever frame the window manager has reported so far) is added for the fit into the
+    // work area and taken off again, so that the size a run ends with is the size the next one
+    // starts with, however late the window manager tells its frame.
+    const wxSize extra = GetSize() - GetClientSize();
+    PlacementRect outer = CWindowPlacement::Default(work);
+    if (saved) {
+        PlacementRect wanted = saved->rect;
+        wanted.width += extra.x;
+        wanted.height += extra.y;
+        outer = CWindowPlacement::Restore(wanted, work);
+    }
+    SetPosition(wxPoint(outer.x, outer.y));
+    SetClientSize(std::max(1, outer.width - extra.x), std::max(1, outer.height - extra.y));
+    m_normalPlace = PlacementRect{outer.x, outer.y, std::max(1, outer.width - extra.x),
+                                  std::max(1, outer.height - extra.y)};
     if (saved && saved->maximized)
         Maximize(true);
 }
@@ -386,9 +398,11 @@ void CMainFrame::SavePlacement()
 
 void CMainFrame::RememberNormalPlace()
 {
-    const wxRect r = GetRect();
-    if (r.width > 0 && r.height > 0)
-        m_normalPlace = PlacementRect{r.x, r.y, r.width, r.height};
+    // Position of the window, size of its client area: the two measures the restore sets.
+    const wxPoint at = GetPosition();
+    const wxSize client = GetClientSize();
+    if (client.x > 0 && client.y > 0)
+        m_normalPlace = PlacementRect{at.x, at.y, client.x, client.y};
 }
 
 void CMainFrame::OnSizeOrMove(wxEvent& event)
@@ -424,7 +438,8 @@ void CMainFrame::OnIdleTitle(wxIdleEvent& event)
     std::string document;
     if (wxDocManager* manager = GetDocumentManager())
         if (wxDocument* active = manager->GetCurrentDocument())
-            document = FromWxText(active->GetUserReadableName());
+            // The same mark of unsaved changes as the document's tab.
+            document = FromWxText(active->GetUserReadableName()) + (active->IsModified() ? "*" : "");
     std::string workspace;
     if (CQuillstoneApp::Get().IsWorkspaceOpen())
         workspace = CQuillstoneApp::Get().Workspace().GetName();

@@ -100,6 +100,7 @@ private:
     CNetworkMonitorBuffer& m_monitorBuffer;
     wxTimer m_autoSaveTimer;
     int m_exportButtonId = 0;
+    // Where the window comes back to: its position and the size of its client area.
     PlacementRect m_normalPlace;
     std::unique_ptr<CHelpModeUi> m_helpMode;
 };

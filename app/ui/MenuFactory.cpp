@@ -149,7 +149,7 @@ wxMenu* OperatorsMenu()
                     {714, "Lead-Lag Controller", "Insert Lead-Lag controller block"},
                     {0, ""},
                     {715, "Set-Point Tracking", "Insert set-point tracking companion to controller blocks"}}),
-        "&Control");
+        "Controller Blocks");
     ops->AppendSubMenu(InsertMenu({{727, "Unit Conversion"},
                                    {721, "Characterizer"},
                                    {724, "Moving Average"},
@@ -176,7 +176,7 @@ wxMenu* OperatorsMenu()
                                    {745, "Power"},
                                    {746, "Exponential"},
                                    {747, "Natural log"}}),
-                       "&Math");
+                       "&Math Functions");
     ops->AppendSubMenu(InsertMenu({{748, "AND Gate"},
                                    {750, "OR Gate"},
                                    {749, "NAND Gate"},
@@ -185,7 +185,7 @@ wxMenu* OperatorsMenu()
                                    {752, "XOR Gate"},
                                    {753, "XNOR Gate"},
                                    {755, "RS Flip-Flop"}}),
-                       "&Logic");
+                       "&Logic Functions");
     ops->AppendSubMenu(InsertMenu({{760, "A/B Switch"},
                                    {761, "A/D Conversion"},
                                    {762, "Decimal to Binary Conversion"},
@@ -201,7 +201,7 @@ wxMenu* OperatorsMenu()
                                    {772, "PWM Signal"},
                                    {773, "Ramp Profile"},
                                    {774, "Timer"}}),
-                       "&General Purpose");
+                       "General Purpose");
     ops->AppendSubMenu(InsertMenu({{780, "Broadcast (Analog)"},
                                    {781, "Broadcast (Digital)"},
                                    {782, "Broadcast (Analog/Digital)"},

@@ -31,9 +31,18 @@ CSchemaDocument::CSchemaDocument(std::unique_ptr<CSchemaDoc> model) : m_model(st
     for (int id : {WxId(cmd::SelectAll), WxId(cmd::Delete), WxId(cmd::RemoveDisconnectedSignals)})
         Bind(wxEVT_UPDATE_UI, &CSchemaDocument::OnUpdateEditCommand, this, id);
     BindSettingsCommands();
+    // Edits change the schema's own flag (a drag, a property, a paste): the title and the tab
+    // show the "*" as soon as the close question would count the change.
+    m_model->SetModifiedObserver([this](bool modified) {
+        if (wxDocument::IsModified() != modified)
+            wxDocument::Modify(modified);
+    });
 }
 
-CSchemaDocument::~CSchemaDocument() = default;
+CSchemaDocument::~CSchemaDocument()
+{
+    m_model->SetModifiedObserver(nullptr);
+}
 
 CSchemaHMIDocument::CSchemaHMIDocument() : CSchemaDocument(std::make_unique<CSchemaHMIDoc>()) {}
 

@@ -1,6 +1,7 @@
 #include "app/ui/WxUserPrompts.h"
 
 #include "app/ui/LoopTimeWarningDialog.h"
+#include "app/ui/ReportOwner.h"
 #include "app/ui/SchemaImportWarningsDialog.h"
 
 #include "platform/ui/SmallDialogs.h"
@@ -14,9 +15,10 @@
 #include <wx/utils.h>
 
 namespace {
+// Boxes and dialogs go over the window the user is working in, owned by it.
 wxWindow* Owner()
 {
-    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    return CReportOwner::Current();
 }
 } // namespace
 

@@ -4,7 +4,8 @@
 
 class wxWindow;
 
-// Message boxes and the two small report dialogs over the main window.
+// Message boxes and the small report dialogs, over the window the user is working in (see
+// CReportOwner).
 class CWxUserPrompts : public IUserPrompts
 {
 public:
