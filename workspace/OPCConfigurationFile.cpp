@@ -135,7 +135,7 @@ bool CheckMessageIds(const std::vector<OPCNetworkRecord>& records, std::string* 
                     continue;
                 }
                 const bool packed = holder->m_signal.m_digital && pair.m_signal.m_digital &&
-                                    holder->m_broadcast.m_sourceStationId == pair.m_broadcast.m_sourceStationId;
+                                    holder->m_broadcast.m_sourceStation == pair.m_broadcast.m_sourceStation;
                 if (!packed)
                     return Refuse(error, "Network " + r.m_networkName + ": the signals " +
                                              holder->m_signal.m_name + " and " + pair.m_signal.m_name +
