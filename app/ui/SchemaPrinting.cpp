@@ -8,7 +8,6 @@
 #include "app/ui/SchemaPrintout.h"
 #include "platform/ui/TopLevelPlacement.h"
 #include "platform/ui/WxText.h"
-
 #include "schema/SchemaDoc.h"
 
 #include <cstdio>
