@@ -71,8 +71,10 @@ CPreferencesSheet::CPreferencesSheet(wxWindow* parent, const CPreferencesData& p
     // hide behind scroll arrows.
     const int missing = NotebookWidthForTabs(*book) - book->GetSize().x;
     if (missing > 0) {
-        SetMinSize(wxSize(GetSize().x + missing, GetSize().y));
-        SetSize(GetMinSize());
+        // In client terms: a window manager's frame is not known yet and would be taken off.
+        const wxSize client(GetClientSize().x + missing, GetClientSize().y);
+        SetMinClientSize(client);
+        SetClientSize(client);
         CentreOnParent();
     }
 }

@@ -36,7 +36,11 @@ TEST(PanelWindows, RearSliderDrivesTheInputAndFrontKeysSetTheKeyCode)
     front->Show();
     rear->Show();
     Env::Pump(100);
-    EXPECT_EQ(front->GetClientSize(), wxSize(243, 389));
+    // The faceplate keeps its size; the window may be wider, to show its title whole.
+    ASSERT_NE(front->Key(202), nullptr);
+    EXPECT_EQ(front->Key(202)->GetParent()->GetSize(), wxSize(243, 389));
+    EXPECT_GE(front->GetClientSize().x, 243);
+    EXPECT_EQ(front->GetClientSize().y, 389);
 
     front->SetImage(&image);
     image.numericRowOn[0] = 1;
