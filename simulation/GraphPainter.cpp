@@ -62,8 +62,9 @@ void PaintGraph(DrawContext& dc, const CRect& client, const GraphSnapshot* data,
     dc.SetFont("MS Sans Serif", kFontPixels);
     dc.SetTextColour(kYellow);
 
-    // The right margin takes the widest value label and the left one half the widest time label
-    // (centred on the first tick), so that none is cut at the window's edge.
+    // The right margin takes the widest value label, the left one half the widest time label
+    // (centred on its tick) and the top one half a label's height, so that none is cut at the
+    // window's edge.
     const auto widest = [&dc](const std::vector<float>& ticks) {
         int width = 0;
         for (const float tick : ticks)
@@ -74,6 +75,9 @@ void PaintGraph(DrawContext& dc, const CRect& client, const GraphSnapshot* data,
     CRect plot = GraphPlotRect(client.Width(), client.Height());
     if (view.xTickStyle != 0)
         plot.left = std::max(plot.left, (widest(xAxis.Ticks()) + 1) / 2 + 1);
+    // The top value label is centred on the plot's top edge.
+    if (view.yTickStyle != 0)
+        plot.top = std::max(plot.top, dc.MeasureText("0", "MS Sans Serif", kFontPixels).y / 2);
     plot.right = std::min(plot.right, client.Width() - labelWidth - kLabelGap);
     if (plot.right <= plot.left)
         plot.right = plot.left + 1;

@@ -306,8 +306,8 @@ TEST_F(ProbeOperatorsTest, StreamingBlinksInPlaceOfTheName)
         return line.substr(10, line.find('"', 10) - 10);
     };
     probe.SetSimulating(false);
-    EXPECT_EQ(upperText(0), "Probe 1"); // resets the shared blink to hidden
-    probe.SetSimulating(true);
+    EXPECT_EQ(upperText(0), "Probe 1"); // not simulating: the name
+    probe.SetSimulating(true); // the blink starts hidden, now
     const std::vector<std::pair<uint64_t, const char*>> timeline = {
         {1000, "Probe 1"}, {2000, "STREAMING"}, {2999, "STREAMING"},
         {3000, "Probe 1"}, {4999, "Probe 1"},   {5000, "STREAMING"},
