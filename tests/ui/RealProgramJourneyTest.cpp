@@ -1,9 +1,9 @@
 // The first hour of a new user, walked through the real program (a process of its own, driven
 // with the keyboard and the pointer through the X server): inserts from the Operators menu land
 // in view beside each other, a moved operator marks the title, a refused property value is
-// reported in a box above the property dialog and owned by it, and the main window comes back at
-// the same size however often it is closed and opened. Runs on a bare X server and under a
-// window manager, where the frame and the focus come into play.
+// reported in a box above the property dialog and owned by it (and so is a modal dialog's), and
+// the main window comes back at the same size however often it is closed and opened. Runs on a
+// bare X server and under a window manager, where the frame and the focus come into play.
 #include "UiTestEnvironment.h"
 #include "operators/RegisterOperators.h"
 #include "schema/DisplayObject.h"
@@ -242,6 +242,32 @@ protected:
         EXPECT_TRUE(program.Ended(10000)) << "the program did not end";
     }
 
+    // A message box owned by the dialog, above it and with the focus (under a window manager,
+    // which stacks and focuses); then answered.
+    void ExpectBoxAboveAndFocused(const std::string& dialog) const
+    {
+        std::string box;
+        for (int i = 0; i < 30 && box.empty(); ++i, Sleep(100)) {
+            std::istringstream ids(Shell("xdotool search --onlyvisible --name '^Quillstone$'"));
+            for (std::string id; std::getline(ids, id);)
+                if (WindowNumber(WindowProperty(id, "WM_TRANSIENT_FOR")) == WindowNumber(dialog))
+                    box = id;
+        }
+        ASSERT_FALSE(box.empty()) << "no message box owned by " << WindowName(dialog);
+        if (m_withManager) {
+            EXPECT_EQ(WindowNumber(Shell("xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'")), WindowNumber(box))
+                << "the box does not have the focus";
+            const std::string stacking = Shell("xprop -root _NET_CLIENT_LIST_STACKING");
+            const size_t boxAt = stacking.find(Hex(box));
+            const size_t dialogAt = stacking.find(Hex(dialog));
+            ASSERT_NE(boxAt, std::string::npos);
+            ASSERT_NE(dialogAt, std::string::npos);
+            EXPECT_GT(boxAt, dialogAt) << "the box is below the dialog";
+        }
+        Shell("xdotool windowfocus --sync " + box);
+        Keys("Return");
+    }
+
     std::string m_home;
     bool m_withManager = false;
 };
@@ -312,27 +338,21 @@ TEST_F(RealProgramJourney, InsertMoveRefuseAndReopenAtTheSameSize)
         // The dialog's Tab walks its rows: the signal name, then the value.
         Keys("Tab Tab ctrl+a 5 0 0 Return");
         Sleep(500);
-        std::string box;
-        for (int i = 0; i < 30 && box.empty(); ++i, Sleep(100)) {
-            std::istringstream ids(Shell("xdotool search --onlyvisible --name '^Quillstone$'"));
-            for (std::string id; std::getline(ids, id);)
-                if (WindowNumber(WindowProperty(id, "WM_TRANSIENT_FOR")) == WindowNumber(dialog))
-                    box = id;
-        }
-        ASSERT_FALSE(box.empty()) << "no message box owned by the property dialog";
-        if (m_withManager) {
-            EXPECT_EQ(WindowNumber(Shell("xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'")), WindowNumber(box))
-                << "the box does not have the focus";
-            const std::string stacking = Shell("xprop -root _NET_CLIENT_LIST_STACKING");
-            const size_t boxAt = stacking.find(Hex(box));
-            const size_t dialogAt = stacking.find(Hex(dialog));
-            ASSERT_NE(boxAt, std::string::npos);
-            ASSERT_NE(dialogAt, std::string::npos);
-            EXPECT_GT(boxAt, dialogAt) << "the box is below the dialog";
-        }
-        Shell("xdotool windowfocus --sync " + box);
-        Keys("Return");
+        ExpectBoxAboveAndFocused(dialog);
         Focus(dialog);
+        Keys("Escape");
+        Sleep(300);
+
+        // A modal dialog that reports through the same reporter: the schema password, with two
+        // new passwords that differ.
+        Focus(main);
+        Keys("alt+s l");
+        const std::string password = program.WaitForWindow("Schema Password");
+        ASSERT_FALSE(password.empty()) << "no password dialog";
+        Focus(password);
+        Keys("Tab a b c Tab x y z Return");
+        ExpectBoxAboveAndFocused(password);
+        Focus(password);
         Keys("Escape");
         Sleep(300);
         Focus(main);
