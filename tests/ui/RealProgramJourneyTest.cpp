@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <spawn.h>
 #include <sstream>
@@ -375,6 +376,10 @@ TEST_F(RealProgramJourney, InsertMoveRefuseAndReopenAtTheSameSize)
         EXPECT_EQ(size->y, firstSize->y);
         Exit(program, main);
     }
+    // The toolkit had nothing to warn about on the way.
+    std::ifstream log(m_home + "/program.log");
+    for (std::string line; std::getline(log, line);)
+        EXPECT_EQ(line.find("Gtk-"), std::string::npos) << line;
 }
 
 } // namespace
