@@ -116,7 +116,8 @@ std::string WindowName(const std::string& window)
     const std::string text = Shell("xprop -id " + window + " _NET_WM_NAME");
     const size_t open = text.find('"');
     const size_t close = text.rfind('"');
-    return open == std::string::npos || close <= open ? std::string() : text.substr(open + 1, close - open - 1);
+    return open == std::string::npos || close <= open ? std::string()
+                                                      : text.substr(open + 1, close - open - 1);
 }
 
 // The real program, started in a home of its own so that it keeps its settings there and finds
@@ -170,7 +171,8 @@ public:
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         do {
-            std::istringstream ids(Shell("xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) + " --name ."));
+            std::istringstream ids(
+                Shell("xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) + " --name ."));
             for (std::string id; std::getline(ids, id);)
                 if (WindowName(id).find(title) != std::string::npos)
                     return id;
@@ -222,7 +224,8 @@ protected:
     // input focus is set.
     void Focus(const std::string& window) const
     {
-        Shell(std::string("xdotool ") + (m_withManager ? "windowactivate --sync " : "windowfocus --sync ") + window);
+        Shell(std::string("xdotool ") + (m_withManager ? "windowactivate --sync " : "windowfocus --sync ") +
+              window);
         Sleep(300);
     }
     static void Keys(const std::string& keys)
@@ -256,7 +259,8 @@ protected:
         }
         ASSERT_FALSE(box.empty()) << "no message box owned by " << WindowName(dialog);
         if (m_withManager) {
-            EXPECT_EQ(WindowNumber(Shell("xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'")), WindowNumber(box))
+            EXPECT_EQ(WindowNumber(Shell("xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'")),
+                      WindowNumber(box))
                 << "the box does not have the focus";
             const std::string stacking = Shell("xprop -root _NET_CLIENT_LIST_STACKING");
             const size_t boxAt = stacking.find(Hex(box));
