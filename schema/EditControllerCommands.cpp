@@ -270,7 +270,8 @@ void CEditController::PlaceInView(CDisplayObject& object)
     if (client.x <= 0 || client.y <= 0)
         return;
     const CPoint origin = ToDoc(CPoint{0, 0});
-    const CRect visible{std::max(origin.x, 0), std::max(origin.y, 0), std::min(origin.x + client.x, kCanvasSize),
+    const CRect visible{std::max(origin.x, 0), std::max(origin.y, 0),
+                        std::min(origin.x + client.x, kCanvasSize),
                         std::min(origin.y + client.y, kCanvasSize)};
     std::vector<CRect> occupied;
     for (const auto& o : m_doc.Objects())

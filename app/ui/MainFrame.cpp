@@ -381,10 +381,11 @@ void CMainFrame::RestorePlacement()
         wanted.height += extra.y;
         outer = CWindowPlacement::Restore(wanted, work);
     }
-    SetPosition(wxPoint(outer.x, outer.y));
-    SetClientSize(std::max(1, outer.width - extra.x), std::max(1, outer.height - extra.y));
-    m_normalPlace = PlacementRect{outer.x, outer.y, std::max(1, outer.width - extra.x),
-                                  std::max(1, outer.height - extra.y)};
+    const PlacementRect place{outer.x, outer.y, std::max(1, outer.width - extra.x),
+                              std::max(1, outer.height - extra.y)};
+    SetPosition(wxPoint(place.x, place.y));
+    SetClientSize(place.width, place.height);
+    m_normalPlace = place;
     if (saved && saved->maximized)
         Maximize(true);
 }

@@ -87,6 +87,7 @@ bool CSchemaDocument::OnSaveModified()
 bool CSchemaDocument::DoSaveDocument(const wxString& file)
 {
     CQuillstoneApp& app = CQuillstoneApp::Get();
+    const bool wasModified = IsModified();
     DocumentSaveResult result;
     try {
         wxBusyCursor wait;
@@ -97,6 +98,8 @@ bool CSchemaDocument::DoSaveDocument(const wxString& file)
         result.m_error = e.what();
     }
     if (!result.m_written) {
+        // Writing the bytes cleared the schema's own flag; nothing was saved.
+        Modify(wasModified);
         // The system's reason tells the user what to change (permissions, space, the name).
         app.Prompts().ShowWarning(result.m_error.empty()
                                       ? std::string(kFailedToSave)

@@ -49,8 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
                       kView,
                       {{100, 100, 160, 140}, {171, 100, 231, 140}},
                       {142, 0}},
-        PlacementCase{"NoRoomRightGoesToTheNextRow", {740, 0, 800, 40}, kView, {{700, 0, 800, 40}}, {-740, 51}},
-        PlacementCase{"AFullViewKeepsTheFirstPlace", {0, 0, 60, 40}, {0, 0, 100, 60}, {{0, 0, 100, 60}}, {0, 0}}),
+        PlacementCase{
+            "NoRoomRightGoesToTheNextRow", {740, 0, 800, 40}, kView, {{700, 0, 800, 40}}, {-740, 51}},
+        PlacementCase{
+            "AFullViewKeepsTheFirstPlace", {0, 0, 60, 40}, {0, 0, 100, 60}, {{0, 0, 100, 60}}, {0, 0}}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 
 class InsertPlacementEditorTest : public EditorFixture

@@ -77,7 +77,8 @@ protected:
     {
         wxUIActionSimulator pointer;
         const wxPoint canvasTop = m_canvas->ClientToScreen(wxPoint(0, 0));
-        pointer.MouseMove(wxPoint(canvasTop.x + 40, CQuillstoneApp::Get().MainFrame()->GetScreenPosition().y + 10));
+        pointer.MouseMove(
+            wxPoint(canvasTop.x + 40, CQuillstoneApp::Get().MainFrame()->GetScreenPosition().y + 10));
         Env::Pump(100);
     }
     // Inserts from the menu; the object follows the pointer to the point, where a click puts
@@ -120,9 +121,10 @@ TEST_F(EditorFirstHour, OperatorsMenuNamesItsSubmenusAsTheOperatorFamiliesDo)
     for (wxMenuItem* item : menus->GetMenu(static_cast<size_t>(at))->GetMenuItems())
         if (item->IsSubMenu())
             submenus.push_back(item->GetItemLabel().utf8_string());
-    const std::vector<std::string> expected = {"Controller Blocks",   "Signal &Conditioning", "S&ignal Comparators",
-                                               "&Math Functions",     "&Logic Functions",     "General Purpose",
-                                               "&Network"};
+    const std::vector<std::string> expected = {
+        "Controller Blocks", "Signal &Conditioning", "S&ignal Comparators",
+        "&Math Functions",   "&Logic Functions",     "General Purpose",
+        "&Network"};
     EXPECT_EQ(submenus, expected);
     // Each submenu still holds its inserts.
     EXPECT_NE(menus->FindItem(kInsertPid), nullptr);
