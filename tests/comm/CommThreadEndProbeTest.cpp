@@ -121,7 +121,6 @@ TEST(ChannelPortLending, OnlyAPausedChannelLendsItsPortAndResumesForUsersStillTh
     manager.ReleaseChannel(channel);
 }
 
-
 // The progress dialog still offers Cancel while a timed-out operation ends with the probe: a
 // Cancel then ends the operation quietly rather than with "Could not send message.", and the
 // next operation is not cancelled by it.
