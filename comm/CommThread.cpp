@@ -157,16 +157,22 @@ int CCommThread::EndOperation(const Step& step, int result)
         m_host.OnOperationEnd();
     // An HMI simulation sharing the default channel keeps it running.
     const uint8_t status = m_channels.ReleaseChannel(step.m_request.m_channel);
+    bool userAborted = false;
     // The probe opens the device itself: only while the channel is paused and stays so. A channel
     // that another user keeps running has the port in use, and nobody may resume it under the
     // probe (the probe would find the port held, or take it from the channel).
     if (status != 0 && !cancelled && step.m_request.m_mayProbeSingleThread &&
         !step.m_stop.stop_requested() && m_probeSingleThread && m_channels.LendPort(step.m_request.m_channel)) {
-        Sleep(kProbeSettleMs, step.m_stop);
-        if (!step.m_stop.stop_requested() && m_probeSingleThread(step.m_request))
+        if (UserAbortWithin(kProbeSettleMs, step.m_stop))
+            userAborted = !step.m_stop.stop_requested();
+        else if (m_probeSingleThread(step.m_request))
             result = kSingleThreadController;
         m_channels.ReturnPort(step.m_request.m_channel);
     }
+    // The dialog still offers Cancel while the operation ends (the probe takes seconds): a user
+    // who pressed it meant to stop, and a failure found before is not worth a box any more.
+    if (!cancelled && result != 0 && (userAborted || m_userAbort.TryWait()))
+        result = kUserTerminated;
     if (!cancelled)
         m_host.OnOperationEnd();
     return result;

@@ -162,7 +162,8 @@ int CCommThread::RunExportSchema(const Step& step)
     auto onEnded = std::move(step.m_request.m_export->m_onEnded);
     step.m_request.m_export.reset();
     result = EndOperation(step, result);
-    if (onEnded)
+    // At shut-down nobody is left to take anything back.
+    if (onEnded && !step.m_stop.stop_requested())
         onEnded(result);
     return result;
 }

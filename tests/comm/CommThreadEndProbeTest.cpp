@@ -121,4 +121,26 @@ TEST(ChannelPortLending, OnlyAPausedChannelLendsItsPortAndResumesForUsersStillTh
     manager.ReleaseChannel(channel);
 }
 
+// The progress dialog still offers Cancel while a timed-out operation ends with the probe: a
+// Cancel then ends the operation quietly rather than with "Could not send message.", and the
+// next operation is not cancelled by it.
+TEST(CommThreadEndProbe, ACancelWhileTheOperationEndsIsTheUsersAndQuiet)
+{
+    ProbeRig rig;
+    rig.m_duringProbe = [&] { rig.m_thread.RequestUserAbort(); };
+    rig.PostTimedOutQuery();
+    ASSERT_TRUE(rig.WaitIdle(30s));
+    EXPECT_EQ(rig.m_probes, 1);
+    for (const std::string& line : rig.m_host.Log())
+        EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+    EXPECT_EQ(rig.m_host.Log().back(), "end");
+
+    rig.m_duringProbe = nullptr;
+    auto query = std::make_unique<CommThreadRequest>();
+    query->m_channel = rig.m_peer.m_channel;
+    rig.m_thread.Post(CommOperation::QuerySerialNumber, std::move(query));
+    ASSERT_TRUE(rig.WaitIdle(30s));
+    EXPECT_EQ(rig.m_host.Log().back(), "box Controller Serial Number:  67305985");
+}
+
 } // namespace

@@ -97,8 +97,12 @@ TEST_F(SingleThreadCommandsUi, APortThatWillNotOpenGivesItsBoxAndTheReason)
 {
     Env::Store().WriteString(CComPortMap::kSection, "COM3", Env::Path("no-such-port"));
     RunCommand(CQuillstoneApp::Get().MainFrame(), WxId(cmd::QueryVersion));
-    EXPECT_EQ(Env::Prompts().m_shown,
-              std::vector<std::string>{
-                  "warning:Could not initialize the RS-232 point-to-point communications port."});
+    // The system's text first, then the port, its device and the system's reason.
+    const std::string head =
+        "warning:Could not initialize the RS-232 point-to-point communications port.\n\nCOM3 "
+        "is mapped to " +
+        Env::Path("no-such-port") + ": No such file or directory.";
+    ASSERT_EQ(Env::Prompts().m_shown.size(), 1u);
+    EXPECT_EQ(Env::Prompts().m_shown[0].substr(0, head.size()), head) << Env::Prompts().m_shown[0];
     EXPECT_TRUE(m_peer.ReceivedBytes().empty());
 }
