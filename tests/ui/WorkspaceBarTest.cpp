@@ -1,5 +1,6 @@
 #include "workspace/ui/WorkspaceBar.h"
 #include "DriveDialog.h"
+#include "TreeSearch.h"
 #include "UiCommands.h"
 #include "UiTestEnvironment.h"
 #include "app/WorkspaceCommands.h"
@@ -52,22 +53,6 @@ wxPoint ItemCentre(wxTreeCtrl& tree, const wxTreeItemId& item)
     wxRect rect;
     tree.GetBoundingRect(item, rect, true);
     return tree.ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
-}
-
-wxTreeItemId FindLabel(wxTreeCtrl& tree, const wxString& label)
-{
-    std::vector<wxTreeItemId> pending{tree.GetRootItem()};
-    while (!pending.empty()) {
-        const wxTreeItemId item = pending.back();
-        pending.pop_back();
-        if (tree.GetItemText(item) == label)
-            return item;
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk();
-             child = tree.GetNextChild(item, cookie))
-            pending.push_back(child);
-    }
-    return {};
 }
 
 class WorkspaceBarTest : public ::testing::Test
@@ -165,8 +150,8 @@ TEST_F(WorkspaceBarTest, NodeDraggedOntoAFolder)
 {
     OpenFixture(CWorkspaceBar::kFileTab);
     CTreeViewFile& tree = *m_bar->FileView();
-    const wxTreeItemId server = FindLabel(tree, "Server 1");
-    const wxTreeItemId plant = FindLabel(tree, "Plant");
+    const wxTreeItemId server = FindTreeItem(tree, "Server 1");
+    const wxTreeItemId plant = FindTreeItem(tree, "Plant");
     ASSERT_TRUE(server.IsOk() && plant.IsOk());
     const wxPoint from = ItemCentre(tree, server);
     const wxPoint to = ItemCentre(tree, plant);
@@ -182,7 +167,7 @@ TEST_F(WorkspaceBarTest, NodeDraggedOntoAFolder)
     CNodeItem* node = CQuillstoneApp::Get().Workspace().GetNode(2);
     ASSERT_EQ(node->m_name, "Server 1");
     EXPECT_TRUE(Env::PumpUntil([&] { return Folder("Plant")->HasChild(node); }));
-    const wxTreeItemId moved = FindLabel(tree, "Server 1");
+    const wxTreeItemId moved = FindTreeItem(tree, "Server 1");
     ASSERT_TRUE(moved.IsOk());
     EXPECT_EQ(tree.GetItemText(tree.GetItemParent(moved)), "Plant");
 }
@@ -193,7 +178,7 @@ TEST_F(WorkspaceBarTest, FolderRenamedInPlace)
 {
     OpenFixture(CWorkspaceBar::kFileTab);
     CTreeViewFile& tree = *m_bar->FileView();
-    tree.SelectItem(FindLabel(tree, "Plant"));
+    tree.SelectItem(FindTreeItem(tree, "Plant"));
     CQuillstoneApp::Get().Workspace().SetModified(false);
     Command(m_frame, WxId(cmd::RenameFolder));
     ASSERT_TRUE(Env::PumpUntil([&] { return tree.GetEditControl() != nullptr; }));
@@ -203,7 +188,7 @@ TEST_F(WorkspaceBarTest, FolderRenamedInPlace)
     g_sim.Char(WXK_RETURN);
     EXPECT_TRUE(Env::PumpUntil([&] { return Folder("Boilers") != nullptr; }));
     EXPECT_TRUE(CQuillstoneApp::Get().Workspace().IsModified());
-    EXPECT_TRUE(FindLabel(tree, "Boilers").IsOk());
+    EXPECT_TRUE(FindTreeItem(tree, "Boilers").IsOk());
 }
 
 // A right click on the file tree's root selects it and opens menu 120; its first command adds a
@@ -212,7 +197,7 @@ TEST_F(WorkspaceBarTest, RightClickOpensTheItemsMenu)
 {
     OpenFixture(CWorkspaceBar::kFileTab);
     CTreeViewFile& tree = *m_bar->FileView();
-    tree.SelectItem(FindLabel(tree, "Plant"));
+    tree.SelectItem(FindTreeItem(tree, "Plant"));
     const int folders = CQuillstoneApp::Get().Workspace().GetFolderCount();
     std::vector<int> menuItems;
     int openedMenu = 0;
@@ -257,7 +242,7 @@ TEST_F(WorkspaceBarTest, NetworkPropertiesEditedInTheGrid)
     ASSERT_NE(boiler, nullptr);
     const uint8_t before = boiler->GetHardwareMode(line);
     CTreeViewNetwork& tree = *m_bar->NetworkView();
-    tree.SelectItem(FindLabel(tree, "Bus"));
+    tree.SelectItem(FindTreeItem(tree, "Bus"));
 
     auto choose = [](CReportList& grid, int row, const wxString& text) {
         const wxRect cell = grid.CellToRect(row, 2);
@@ -311,7 +296,7 @@ TEST_F(WorkspaceBarTest, AssignNetworkKeepsOddPortsAndRefusesFullNetworks)
     ASSERT_EQ(nodes[0]->GetPort(link), 200);
     CTreeViewFile& tree = *m_bar->FileView();
 
-    tree.SelectItem(FindLabel(tree, "n0.scm"));
+    tree.SelectItem(FindTreeItem(tree, "n0.scm"));
     DriveDialog keep("Assign Schema to Network(s)",
                      [](wxDialog& dialog) { ClickWindow(dialog.FindWindow(wxID_OK)); });
     Command(m_frame, WxId(cmd::AssignNetwork));
@@ -319,7 +304,7 @@ TEST_F(WorkspaceBarTest, AssignNetworkKeepsOddPortsAndRefusesFullNetworks)
     EXPECT_EQ(nodes[0]->GetPort(link), 200);
     EXPECT_TRUE(nodes[0]->IsOnNetwork(link));
 
-    m_bar->FileView()->SelectItem(FindLabel(*m_bar->FileView(), "n2.scm"));
+    m_bar->FileView()->SelectItem(FindTreeItem(*m_bar->FileView(), "n2.scm"));
     const size_t shownBefore = Env::Prompts().m_shown.size();
     DriveDialog full("Assign Schema to Network(s)", [](wxDialog& dialog) {
         auto* networks = dynamic_cast<wxChoice*>(dialog.FindWindow(472));

@@ -1,5 +1,6 @@
 // The commands of a schema node's and a network's context menus, sent to the main frame with the
 // node or network selected in the workspace bar, as the menus send them.
+#include "TreeSearch.h"
 #include "UiCommands.h"
 #include "UiTestEnvironment.h"
 #include "app/WorkspaceCommands.h"
@@ -46,22 +47,6 @@ std::string SaveSchema(const std::string& name, bool simulationLocked = false)
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
-}
-
-wxTreeItemId FindItem(wxTreeCtrl& tree, const wxString& label)
-{
-    std::vector<wxTreeItemId> pending{tree.GetRootItem()};
-    while (!pending.empty()) {
-        const wxTreeItemId item = pending.back();
-        pending.pop_back();
-        if (tree.GetItemText(item) == label)
-            return item;
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk();
-             child = tree.GetNextChild(item, cookie))
-            pending.push_back(child);
-    }
-    return {};
 }
 
 // Answers the dialog of one title (and no other) at once: the hook sees it before the toolkit
@@ -141,7 +126,8 @@ protected:
         m_bar->RebuildTrees(&ws);
         m_bar->SetActiveTab(CWorkspaceBar::kFileTab);
         wxTreeCtrl& tree = *m_bar->FileView();
-        const wxTreeItemId item = FindItem(tree, ToWxText(static_cast<CSchemaNodeItem*>(node)->GetFileName()));
+        const wxTreeItemId item =
+            FindTreeItem(tree, ToWxText(static_cast<CSchemaNodeItem*>(node)->GetFileName()));
         EXPECT_TRUE(item.IsOk());
         tree.SelectItem(item);
         EXPECT_EQ(m_bar->GetSelectedNode(), node);
@@ -157,7 +143,8 @@ protected:
     static bool Skipped(const std::string& title, size_t from)
     {
         const auto& skipped = Env::SkippedDialogs();
-        return std::find(skipped.begin() + static_cast<std::ptrdiff_t>(from), skipped.end(), title) != skipped.end();
+        return std::find(skipped.begin() + static_cast<std::ptrdiff_t>(from), skipped.end(), title) !=
+               skipped.end();
     }
 
     CMainFrame* m_frame = nullptr;
@@ -259,7 +246,7 @@ TEST_F(WorkspaceNodeCommandsWindowTest, BroadcastSignalPropertiesOpenOnTheSelect
     CBroadcastNetwork* bus = app.WorkspaceCommands().AddNetwork("Bus", 0, 100);
     m_bar->SetActiveTab(CWorkspaceBar::kNetworkTab);
     wxTreeCtrl& tree = *m_bar->NetworkView();
-    tree.SelectItem(FindItem(tree, "Bus"));
+    tree.SelectItem(FindTreeItem(tree, "Bus"));
     ASSERT_EQ(m_bar->GetSelectedNetwork(), bus);
 
     const size_t skipped = Env::SkippedDialogs().size();
