@@ -46,8 +46,10 @@ done
 declare -A known=(
   # A use-after-free of the test's own making: nodes destroyed before the network that lists them.
   [test_workspace]=NetworkRulesTest.AConfigurationTooSmallForTheMembersIsNotWritten
-  # Fails about once in ten runs, more often when the sanitizer slows the threads.
-  [test_comm]=ChannelNetworkLink.BlocksExchangeValuesThroughTheChannelTables
+  # Fails about once in ten runs, more often when the sanitizer slows the threads. The second
+  # fails now and then with "Could not send message." on the calibration bench, whose meter peer
+  # starts its thread before it is built and races its own pseudo-terminal's close.
+  [test_comm]=ChannelNetworkLink.BlocksExchangeValuesThroughTheChannelTables:Targets/CalibrationJobs.CorrectionOfThirtyOneCountsWarnsBelowFourMilliamperesAndErrsFromFour/Channel
 )
 
 # The test programs, as many at once as there are jobs, each with a log of its own; the results
