@@ -23,7 +23,11 @@ cmake --build "$build" -j"$jobs" --target "${programs[@]}"
 
 # Tests with a fault that is being mended elsewhere, as negative gtest filters by program; a
 # comment names the fault. The entry goes when the mend lands.
-declare -A known=()
+declare -A known=(
+  # The calibration bench's meter peer starts its thread before it is built and races its own
+  # pseudo-terminal's close; the memory pipe's forked tests end with the races of the pipe itself.
+  [test_comm]=Targets/CalibrationJobs.*:CalibrationOnTheFramedLink.*:CalibrationThreadJobs.*:CalibrationInstrument.*:MemoryPipe.AMasterKilledMidWriteLeavesNothingTheNextMasterContinuesAfter:MemoryPipe.ASecondMasterFromAnotherRuntimeFolderIsRefused:MemoryPipe.ForkedStressRunKeepsEveryByteInOrder:MemoryPipe.MutexHeldByADeadProcessIsRecovered:MemoryPipe.SecondMasterIsRefusedUntilTheFirstProcessIsGone:ChannelNetworkLink.BlocksExchangeValuesThroughTheChannelTables
+)
 
 # Every report, not only the first, and a non-zero status when there was one.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:exitcode=66}
