@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Replays every fuzz corpus under a g++ build with AddressSanitizer and UndefinedBehaviorSanitizer:
-# only the replay programs and the libraries they need are built, in build-asan (or
-# QS_ASAN_BUILD_DIR). Any sanitizer report fails the run.
+# Replays every fuzz corpus, then runs the headless test programs (every tests/<folder> program
+# but the window tests), under a g++ build with AddressSanitizer and UndefinedBehaviorSanitizer:
+# only those programs and the libraries they need are built, in build-asan (or QS_ASAN_BUILD_DIR).
+# Any sanitizer report or failed test fails the run. QS_ASAN_TESTS=0 replays the corpora only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${QS_ASAN_BUILD_DIR:-build-asan}
+jobs=${QS_JOBS:-$(nproc)}
 # Unoptimised with line tables only: the sanitizers' reports keep their file and line, and the
 # build takes far less time than an optimised one with full debug information; the corpora replay
 # in seconds either way.
@@ -15,7 +17,16 @@ for harness in fuzz/fuzz_*.cpp; do
   name=$(basename "$harness" .cpp)
   targets+=("replay_${name#fuzz_}")
 done
-cmake --build "$build" -j"${QS_JOBS:-$(nproc)}" --target "${targets[@]}"
+programs=()
+if [ "${QS_ASAN_TESTS:-1}" != 0 ]; then
+  # The folders the top-level CMakeLists.txt makes a test program of without windows, the
+  # longest-running first.
+  for folder in comm schema app platform simulation workspace operators res; do
+    programs+=("test_$folder")
+  done
+fi
+# One build for both: the test programs reuse the libraries the replay programs need.
+cmake --build "$build" -j"$jobs" --target "${targets[@]}" "${programs[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 status=0
@@ -26,6 +37,48 @@ for target in "${targets[@]}"; do
   if ! "$build/fuzz/$target" "fuzz/corpus/$corpus" "${checks[@]}" >"$build/$target.log" 2>&1; then
     echo "ASan replay of $corpus failed:"
     tail -n 40 "$build/$target.log"
+    status=1
+  fi
+done
+
+# Tests with a fault that is being mended elsewhere, as negative gtest filters by program; a
+# comment names the fault. The entry goes when the mend lands.
+declare -A known=(
+  # A use-after-free of the test's own making: nodes destroyed before the network that lists them.
+  [test_workspace]=NetworkRulesTest.AConfigurationTooSmallForTheMembersIsNotWritten
+  # Fails about once in ten runs, more often when the sanitizer slows the threads. The second
+  # fails now and then with "Could not send message." on the calibration bench, whose meter peer
+  # starts its thread before it is built and races its own pseudo-terminal's close.
+  [test_comm]=ChannelNetworkLink.BlocksExchangeValuesThroughTheChannelTables:Targets/CalibrationJobs.CorrectionOfThirtyOneCountsWarnsBelowFourMilliamperesAndErrsFromFour/Channel
+)
+
+# The test programs, as many at once as there are jobs, each with a log of its own; the results
+# are told in order once all have finished.
+run_program() {
+  local program=$1 args=(--gtest_brief=1) rc=0
+  if [ -n "${known[$program]:-}" ]; then
+    args+=("--gtest_filter=-${known[$program]}")
+  fi
+  (cd "$build" && "./$program" "${args[@]}") >"$build/$program.log" 2>&1 || rc=$?
+  echo "$rc" >"$build/$program.status"
+}
+for program in "${programs[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+    wait -n || true
+  done
+  rm -f "$build/$program.status"
+  run_program "$program" &
+done
+wait
+for program in "${programs[@]}"; do
+  log="$build/$program.log"
+  if [ "$(cat "$build/$program.status" 2>/dev/null)" = 0 ]; then
+    echo "$program under ASan/UBSan: passed"
+  else
+    echo "$program under ASan/UBSan FAILED (log: $log):"
+    grep -E '^\[  FAILED  \]' "$log" | sort -u | head -n 20 || true
+    # A sanitizer stops the program at its first report, which ends the log.
+    tail -n 60 "$log"
     status=1
   fi
 done

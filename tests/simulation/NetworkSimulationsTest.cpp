@@ -20,6 +20,16 @@
 #include <stop_token>
 #include <thread>
 
+// A sanitizer's runtime owns malloc and operator new (replacing operator new there would bypass
+// its checks of new against delete); it tells a hook of every allocation instead.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QS_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define QS_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
 namespace {
 std::atomic<bool> g_countAllocations{false};
 std::atomic<uint64_t> g_allocations{0};
@@ -30,13 +40,40 @@ thread_local bool t_countThisThread = false;
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
 }
-} // namespace
 
 // Counts the allocations of the one thread that asks, while it asks.
-void* operator new(std::size_t size)
+void OnAllocation()
 {
     if (t_countThisThread && g_countAllocations.load(std::memory_order_relaxed))
         CountAllocation();
+}
+} // namespace
+
+#ifdef QS_SANITIZER_ALLOCATOR
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
+                                                         void (*freeHook)(const volatile void*));
+
+namespace {
+void OnSanitizerAllocation(const volatile void*, std::size_t)
+{
+    OnAllocation();
+}
+
+void OnSanitizerFree(const volatile void*) {}
+
+// Under a sanitizer every malloc counts, not only operator new: a stricter count. The runtime
+// takes the hooks only as a pair.
+const bool g_allocationsCounted =
+    __sanitizer_install_malloc_and_free_hooks(OnSanitizerAllocation, OnSanitizerFree) != 0;
+} // namespace
+#else
+namespace {
+constexpr bool g_allocationsCounted = true;
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    OnAllocation();
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -54,6 +91,7 @@ void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+#endif
 
 namespace {
 
@@ -270,6 +308,8 @@ TEST(NetworkSimulations, TwoStationsOnTwoThreads)
 // allocation once started.
 TEST(NetworkSimulations, ScansAndDeliveriesDoNotAllocate)
 {
+    if (!g_allocationsCounted)
+        GTEST_SKIP() << "the sanitizer's runtime took no allocation hook, so allocations cannot be counted";
     CManualClockSource clock{1000};
     CScopedClockSource useClock{clock};
     const auto namesA = {"NetA.Out", "NetA.K", "NetA.AM"};
