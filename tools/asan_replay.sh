@@ -41,24 +41,10 @@ for target in "${targets[@]}"; do
   fi
 done
 
-# Tests with a fault that is being mended elsewhere, as negative gtest filters by program; a
-# comment names the fault. The entry goes when the mend lands.
-declare -A known=(
-  # A use-after-free of the test's own making: nodes destroyed before the network that lists them.
-  [test_workspace]=NetworkRulesTest.AConfigurationTooSmallForTheMembersIsNotWritten
-  # Fails about once in ten runs, more often when the sanitizer slows the threads. The second
-  # fails now and then with "Could not send message." on the calibration bench, whose meter peer
-  # starts its thread before it is built and races its own pseudo-terminal's close.
-  [test_comm]=ChannelNetworkLink.BlocksExchangeValuesThroughTheChannelTables:Targets/CalibrationJobs.CorrectionOfThirtyOneCountsWarnsBelowFourMilliamperesAndErrsFromFour/Channel
-)
-
 # The test programs, as many at once as there are jobs, each with a log of its own; the results
 # are told in order once all have finished.
 run_program() {
   local program=$1 args=(--gtest_brief=1) rc=0
-  if [ -n "${known[$program]:-}" ]; then
-    args+=("--gtest_filter=-${known[$program]}")
-  fi
   (cd "$build" && "./$program" "${args[@]}") >"$build/$program.log" 2>&1 || rc=$?
   echo "$rc" >"$build/$program.status"
 }

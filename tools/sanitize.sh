@@ -21,23 +21,12 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_CO
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" -DQS_SANITIZE_THREAD=ON -DQS_BUILD_UI=OFF -DQS_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$jobs" --target "${programs[@]}"
 
-# Tests with a fault that is being mended elsewhere, as negative gtest filters by program; a
-# comment names the fault. The entry goes when the mend lands.
-declare -A known=(
-  # The calibration bench's meter peer starts its thread before it is built and races its own
-  # pseudo-terminal's close; the memory pipe's forked tests end with the races of the pipe itself.
-  [test_comm]=Targets/CalibrationJobs.*:CalibrationOnTheFramedLink.*:CalibrationThreadJobs.*:CalibrationInstrument.*:MemoryPipe.AMasterKilledMidWriteLeavesNothingTheNextMasterContinuesAfter:MemoryPipe.ASecondMasterFromAnotherRuntimeFolderIsRefused:MemoryPipe.ForkedStressRunKeepsEveryByteInOrder:MemoryPipe.MutexHeldByADeadProcessIsRecovered:MemoryPipe.SecondMasterIsRefusedUntilTheFirstProcessIsGone:ChannelNetworkLink.BlocksExchangeValuesThroughTheChannelTables
-)
-
 # Every report, not only the first, and a non-zero status when there was one.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1:exitcode=66}
 status=0
 for program in "${programs[@]}"; do
   log="$build/$program.log"
   args=(--gtest_brief=1 "--gtest_repeat=$repeat")
-  if [ -n "${known[$program]:-}" ]; then
-    args+=("--gtest_filter=-${known[$program]}")
-  fi
   # One program at a time: the threads of one should meet, not wait for the cores of another.
   if (cd "$build" && "./$program" "${args[@]}") >"$log" 2>&1; then
     echo "$program under ThreadSanitizer, $repeat runs: passed"
